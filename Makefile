@@ -1,0 +1,50 @@
+# make run   - install what is missing, build, start valkalk in its own folder
+# make test  - install what is missing, build, run every test (also under ASan/UBSan)
+# make bench - the benchmarks
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+RUN_DIR    ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/valkalk
+CMAKE_ARGS ?=
+export XDG_RUNTIME_DIR ?= /tmp/runtime-$(shell id -u)
+
+.PHONY: all deps build run test test-plain test-asan bench clean
+
+all: build
+
+deps:
+	@./scripts/deps.sh
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+
+build: deps $(BUILD)/build.ninja
+	@mkdir -p -m 700 $(XDG_RUNTIME_DIR)
+	cmake --build $(BUILD)
+
+run: build
+	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}$${QT_QPA_PLATFORM:-}" ]; then \
+	  echo "make run: no display found (DISPLAY is not set); run it under Xvfb: xvfb-run -a make run"; exit 1; fi
+	@mkdir -p "$(RUN_DIR)"
+	cd "$(RUN_DIR)" && "$(CURDIR)/$(BUILD)/valkalk"
+
+test: test-plain test-asan
+
+test-plain: build
+	cd $(BUILD) && ctest --output-on-failure
+
+$(ASAN_BUILD)/build.ninja:
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALKALK_SANITIZE=ON $(CMAKE_ARGS)
+
+test-asan: deps $(ASAN_BUILD)/build.ninja
+	@mkdir -p -m 700 $(XDG_RUNTIME_DIR)
+	cmake --build $(ASAN_BUILD)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure
+
+bench: deps
+	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVALKALK_BENCH=ON -DVALKALK_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(BUILD)-bench
+	@mkdir -p -m 700 $(XDG_RUNTIME_DIR)
+	cd $(BUILD)-bench && ./bench/valkalk_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench

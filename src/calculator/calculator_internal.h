@@ -1,0 +1,39 @@
+// Steps that several calculator operations share.
+#pragma once
+
+#include "calculator/calculator_state.h"
+#include "common/numbers.h"
+#include "mainwindow/main_window.h"
+
+namespace valkalk {
+
+// How the pending operator is applied: the buttons round a quotient to
+// ten decimals and warn about a zero divisor; the program's own "+" and
+// the keypad's + - * divide exactly, and the keypad ones say nothing.
+struct ApplyMode {
+    bool roundQuotient;
+    bool warnOnZero;
+    bool writeTotalToLese;
+};
+
+void applyPending(MainWindow& w, ApplyMode mode);
+
+inline double readLese(MainWindow& w) { return readNumber(w.Lese->text); }
+
+inline void enableOperators(MainWindow& w, bool on)
+{
+    for (Control* c : w.Operator) w.enable(c, on);
+}
+
+// After a posting: when the user has a tape line selected at or before
+// the journal's last record, the selection follows to the tape's end.
+void followSelection(MainWindow& w, int recordCount);
+
+// Text2 takes the selected journal's record count; it keeps its value
+// when the file cannot be read.
+int refreshCounter(MainWindow& w);
+
+// The display row showing the entry (T[1]..T[7]); none past 7.
+Control* displayRowControl(MainWindow& w, int row);
+
+} // namespace valkalk

@@ -1,0 +1,57 @@
+// The adding machine's running values and its operations.
+//
+// An entry is typed into the hidden label Lese (digit entry), shown on the
+// tape and in its display row as it grows; an operator press posts it to
+// the journal and folds it into total by the pending operator; "=" closes
+// the calculation. The corrections take a posting back, start over, or
+// bring the last result back in. Everything here works on the MainWindow:
+// its controls hold the visible state, CalculatorState the rest.
+#pragma once
+
+#include <string>
+
+namespace valkalk {
+
+struct MainWindow;
+
+enum class LastInput { None, Nums, Ops, Pro };
+
+struct CalculatorState {
+    double total = 0, operand = 0, percentValue = 0, tapeValue = 0;
+    int pointEntered = 0;  // -1 once the entry holds a point
+    int resultShown = 0;   // 1 while a sum taken back in is the entry
+    int stage = 0, displayRow = 1, keyCount = 0, tapeLines = 0, deleteCount = 0;
+    int percentDigits = 0, opPresses = 0, activeField = 0, fileIndex = 0;
+    LastInput lastInput = LastInput::None;
+    char pendingOp = ' ';
+    bool entryOnTape = false; // the entry being typed has its own tape line
+    int tapeReloads = 0;
+    double dkkInUsd = 0, sekInUsd = 0, eurInUsd = 0, nkrInUsd = 0, freeInUsd = 0;
+};
+
+// Who pressed an operator: the button, the program's own "+" (pressPlus),
+// or a keypad key. They differ in how they divide and what they show.
+enum class PressKind { Button, Program, Key };
+
+void operatorPress(MainWindow& w, int index, PressKind kind = PressKind::Button);
+void pressPlus(MainWindow& w);
+void postEntry(MainWindow& w, int recordNumber);
+
+void digitPress(MainWindow& w, int digit);
+void pointPress(MainWindow& w);
+
+void equalsPress(MainWindow& w);
+void keyEquals(MainWindow& w);
+void percentPress(MainWindow& w);
+
+void clearEntry(MainWindow& w);
+void clearAll(MainWindow& w, bool blankNotices);
+void deleteLast(MainWindow& w);
+void keyDeleteLast(MainWindow& w);
+void sumBackIn(MainWindow& w);
+void keySumBackIn(MainWindow& w);
+
+// The record number a new posting takes: the counter's value plus one.
+int nextRecordNumber(MainWindow& w);
+
+} // namespace valkalk

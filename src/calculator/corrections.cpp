@@ -1,0 +1,143 @@
+#include "calculator/calculator_internal.h"
+#include "help/notices.h"
+#include "journal/journal.h"
+
+namespace valkalk {
+
+namespace {
+
+// An entry or a running result that "=" never closed is noted in the
+// journal as left unfinished.
+void abandonCheck(MainWindow& w)
+{
+    if (readLese(w) == 0 || w.Command7->enabled) return;
+    const std::string unfinished = "Ikke fullført";
+    JournalResult r = postRecords(w, nextRecordNumber(w), {unfinished});
+    w.addTapeLine(unfinished);
+    if (r.ok()) w.set(w.Text2, std::to_string(r.first));
+}
+
+void deleteLastPosting(MainWindow& w, bool fromKey)
+{
+    CalculatorState& s = w.st;
+    if (s.displayRow > 0) {
+        if (s.lastInput == LastInput::Nums) {
+            if (!fromKey) w.boxes.warn("Slett bare mulig etter pluss (+)", "Husk!");
+        } else if (s.deleteCount <= 0 && s.lastInput == LastInput::Ops) {
+            const double counter = readNumber(w.Text2->text);
+            if (w.tapeCount() >= 1) {
+                JournalResult r = blankRecord(w.folder, w.Combo1->text, toWhole(counter));
+                if (!r.ok()) {
+                    // The posting stays, in the journal and on the screen.
+                    w.boxes.warn("Kan ikke skrive til journalfilen " + w.Combo1->text + ".\r\n" +
+                                     fileProblem(r.status) + "\r\nPosteringen er ikke slettet.",
+                                 "Feil!");
+                    w.enable(w.Command2, false);
+                    return;
+                }
+            }
+            ++s.deleteCount;
+            s.tapeLines = w.tapeCount();
+            if (s.tapeLines >= 1) {
+                w.form.removeItem(*w.List1, s.tapeLines - 1);
+                w.set(w.Lese, formatGeneral(readLese(w) - s.operand));
+                s.total = s.total - s.operand;
+                if (Control* row = displayRowControl(w, s.displayRow - 1)) w.set(row, "0");
+                w.set(w.Text2, formatGeneral(counter - 1));
+            }
+            --s.displayRow;
+        }
+    }
+    w.enable(w.Command2, false);
+}
+
+void takeSumBackIn(MainWindow& w)
+{
+    CalculatorState& s = w.st;
+    enableOperators(w, true);
+    if (s.stage == 0) {
+        s.resultShown = 1;
+        s.opPresses = 0;
+        s.deleteCount = 0;
+        ++s.keyCount;
+        s.tapeLines = w.tapeCount();
+        for (int r = 1; r <= 7; ++r) w.set(w.T[static_cast<size_t>(r)], "0");
+        w.set(w.T10, "0");
+        w.form.setVisible(*w.Label2, false);
+
+        std::string record(1, s.pendingOp);
+        bool have = true;
+        double value = 0;
+        if (s.total != 0) {
+            value = s.total;
+        } else if (s.operand != 0) {
+            // After a percentage closed from the keyboard total is 0.
+            value = s.percentValue;
+            s.total = s.percentValue;
+        } else {
+            have = false;
+        }
+        if (have) {
+            w.set(w.T[1], formatGeneral(value));
+            s.tapeValue = value;
+            record += mask2(value);
+            w.addTapeLine(record);
+        }
+        JournalResult r = postRecords(w, nextRecordNumber(w), {record});
+        if (r.ok()) w.set(w.Text2, std::to_string(r.first));
+        ++s.displayRow;
+        s.lastInput = LastInput::Nums;
+    }
+    w.enable(w.Command7, false);
+    followSelection(w, refreshCounter(w));
+    pressPlus(w);
+}
+
+} // namespace
+
+void clearEntry(MainWindow& w)
+{
+    CalculatorState& s = w.st;
+    w.form.setItems(*w.List1, {});
+    enableOperators(w, true);
+    abandonCheck(w);
+    w.set(w.Lese, "0.");
+    for (Control* c : {w.T[1], w.T[2], w.T10, w.T[3], w.T[4], w.T[5], w.T[6], w.T[7]}) w.set(c, "0");
+    s.displayRow = 1;
+    s.pointEntered = 0;
+    s.stage = 0;
+    s.lastInput = LastInput::None;
+    s.pendingOp = ' ';
+    w.enable(w.Command7, false);
+    pressPlus(w);
+}
+
+void clearAll(MainWindow& w, bool blankNotices)
+{
+    // activeField first, so the blanks below convert nothing.
+    w.st.activeField = 0;
+    const std::string b19(19, ' '), b20(20, ' ');
+    w.set(w.Text1, b19);
+    w.set(w.Text3, b20);
+    for (Control* c : {w.Text4, w.Text5, w.Text6, w.Text10, w.Text14}) w.set(c, b19);
+    if (blankNotices) clearNotices(w);
+    clearEntry(w);
+}
+
+void deleteLast(MainWindow& w) { deleteLastPosting(w, false); }
+
+void keyDeleteLast(MainWindow& w)
+{
+    if (!w.Command2->enabled) return;
+    deleteLastPosting(w, true);
+}
+
+void sumBackIn(MainWindow& w) { takeSumBackIn(w); }
+
+void keySumBackIn(MainWindow& w)
+{
+    if (!w.Command7->enabled) return;
+    takeSumBackIn(w);
+}
+
+} // namespace valkalk

@@ -1,0 +1,130 @@
+#include "calculator/calculator_internal.h"
+#include "help/notices.h"
+
+namespace valkalk {
+
+namespace {
+
+// Percent mode: the digits typed after the percent press form the
+// percentage, shown in T2 and as the tape's last line. Only the first
+// entry of a calculation can be a percentage base (row 2).
+void showPercentage(MainWindow& w)
+{
+    CalculatorState& s = w.st;
+    s.percentValue = s.total * readLese(w);
+    w.set(w.T[2], w.Lese->text + "%");
+    w.form.removeItem(*w.List1, s.tapeLines - 1);
+    w.addTapeLine(w.Lese->text + "%");
+    s.lastInput = LastInput::Pro;
+}
+
+void percentDigit(MainWindow& w, int digit)
+{
+    CalculatorState& s = w.st;
+    if (s.displayRow != 2) return;
+    const std::string d = std::to_string(digit);
+    if (s.keyCount == 1) {
+        s.percentValue = s.total * digit;
+        s.percentDigits = digit;
+        w.set(w.T[2], d + "% ");
+        w.addTapeLine(d + "%");
+        return;
+    }
+    if (s.keyCount == 2) w.set(w.Lese, std::to_string(s.percentDigits) + d);
+    else w.set(w.Lese, w.Lese->text + d);
+    showPercentage(w);
+}
+
+void percentPoint(MainWindow& w)
+{
+    CalculatorState& s = w.st;
+    if (s.displayRow != 2) return;
+    if (s.keyCount == 1) {
+        // A leading point starts the percentage at "0.", shown as such,
+        // and the digits that follow become its decimals.
+        s.percentDigits = 0;
+        w.set(w.Lese, "0.");
+        s.percentValue = 0;
+        w.set(w.T[2], "0.%");
+        w.addTapeLine("0.%");
+        s.keyCount = 3;
+        return;
+    }
+    if (s.keyCount == 2) {
+        w.set(w.Lese, std::to_string(s.percentDigits) + ".");
+        showPercentage(w);
+        s.keyCount = 3;
+        return;
+    }
+    w.set(w.Lese, w.Lese->text + ".");
+    showPercentage(w);
+}
+
+} // namespace
+
+void digitPress(MainWindow& w, int digit)
+{
+    CalculatorState& s = w.st;
+    clearNotices(w);
+    w.enable(w.Text18, false);
+    w.enable(w.Text19, false);
+
+    enableOperators(w, true);
+    w.enable(w.Command2, false);
+
+    s.opPresses = 0;
+    s.deleteCount = 0;
+    ++s.keyCount;
+    s.tapeLines = w.tapeCount();
+
+    if (s.lastInput != LastInput::Nums && s.lastInput != LastInput::Pro) {
+        s.resultShown = 0;
+        w.set(w.Lese, "");
+        s.pointEntered = 0;
+        s.entryOnTape = false;
+    }
+    if (s.stage == 0) {
+        for (int r = 1; r <= 7; ++r) w.set(w.T[static_cast<size_t>(r)], "0");
+        w.set(w.T10, "0");
+        w.form.setVisible(*w.Label2, false);
+    }
+    if (s.lastInput == LastInput::Pro) {
+        percentDigit(w, digit);
+        return;
+    }
+
+    s.resultShown = 0;
+    w.set(w.Lese, w.Lese->text + std::to_string(digit));
+    s.tapeValue = readLese(w);
+    w.addTapeLine(std::string(1, s.pendingOp) + mask2(s.tapeValue));
+    s.operand = readLese(w);
+    if (s.displayRow == 1) w.set(w.T[1], w.Lese->text);
+    else if (Control* row = displayRowControl(w, s.displayRow))
+        w.set(row, std::string(1, s.pendingOp) + " " + w.Lese->text);
+    // The tape keeps one line per entry: the entry's previous line goes.
+    // Only the entry's own line, never one of an earlier entry or result.
+    if (s.keyCount > 1 && s.entryOnTape) w.form.removeItem(*w.List1, s.tapeLines - 1);
+    s.entryOnTape = true;
+    s.lastInput = LastInput::Nums;
+}
+
+void pointPress(MainWindow& w)
+{
+    CalculatorState& s = w.st;
+    ++s.keyCount;
+    s.tapeLines = w.tapeCount();
+    if (s.lastInput == LastInput::Pro) {
+        percentPoint(w);
+        return;
+    }
+    if (s.lastInput != LastInput::Nums) {
+        w.set(w.Lese, "0.");
+        s.entryOnTape = false;
+    } else if (s.pointEntered == 0) {
+        w.set(w.Lese, w.Lese->text + ".");
+    }
+    s.pointEntered = -1;
+    s.lastInput = LastInput::Nums;
+}
+
+} // namespace valkalk

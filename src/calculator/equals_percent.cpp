@@ -1,0 +1,104 @@
+#include "calculator/calculator_internal.h"
+#include "journal/journal.h"
+
+namespace valkalk {
+
+namespace {
+
+const std::string tapeBox(24, '-');
+const std::string resultDashes(20, '-');
+const std::string percentDashes(17, '-');
+
+void equals(MainWindow& w, bool fromKey)
+{
+    CalculatorState& s = w.st;
+    int record = nextRecordNumber(w);
+
+    if (s.lastInput == LastInput::Pro) {
+        if (s.resultShown == 1) record = toWhole(readNumber(w.Text2->text));
+        postRecords(w, record, {w.T[2]->text, percentDashes, formatGeneral(s.percentValue), percentDashes});
+        w.set(w.Lese, formatGeneral(s.percentValue));
+        w.set(w.T10, "= " + w.Lese->text);
+        w.addTapeLine(tapeBox);
+        w.addTapeLine("= " + w.Lese->text);
+        w.addTapeLine(tapeBox);
+        s.stage = 0;
+        s.lastInput = LastInput::Ops;
+        s.pendingOp = '+';
+        s.displayRow = 1;
+    }
+
+    s.keyCount = 0;
+    if (s.lastInput != LastInput::Nums) {
+        s.pointEntered = 0;
+        // From the keyboard a missing entry counts as 0.
+        if (fromKey) w.set(w.Lese, "");
+    }
+    s.resultShown = 0;
+    s.lastInput = LastInput::Nums;
+    ++s.stage;
+
+    if (s.stage == 1) {
+        s.total = readLese(w);
+    } else if (s.stage == 2) {
+        s.operand = readLese(w);
+        if (s.pendingOp == '/' && s.operand == 0) {
+            w.boxes.warn("Kan ikke dele med 0!", "Feil!");
+            s.total = 0;
+        } else {
+            applyPending(w, {true, false, false});
+        }
+        w.set(w.Lese, formatGeneral(s.total));
+        w.set(w.T10, "= " + w.Lese->text);
+        w.addTapeLine(tapeBox);
+        w.addTapeLine("= " + w.Lese->text);
+        w.addTapeLine(tapeBox);
+        postRecords(w, record,
+                    {std::string(1, s.pendingOp) + mask2(s.operand), resultDashes, "= " + w.Lese->text, resultDashes});
+    }
+
+    s.stage = 0;
+    s.lastInput = LastInput::Ops;
+    s.pendingOp = '+';
+    s.displayRow = 1;
+    followSelection(w, refreshCounter(w));
+    enableOperators(w, false);
+    w.enable(w.Command7, true);
+    w.enable(w.Command2, false);
+    s.resultShown = 0;
+}
+
+} // namespace
+
+void equalsPress(MainWindow& w) { equals(w, false); }
+
+void keyEquals(MainWindow& w) { equals(w, true); }
+
+void percentPress(MainWindow& w)
+{
+    CalculatorState& s = w.st;
+    s.keyCount = 0;
+    ++s.displayRow;
+    const int record = nextRecordNumber(w);
+    s.tapeValue = readNumber(w.T[1]->text);
+    int counter = record;
+    if (s.resultShown == 0) {
+        JournalResult r = postRecords(w, record, {"+" + mask2(s.tapeValue)});
+        counter = r.ok() ? r.first : toWhole(readNumber(w.Text2->text));
+        s.total = s.operand / 100;
+        w.set(w.Lese, formatGeneral(s.total));
+    } else {
+        // A sum taken back in is the base: nothing is written now, the
+        // number is kept for the "=" that closes the percentage.
+        const double old = s.total;
+        s.total = s.total / 100;
+        s.operand = old;
+        w.set(w.Lese, formatGeneral(s.total));
+        s.displayRow = 2;
+    }
+    s.stage = 1;
+    s.lastInput = LastInput::Pro;
+    w.set(w.Text2, std::to_string(counter));
+}
+
+} // namespace valkalk

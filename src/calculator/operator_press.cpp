@@ -1,0 +1,124 @@
+#include "calculator/calculator_internal.h"
+#include "journal/journal.h"
+
+namespace valkalk {
+
+namespace {
+
+constexpr ApplyMode buttonMode {true, true, false};
+constexpr ApplyMode programMode {false, true, true};
+constexpr ApplyMode keyMode {false, false, true};
+
+} // namespace
+
+int nextRecordNumber(MainWindow& w)
+{
+    return toWhole(readNumber(w.Text2->text) + 1);
+}
+
+void applyPending(MainWindow& w, ApplyMode mode)
+{
+    CalculatorState& s = w.st;
+    switch (s.pendingOp) {
+    case '+': s.total = s.total + s.operand; break;
+    case '-': s.total = s.total - s.operand; break;
+    case 'x': s.total = s.total * s.operand; break;
+    case '/':
+        if (s.operand != 0) {
+            s.total = s.total / s.operand;
+            if (mode.roundQuotient) s.total = roundedTo(s.total, 10);
+        } else if (mode.warnOnZero) {
+            w.boxes.warn("Kan ikke dele med 0!", "Calculator");
+        }
+        break;
+    default: break;
+    }
+    if (mode.writeTotalToLese) w.set(w.Lese, formatGeneral(s.total));
+}
+
+void followSelection(MainWindow& w, int recordCount)
+{
+    int selected = w.List1->selected;
+    if (selected >= 0 && recordCount - 1 >= selected) w.form.select(*w.List1, w.tapeCount() - 1);
+}
+
+int refreshCounter(MainWindow& w)
+{
+    JournalResult r = countRecords(w.folder, w.Combo1->text);
+    if (!r.ok()) return toWhole(readNumber(w.Text2->text));
+    w.set(w.Text2, std::to_string(r.count));
+    return r.count;
+}
+
+Control* displayRowControl(MainWindow& w, int row)
+{
+    return (row >= 1 && row <= 7) ? w.T[static_cast<size_t>(row)] : nullptr;
+}
+
+void postEntry(MainWindow& w, int recordNumber)
+{
+    std::string record = std::string(1, w.st.pendingOp) + mask2(w.st.tapeValue);
+    JournalResult r = postRecords(w, recordNumber, {record});
+    if (!r.ok()) return;
+    w.set(w.Text2, std::to_string(r.count));
+    w.enable(w.Command2, true);
+}
+
+void operatorPress(MainWindow& w, int index, PressKind kind)
+{
+    CalculatorState& s = w.st;
+    Control* pressed = w.Operator[static_cast<size_t>(index)];
+    const ApplyMode mode = kind == PressKind::Program ? programMode
+                           : (kind == PressKind::Key && index != 3) ? keyMode
+                                                                    : buttonMode;
+
+    if (kind != PressKind::Program) ++s.opPresses;
+    if (s.opPresses >= 2) {
+        // A second operator without a digit between: lock the operators.
+        enableOperators(w, false);
+        return;
+    }
+    if (kind == PressKind::Key) w.form.setFocus(*pressed);
+
+    s.tapeLines = w.tapeCount();
+    s.tapeValue = readLese(w);
+    const int record = nextRecordNumber(w);
+    bool posted = false;
+    if (s.resultShown != 1 && readNumber(mask2(s.tapeValue)) != 0) {
+        postEntry(w, record);
+        posted = true;
+    }
+
+    s.keyCount = 0;
+    if (s.lastInput == LastInput::Nums) ++s.stage;
+    if (s.resultShown == 1) {
+        s.operand = 0;
+        applyPending(w, mode);
+        s.stage = 1;
+    } else if (s.stage == 1) {
+        s.displayRow = 2;
+        s.total = readLese(w);
+    } else if (s.stage == 2) {
+        s.operand = readLese(w);
+        ++s.displayRow;
+        applyPending(w, mode);
+        s.stage = 1;
+    }
+
+    if (s.displayRow > 7) w.form.setVisible(*w.Label2, true);
+    s.lastInput = LastInput::Ops;
+    s.pendingOp = pressed->text.empty() ? ' ' : pressed->text[0];
+    s.keyCount = 0;
+    followSelection(w, posted ? toWhole(readNumber(w.Text2->text)) : 0);
+    s.deleteCount = 0;
+    w.enable(w.Command7, false);
+}
+
+void pressPlus(MainWindow& w)
+{
+    operatorPress(w, 0, PressKind::Program);
+    for (int i = 1; i < 4; ++i) w.enable(w.Operator[static_cast<size_t>(i)], false);
+    if (w.Operator[0]->enabled && w.form.shown()) w.form.setFocus(*w.Operator[0]);
+}
+
+} // namespace valkalk

@@ -1,0 +1,261 @@
+#include "common/file_io.h"
+
+#include <cerrno>
+#include <system_error>
+
+#ifdef _WIN32
+#include <io.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace valkalk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+fs::path fromUtf8(std::string_view name) { return fs::path(std::u8string(name.begin(), name.end())); }
+
+std::string toUtf8(const fs::path& p)
+{
+    std::u8string s = p.u8string();
+    return std::string(s.begin(), s.end());
+}
+
+bool sameIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (lower(a[i]) != lower(b[i])) return false;
+    return true;
+}
+
+int openFlags(File::Access access, bool create)
+{
+    int flags = access == File::Access::ReadWrite ? O_RDWR : O_RDONLY;
+    if (create) flags |= O_CREAT;
+#ifdef _WIN32
+    flags |= O_BINARY;
+#else
+    flags |= O_CLOEXEC;
+#endif
+    return flags;
+}
+
+int sysOpen(const fs::path& p, int flags)
+{
+#ifdef _WIN32
+    return ::_wopen(p.c_str(), flags, _S_IREAD | _S_IWRITE);
+#else
+    return ::open(p.c_str(), flags, 0644);
+#endif
+}
+
+} // namespace
+
+bool isPlainFileName(std::string_view name)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F) return false;
+    }
+    return true;
+}
+
+fs::path resolveName(const fs::path& folder, std::string_view name)
+{
+    fs::path exact = folder / fromUtf8(name);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(exact, ec))) return exact;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string entry = toUtf8(it->path().filename());
+        if (sameIgnoringCase(entry, name)) return it->path();
+    }
+    return exact;
+}
+
+File File::open(const fs::path& folder, std::string_view name, Access access, bool create)
+{
+    File f;
+    if (!isPlainFileName(name)) {
+        f.status_ = Status::BadName;
+        return f;
+    }
+    // The usual case, the name as written, costs one open; only a miss
+    // pays for the case-blind search through the folder.
+    f.path_ = folder / fromUtf8(name);
+    f.fd_ = sysOpen(f.path_, openFlags(access, false));
+    if (f.fd_ < 0 && errno == ENOENT) {
+        f.path_ = resolveName(folder, name);
+        f.fd_ = sysOpen(f.path_, openFlags(access, create));
+    }
+    if (f.fd_ < 0) {
+        f.fail(errno);
+        return f;
+    }
+#ifndef _WIN32
+    // One look at the file tells both whether it is a folder and its length.
+    struct stat st {};
+    if (::fstat(f.fd_, &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            f.close();
+            f.status_ = Status::IsFolder;
+            return f;
+        }
+        f.knownSize_ = static_cast<long long>(st.st_size);
+    }
+#endif
+    f.status_ = Status::Ok;
+    return f;
+}
+
+File::File(File&& o) noexcept : fd_(o.fd_), status_(o.status_), knownSize_(o.knownSize_), path_(std::move(o.path_))
+{
+    o.fd_ = -1;
+}
+
+File& File::operator=(File&& o) noexcept
+{
+    if (this != &o) {
+        close();
+        fd_ = o.fd_;
+        status_ = o.status_;
+        knownSize_ = o.knownSize_;
+        path_ = std::move(o.path_);
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+File::~File() { close(); }
+
+void File::fail(int err)
+{
+    switch (err) {
+    case ENOENT: case ENOTDIR: status_ = Status::NotFound; break;
+    case EACCES: case EPERM: case EROFS: status_ = Status::Denied; break;
+    case EISDIR: status_ = Status::IsFolder; break;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        status_ = Status::NoSpace; break;
+    default: status_ = Status::Failed; break;
+    }
+}
+
+long long File::size()
+{
+    if (fd_ < 0) return -1;
+    if (knownSize_ >= 0) return knownSize_;
+#ifdef _WIN32
+    long long n = ::_lseeki64(fd_, 0, SEEK_END);
+    return n;
+#else
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) {
+        fail(errno);
+        return -1;
+    }
+    return static_cast<long long>(st.st_size);
+#endif
+}
+
+bool File::readAt(long long offset, char* data, size_t n, size_t& got)
+{
+    got = 0;
+    if (fd_ < 0) return false;
+    while (got < n) {
+#ifdef _WIN32
+        if (::_lseeki64(fd_, offset + static_cast<long long>(got), SEEK_SET) < 0) return false;
+        int r = ::_read(fd_, data + got, static_cast<unsigned>(n - got));
+#else
+        ssize_t r = ::pread(fd_, data + got, n - got, static_cast<off_t>(offset + static_cast<long long>(got)));
+#endif
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+            return false;
+        }
+        if (r == 0) break;
+        got += static_cast<size_t>(r);
+    }
+    return true;
+}
+
+bool File::writeAt(long long offset, const char* data, size_t n)
+{
+    if (fd_ < 0) return false;
+    size_t done = 0;
+    while (done < n) {
+#ifdef _WIN32
+        if (::_lseeki64(fd_, offset + static_cast<long long>(done), SEEK_SET) < 0) return false;
+        int r = ::_write(fd_, data + done, static_cast<unsigned>(n - done));
+#else
+        ssize_t r = ::pwrite(fd_, data + done, n - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+#endif
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+            return false;
+        }
+        if (r == 0) {
+            status_ = Status::NoSpace;
+            return false;
+        }
+        done += static_cast<size_t>(r);
+        knownSize_ = -1;
+    }
+    return true;
+}
+
+bool File::truncate(long long length)
+{
+    if (fd_ < 0) return false;
+    knownSize_ = -1;
+#ifdef _WIN32
+    if (::_chsize_s(fd_, length) != 0) {
+#else
+    if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
+#endif
+        fail(errno);
+        return false;
+    }
+    return true;
+}
+
+bool File::flushToDisk()
+{
+    if (fd_ < 0) return false;
+#ifdef _WIN32
+    return ::_commit(fd_) == 0;
+#else
+    if (::fdatasync(fd_) != 0) {
+        fail(errno);
+        return false;
+    }
+    return true;
+#endif
+}
+
+void File::close()
+{
+    if (fd_ >= 0) {
+#ifdef _WIN32
+        ::_close(fd_);
+#else
+        ::close(fd_);
+#endif
+        fd_ = -1;
+    }
+}
+
+} // namespace valkalk

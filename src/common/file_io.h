@@ -1,0 +1,57 @@
+// The one place that talks to the operating system about files. Every
+// data file of the program is a bare name in one folder, matched without
+// regard to letter case, opened for one operation and closed again; this
+// header gives exactly that and nothing more, so the rest of the program
+// stays free of platform calls.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace valkalk {
+
+// A name that stays inside its folder: not empty, no path separator, no
+// drive, not "." or "..", no control characters.
+bool isPlainFileName(std::string_view name);
+
+// The existing entry of folder whose name equals name when letter case is
+// ignored (an exact match wins); folder/name when there is none.
+std::filesystem::path resolveName(const std::filesystem::path& folder, std::string_view name);
+
+class File {
+public:
+    enum class Access { Read, ReadWrite };
+    enum class Status { Ok, BadName, NotFound, Denied, IsFolder, NoSpace, Failed };
+
+    // Opens folder/name (case-blind). With create, a missing file is made
+    // empty under the given name.
+    static File open(const std::filesystem::path& folder, std::string_view name, Access access, bool create);
+
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    bool isOpen() const { return fd_ >= 0; }
+    Status status() const { return status_; }
+    const std::filesystem::path& path() const { return path_; }
+
+    long long size();                                         // -1 on failure
+    bool readAt(long long offset, char* data, size_t n, size_t& got);
+    bool writeAt(long long offset, const char* data, size_t n);
+    bool truncate(long long length);
+    bool flushToDisk();                                       // fdatasync or the like
+    void close();
+
+private:
+    File() = default;
+    void fail(int err);
+    int fd_ = -1;
+    Status status_ = Status::Failed;
+    long long knownSize_ = -1; // length seen at open, until the file changes
+    std::filesystem::path path_;
+};
+
+} // namespace valkalk

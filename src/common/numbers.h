@@ -1,0 +1,43 @@
+// Numbers as the user sees them. Every text that becomes a number goes
+// through readNumber, every number that becomes a text goes through
+// formatGeneral or formatMask. They never look at the locale: the decimal
+// point is always ".", so what we write reads back to the same value.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace valkalk {
+
+// Reads the leading number of a text. Blanks, tabs and line feeds are
+// skipped wherever they stand; then an optional sign, digits with at most
+// one ".", and an optional exponent (E or D, sign, digits). Any other
+// character ends the number, so "6,5" reads 6. No number at all reads 0.
+// A magnitude too large for a double saturates at the largest finite one.
+double readNumber(std::string_view text);
+
+// The shortest text that shows the value to at most 15 significant
+// digits: "-" for negatives, "." as decimal point with a 0 before it,
+// no trailing zeros, exponent form ("1E+15", "1E-05") outside 1e-4..1e15.
+// Non-finite values never reach the screen: infinities show as the
+// largest finite value, NaN as 0.
+std::string formatGeneral(double value);
+
+// Fixed masks: at least minIntDigits digits before the point (leading
+// zeros), exactly decimals after it, "-" for negatives. Rounds half away
+// from zero on the value's 15-digit decimal text, so a typed 2.675 gives
+// 2.68 although the nearest double lies below it.
+std::string formatMask(double value, int minIntDigits, int decimals);
+
+inline std::string mask2(double v) { return formatMask(v, 6, 2); }   // "000000.00"
+inline std::string mask5(double v) { return formatMask(v, 1, 5); }   // "0.00000"
+inline std::string mask10(double v) { return formatMask(v, 1, 10); } // "0.0000000000"
+
+// A value rounded through a mask and read back.
+double roundedTo(double value, int decimals);
+
+// A number rounded to a whole number, halves to the even one, and kept
+// within int range (a counter field may hold anything the user typed).
+int toWhole(double value);
+
+} // namespace valkalk

@@ -1,0 +1,56 @@
+// What the core asks of the world besides files: modal message boxes, the
+// clock and the mouse pointer. The Qt view supplies the real ones; tests
+// supply fakes that answer questions from a script and fix the time.
+#pragma once
+
+#include <string>
+
+namespace valkalk {
+
+enum class BoxIcon { Information, Exclamation };
+enum class BoxButtons { Ok, YesNo };
+enum class BoxAnswer { Ok, Yes, No };
+
+// Texts use "\r\n" for forced line breaks, as the boxes are specified.
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    virtual BoxAnswer show(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) = 0;
+
+    void warn(const std::string& text, const std::string& title) { show(text, title, BoxIcon::Exclamation, BoxButtons::Ok); }
+    void inform(const std::string& text, const std::string& title) { show(text, title, BoxIcon::Information, BoxButtons::Ok); }
+    bool ask(const std::string& text, const std::string& title)
+    {
+        return show(text, title, BoxIcon::Information, BoxButtons::YesNo) == BoxAnswer::Yes;
+    }
+};
+
+struct LocalTime {
+    int year = 2000, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual LocalTime now() = 0;
+};
+
+// The system's local time.
+class SystemClock : public Clock {
+public:
+    LocalTime now() override;
+};
+
+enum class PointerShape { Default, Hourglass };
+
+class MousePointer {
+public:
+    virtual ~MousePointer() = default;
+    virtual void set(PointerShape shape) = 0;
+};
+
+// " hh:mm:ss" and "mm-dd-yyyy", whatever the user's regional settings.
+std::string timeText(const LocalTime& t);
+std::string dateText(const LocalTime& t);
+
+} // namespace valkalk

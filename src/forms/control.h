@@ -1,0 +1,65 @@
+// One control of a window as plain data: what it is, where it stands (in
+// twips, 1440 to the inch), how it looks, and the handlers its events run.
+// The Form owns the controls and runs their events; the view only draws
+// them and reports what the user did.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace valkalk {
+
+enum class ControlKind { Button, Label, TextField, ListBox, ComboBox };
+enum class Align { Left, Right, Center };
+
+struct Rgb {
+    std::uint8_t r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// Colours a control may name; "window colours" means the system's own
+// window background and text, whatever the desktop theme says.
+namespace colours {
+inline constexpr Rgb black {0, 0, 0};
+inline constexpr Rgb darkBlue {0, 0, 192};
+inline constexpr Rgb yellow {255, 255, 0};
+inline constexpr Rgb grey {192, 192, 192};
+} // namespace colours
+
+struct Font {
+    std::string family;   // empty: the window's default font
+    double points = 0;
+    bool bold = false;
+    bool italic = false;
+};
+
+struct Control {
+    std::string name;
+    ControlKind kind = ControlKind::Label;
+    int left = 0, top = 0, width = 0, height = 0; // twips
+
+    std::string text;            // caption of a button or label, text of a field or combo
+    bool enabled = true;
+    bool visible = true;
+    bool border = false;         // thin single border (labels) or the field's frame
+    bool windowColours = false;  // system window background and text
+    Align align = Align::Left;
+    std::optional<Rgb> back, fore;
+    Font font;
+    std::string accessibleName;  // for controls whose caption says nothing
+
+    std::vector<std::string> items; // list box lines, combo box list
+    int selected = -1;              // selected list line, -1 for none
+
+    std::function<void()> onClick, onDblClick, onChange, onGotFocus, onLostFocus;
+
+    bool canTakeFocus() const
+    {
+        return enabled && visible && kind != ControlKind::Label;
+    }
+};
+
+} // namespace valkalk

@@ -1,0 +1,122 @@
+#include "forms/form.h"
+
+#include <cstdlib>
+#include <cstdio>
+
+namespace valkalk {
+
+Control& Form::add(Control c)
+{
+    controls_.push_back(std::make_unique<Control>(std::move(c)));
+    Control& added = *controls_.back();
+    byName_[added.name] = &added;
+    return added;
+}
+
+Control* Form::find(std::string_view n)
+{
+    auto it = byName_.find(std::string(n));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+Control& Form::get(std::string_view n)
+{
+    Control* c = find(n);
+    if (!c) {
+        // A misspelt name in a control table is a programming error.
+        std::fprintf(stderr, "no control named %.*s\n", static_cast<int>(n.size()), n.data());
+        std::abort();
+    }
+    return *c;
+}
+
+void Form::setText(Control& c, std::string text)
+{
+    if (c.text == text) return;
+    c.text = std::move(text);
+    notify(c, Aspect::Text);
+    if (c.onChange) c.onChange();
+}
+
+void Form::setEnabled(Control& c, bool enabled)
+{
+    if (c.enabled == enabled) return;
+    c.enabled = enabled;
+    notify(c, Aspect::Enabled);
+}
+
+void Form::setVisible(Control& c, bool visible)
+{
+    if (c.visible == visible) return;
+    c.visible = visible;
+    notify(c, Aspect::Visible);
+}
+
+bool Form::setFocus(Control& c)
+{
+    if (!shown_ || !c.canTakeFocus()) return false;
+    if (focused_ == &c) return true;
+    Control* old = focused_;
+    focused_ = &c;
+    if (observer_) observer_->focusMoved(&c);
+    if (old && old->onLostFocus) old->onLostFocus();
+    if (focused_ == &c && c.onGotFocus) c.onGotFocus();
+    return true;
+}
+
+void Form::addItem(Control& c, std::string line)
+{
+    c.items.push_back(std::move(line));
+    if (observer_) observer_->itemAppended(c);
+}
+
+void Form::removeItem(Control& c, int index)
+{
+    if (index < 0 || index >= static_cast<int>(c.items.size())) return;
+    c.items.erase(c.items.begin() + index);
+    if (c.selected == index) c.selected = -1;
+    else if (c.selected > index) --c.selected;
+    if (observer_) observer_->itemRemoved(c, index);
+}
+
+void Form::setItems(Control& c, std::vector<std::string> lines)
+{
+    c.items = std::move(lines);
+    c.selected = -1;
+    notify(c, Aspect::Items);
+}
+
+void Form::select(Control& c, int index)
+{
+    if (index < -1 || index >= static_cast<int>(c.items.size())) index = -1;
+    if (c.selected == index) return;
+    c.selected = index;
+    notify(c, Aspect::Selection);
+}
+
+void Form::click(Control& c)
+{
+    if (!c.enabled || !c.visible) return;
+    if (c.kind == ControlKind::Button && focused_ != &c) setFocus(c);
+    if (c.enabled && c.onClick) c.onClick();
+}
+
+void Form::doubleClick(Control& c)
+{
+    if (c.enabled && c.visible && c.onDblClick) c.onDblClick();
+}
+
+void Form::keyDown(int keyCode)
+{
+    if (onKeyDown) onKeyDown(keyCode);
+}
+
+void Form::pickFromList(Control& combo, int index)
+{
+    if (index < 0 || index >= static_cast<int>(combo.items.size())) return;
+    select(combo, index);
+    setText(combo, combo.items[static_cast<size_t>(index)]);
+    if (combo.onClick) combo.onClick();
+}
+
+} // namespace valkalk

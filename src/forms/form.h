@@ -1,0 +1,89 @@
+// A window as the core sees it: its controls, which of them has the
+// focus, and the window's event model. Every rule about when a handler
+// runs lives here and nowhere else:
+//  - a text write runs the control's change handling inside the write; a
+//    write of the text the control already holds runs none;
+//  - a focus move runs the old control's loss-of-focus handling to its
+//    end, then the new control's focus handling; from code, inside the call;
+//  - a click on a button that lacks the focus first gives it the focus;
+//  - the window's key-down handling sees every key first and never
+//    consumes it.
+// A view subscribes as the observer and mirrors every change.
+#pragma once
+
+#include "forms/control.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace valkalk {
+
+enum class Aspect { Text, Enabled, Visible, Selection, Items };
+
+class FormObserver {
+public:
+    virtual ~FormObserver() = default;
+    virtual void controlChanged(Control& c, Aspect aspect) = 0;
+    virtual void itemAppended(Control& c) = 0;
+    virtual void itemRemoved(Control& c, int index) = 0;
+    virtual void focusMoved(Control* to) = 0;
+};
+
+class Form {
+public:
+    std::string name;
+    std::string caption;
+    int left = 0, top = 0, width = 0, height = 0; // twips, outer size
+    bool canMaximize = true;
+    Font defaultFont;      // for controls that name none
+    std::string iconName;  // the window's own icon, by theme name
+    std::function<void(int keyCode)> onKeyDown;
+
+    Control& add(Control c);
+    Control* find(std::string_view name);
+    Control& get(std::string_view name); // the control must exist
+    const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
+
+    void setObserver(FormObserver* o) { observer_ = o; }
+
+    // Whether the window is on screen. Focus moves fail while it is not.
+    void setShown(bool shown) { shown_ = shown; }
+    bool shown() const { return shown_; }
+
+    // Program writes.
+    void setText(Control& c, std::string text);
+    void setEnabled(Control& c, bool enabled);
+    void setVisible(Control& c, bool visible);
+    bool setFocus(Control& c); // false when the focus cannot go there
+    Control* focused() const { return focused_; }
+
+    // List boxes and combo lists.
+    void addItem(Control& c, std::string line);
+    void removeItem(Control& c, int index);
+    void setItems(Control& c, std::vector<std::string> lines);
+    void select(Control& c, int index);
+
+    // What the user does.
+    void click(Control& c);
+    void doubleClick(Control& c);
+    void keyDown(int keyCode);
+    void type(Control& c, std::string text) { setText(c, std::move(text)); }
+    void pickFromList(Control& combo, int index);
+
+private:
+    void notify(Control& c, Aspect a)
+    {
+        if (observer_) observer_->controlChanged(c, a);
+    }
+
+    std::vector<std::unique_ptr<Control>> controls_;
+    std::unordered_map<std::string, Control*> byName_;
+    Control* focused_ = nullptr;
+    FormObserver* observer_ = nullptr;
+    bool shown_ = false;
+};
+
+} // namespace valkalk

@@ -1,0 +1,68 @@
+// The journal files: twelve files of 20-byte Windows-1252 records, one of
+// them selected (the name in Combo1) and receiving every posting; and
+// Fkonf.dat, which remembers the selection between runs.
+//
+// The plain functions work on a folder and a file name and report what
+// went wrong; the window-level ones (postRecords, journalCount) tell the
+// user in Norwegian when a file step fails, since a posting the tape shows
+// must never silently miss the journal.
+#pragma once
+
+#include "common/file_io.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace valkalk {
+
+struct MainWindow;
+
+inline constexpr int recordLength = 20;
+// The counter was 16 bits wide; numbers above this are only ever appended.
+inline constexpr int maxGapRecord = 32767;
+
+const std::vector<std::string>& journalNames();
+
+struct JournalResult {
+    File::Status status = File::Status::Ok;
+    int count = 0; // records in the file afterwards
+    int first = 0; // where a write really began (see writeRecords)
+    bool ok() const { return status == File::Status::Ok; }
+};
+
+// Length / 20, halves to the even number. A missing file is created empty.
+JournalResult countRecords(const std::filesystem::path& folder, const std::string& name);
+
+// Stores texts as records first, first + 1, ... in one write, then counts.
+// A number below 1 appends; so does a number past the end above
+// maxGapRecord. Records skipped by a number past the end are filled with
+// blanks. A failed write leaves the file as it was.
+JournalResult writeRecords(const std::filesystem::path& folder, const std::string& name, int first,
+                           const std::vector<std::string>& texts, bool flush = false);
+
+// Every record as a 20-character line, trailing blanks kept.
+JournalResult readRecords(const std::filesystem::path& folder, const std::string& name, std::vector<std::string>& lines);
+
+// Overwrites an existing record with blanks; a number outside the file
+// writes nothing.
+JournalResult blankRecord(const std::filesystem::path& folder, const std::string& name, int record);
+
+// Cuts the journal to length zero (creating it when missing).
+JournalResult emptyRecords(const std::filesystem::path& folder, const std::string& name);
+
+// Fkonf.dat: the last comma- or line-separated item, rounded; anything
+// unreadable or outside 0..11 gives 0.
+int readFileIndex(const std::filesystem::path& folder);
+bool writeFileIndex(const std::filesystem::path& folder, int index);
+
+// Norwegian words for what went wrong with a file.
+std::string fileProblem(File::Status status);
+
+// Window level: writes into the selected journal and tells the user when
+// that fails (nothing is stored then: result not ok).
+JournalResult postRecords(MainWindow& w, int first, const std::vector<std::string>& texts);
+// The selected journal's record count; -1 (and a warning) when it cannot be read.
+int journalCount(MainWindow& w);
+
+} // namespace valkalk

@@ -1,0 +1,23 @@
+// The main window's controls as data: one row per control with its kind,
+// caption, place and size in twips, look and handlers.
+#pragma once
+
+#include "forms/control.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace valkalk {
+
+struct MainWindow;
+using Handler = std::function<void(MainWindow&)>;
+
+struct ControlRow {
+    Control control;             // name, kind, caption, place, size, look
+    Handler click, dblClick, change, gotFocus, lostFocus;
+};
+
+std::vector<ControlRow> mainControlTable();
+
+} // namespace valkalk

@@ -1,0 +1,59 @@
+// The main window: its controls (built from the control table), the
+// calculator's state, and the services it talks through. The window's
+// operations live with their subsystems (calculator/, journal/, keyboard/,
+// converter/, help/); this header only ties them to one object and runs
+// the start-up sequence.
+#pragma once
+
+#include "calculator/calculator_state.h"
+#include "common/services.h"
+#include "forms/form.h"
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+namespace valkalk {
+
+struct MainWindow {
+    MainWindow(std::filesystem::path folder, MessageBoxes& boxes, Clock& clock);
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    Form form;
+    CalculatorState st;
+    std::filesystem::path folder; // the working folder: journals, Fkonf.dat, rate files
+    MessageBoxes& boxes;
+    Clock& clock;
+    std::function<void()> onExit; // set by whoever shows the window
+
+    // The controls the operations touch, by their names.
+    Control *Lese, *List1, *T10, *Text2, *Combo1, *Label2;
+    std::array<Control*, 8> T {}; // T[1]..T[7]
+    std::array<Control*, 10> Number {};
+    std::array<Control*, 4> Operator {};
+    Control *Desim, *liksom, *Percent, *Cancel;
+    Control *Command1, *Command2, *Command5, *Command7, *Command22;
+    Control *Text18, *Text19;
+    // Rate fields, name fields and conversion fields of the converter.
+    Control *Text7, *Text8, *Text9, *Text11, *Text12, *Text13, *Text15, *Text16, *Text17;
+    Control *Text1, *Text3, *Text4, *Text5, *Text6, *Text10, *Text14;
+
+    // Small helpers the operations share.
+    void set(Control* c, std::string text) { form.setText(*c, std::move(text)); }
+    void enable(Control* c, bool on) { form.setEnabled(*c, on); }
+    int tapeCount() const { return static_cast<int>(List1->items.size()); }
+    void addTapeLine(std::string line) { form.addItem(*List1, std::move(line)); }
+};
+
+// Builds the window from its control table and binds every handler.
+std::unique_ptr<MainWindow> makeMainWindow(const std::filesystem::path& folder, MessageBoxes& boxes, Clock& clock);
+
+// Load of the window: runs once, before it is first shown.
+void startUp(MainWindow& w);
+
+// "Avslutte": hide the window and end the program.
+void exitProgram(MainWindow& w);
+
+} // namespace valkalk

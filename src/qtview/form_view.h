@@ -1,0 +1,62 @@
+// A generic Qt renderer for a Form: one widget per control at its twips
+// converted to device-independent pixels, kept in step with the model,
+// and every user action turned into the model's call. It knows no rule of
+// any window it shows.
+//
+// Mouse presses are caught at the window, before Qt moves the focus, so
+// that the model runs focus move, any question it asks, and the click in
+// that order (a modal box opened inside Qt's own focus handling loses a
+// real click). Keys are previewed at the window too, before the focused
+// widget sees them, and are never consumed.
+#pragma once
+
+#include "forms/form.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QAbstractListModel;
+
+namespace valkalk {
+
+class FormView : public QWidget, public FormObserver {
+    Q_OBJECT
+public:
+    explicit FormView(Form& form, QWidget* parent = nullptr);
+    ~FormView() override;
+
+    QWidget* widgetFor(const Control& c) const { return widgets_.value(&c); }
+    Control* controlFor(QWidget* w) const; // w or the control widget it belongs to
+    static int px(int twips);              // twips to device-independent pixels
+
+    // Shows the window and tells the model it is on screen.
+    void showForm();
+
+    void controlChanged(Control& c, Aspect aspect) override;
+    void itemAppended(Control& c) override;
+    void itemRemoved(Control& c, int index) override;
+    void focusMoved(Control* to) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* createWidget(Control& c);
+    void applyLook(Control& c, QWidget* w);
+    void syncText(Control& c, QWidget* w);
+    void keepLastLineVisible(Control& c);
+    void onFocusChanged(QWidget* old, QWidget* now);
+    bool handleMouse(QEvent* event);
+
+    Form& form_;
+    QHash<const Control*, QWidget*> widgets_;
+    QHash<QWidget*, Control*> controls_;
+    QHash<const Control*, QAbstractListModel*> models_;
+    int syncing_ = 0; // >0 while the view follows the model
+};
+
+// Arial, Times New Roman and MS Sans Serif resolve to metric-compatible fonts.
+void installFontSubstitutions();
+
+} // namespace valkalk

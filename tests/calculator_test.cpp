@@ -1,0 +1,209 @@
+// The adding machine worked with the mouse: each row is a line of clicks
+// and what must hold afterwards in the journal, on the tape, in the
+// display and on the buttons.
+#include "support/scenario.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace valkalk;
+using namespace valkalk::test;
+
+namespace {
+
+const std::string d20(20, '-'), d17(17, '-'), d24(24, '-');
+const std::string blank20(20, ' ');
+const char* const stampLine = "@"; // the start-up time line
+
+struct Row {
+    const char* actions;
+    std::vector<std::string> journal; // records after the start-up stamp
+    std::vector<std::string> tape;    // the whole tape
+    std::vector<std::pair<const char*, std::string>> texts = {};
+    std::vector<std::string> boxes = {}; // titles, in order
+    std::optional<std::string> operators = {}; // captions of the enabled operator buttons
+    std::optional<double> total = {};
+};
+
+void PrintTo(const Row& r, std::ostream* os) { *os << r.actions; }
+
+class Calculator : public testing::TestWithParam<Row> {};
+
+TEST_P(Calculator, Scenario)
+{
+    const Row& row = GetParam();
+    Harness h;
+    h.start();
+    h.run(row.actions);
+
+    std::vector<std::string> journal = {rec(h.stamp())};
+    for (const std::string& r : row.journal) journal.push_back(rec(r));
+    EXPECT_EQ(h.journal(), journal);
+
+    std::vector<std::string> tape;
+    for (const std::string& l : row.tape) tape.push_back(l == stampLine ? h.stamp() : l);
+    EXPECT_EQ(h.tape(), tape);
+
+    for (const auto& [name, text] : row.texts) EXPECT_EQ(h.text(name), text) << name;
+
+    std::vector<std::string> titles;
+    for (const ShownBox& b : h.boxes.shown) titles.push_back(b.title);
+    EXPECT_EQ(titles, row.boxes);
+
+    if (row.operators) {
+        std::string on;
+        for (Control* c : h.w->Operator)
+            if (c->enabled) on += c->text;
+        EXPECT_EQ(on, *row.operators);
+    }
+    if (row.total) {
+        EXPECT_DOUBLE_EQ(h.w->st.total, *row.total);
+    }
+}
+
+const Row rows[] = {
+    // Entry and the operator press.
+    {"1 2 3", {}, {"@", "+000123.00"}, {{"Lese", "123"}, {"T1", "123"}}, {}, "+-x/"},
+    {"5 + 2 5", {"+000005.00"}, {"@", "+000005.00", "+000025.00"}, {{"T2", "+ 25"}}},
+    {"1 . 5", {}, {"@", "+000001.50"}, {{"Lese", "1.5"}}},
+    {". 5", {}, {"@", "+000000.50"}, {{"Lese", "0.5"}, {"T1", "0.5"}}},
+    {"5 + . 5", {"+000005.00"}, {"@", "+000005.00", "+000000.50"}, {{"T2", "+ 0.5"}}},
+    {"1 . 2 . 3", {}, {"@", "+000001.23"}, {{"Lese", "1.23"}}},
+    {"5 + 3 +", {"+000005.00", "+000003.00"}, {"@", "+000005.00", "+000003.00"},
+     {{"T1", "5"}, {"T2", "+ 3"}, {"Text2", "3"}}, {}, "+-x/", 8},
+    {"1 / 3 +", {"+000001.00", "/000003.00"}, {"@", "+000001.00", "/000003.00"}, {}, {}, {}, 0.3333333333},
+    {"6 / 4 +", {"+000006.00", "/000004.00"}, {"@", "+000006.00", "/000004.00"}, {}, {}, {}, 1.5},
+    {"6 / 0 +", {"+000006.00"}, {"@", "+000006.00", "/000000.00"}, {}, {"Calculator"}, {}, 6},
+    {". 0 0 4 +", {}, {"@", "+000000.00"}, {}, {}, {}, 0.004},
+    {"5 + +", {"+000005.00"}, {"@", "+000005.00"}, {}, {}, ""},
+    {"1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9",
+     {"+000001.00", "+000002.00", "+000003.00", "+000004.00", "+000005.00", "+000006.00", "+000007.00", "+000008.00"},
+     {"@", "+000001.00", "+000002.00", "+000003.00", "+000004.00", "+000005.00", "+000006.00", "+000007.00",
+      "+000008.00", "+000009.00"},
+     {{"T7", "+ 7"}, {"T1", "1"}}, {}, {}, 36},
+
+    // Equals.
+    {"5 + 3 =", {"+000005.00", "+000003.00", d20, "= 8", d20},
+     {"@", "+000005.00", "+000003.00", d24, "= 8", d24}, {{"T10", "= 8"}, {"Text2", "6"}, {"Lese", "8"}}, {}, "", 8},
+    {"2 + 3 x 4 =", {"+000002.00", "+000003.00", "x000004.00", d20, "= 20", d20},
+     {"@", "+000002.00", "+000003.00", "x000004.00", d24, "= 20", d24}, {{"T3", "x 4"}, {"T10", "= 20"}}},
+    {"7 / 3 =", {"+000007.00", "/000003.00", d20, "= 2.3333333333", d20},
+     {"@", "+000007.00", "/000003.00", d24, "= 2.3333333333", d24}, {{"T10", "= 2.3333333333"}}},
+    {"6 / 0 =", {"+000006.00", "/000000.00", d20, "= 0", d20}, {"@", "+000006.00", "/000000.00", d24, "= 0", d24},
+     {{"T10", "= 0"}}, {"Feil!"}, {}, 0},
+    {"5 - 5 =", {"+000005.00", "-000005.00", d20, "= 0", d20}, {"@", "+000005.00", "-000005.00", d24, "= 0", d24},
+     {{"T10", "= 0"}}},
+    {"5 =", {}, {"@", "+000005.00"}, {{"T10", "0"}, {"Text2", "1"}}, {}, "", 5},
+    {"5 + 3 = =", {"+000005.00", "+000003.00", d20, "= 8", d20},
+     {"@", "+000005.00", "+000003.00", d24, "= 8", d24}, {{"T10", "= 8"}}, {}, "", 8},
+    {"5 + =", {"+000005.00", "+000005.00", d20, "= 10", d20}, {"@", "+000005.00", d24, "= 10", d24}},
+    {"5 + 3 = 2", {"+000005.00", "+000003.00", d20, "= 8", d20},
+     {"@", "+000005.00", "+000003.00", d24, "= 8", d24, "+000002.00"},
+     {{"T1", "2"}, {"T2", "0"}, {"T10", "0"}}, {}, "+-x/"},
+
+    // Percent.
+    {"2 0 0 % 5 =", {"+000200.00", "5% ", d17, "10", d17}, {"@", "+000200.00", "5%", d24, "= 10", d24},
+     {{"T10", "= 10"}, {"T1", "200"}, {"Text2", "6"}}, {}, "", 10},
+    {"2 0 0 % 1 2 . 5 =", {"+000200.00", "12.5%", d17, "25", d17}, {"@", "+000200.00", "12.5%", d24, "= 25", d24},
+     {{"T10", "= 25"}}},
+    {"2 0 0 % . 5 =", {"+000200.00", "0.5%", d17, "1", d17}, {"@", "+000200.00", "0.5%", d24, "= 1", d24},
+     {{"T10", "= 1"}}},
+    {"2 0 0 % 1 2", {"+000200.00"}, {"@", "+000200.00", "12%"}, {{"T2", "12%"}, {"Text2", "2"}}},
+
+    // Corrections.
+    {"5 + 3 C", {"+000005.00", "Ikke fullført"}, {"Ikke fullført"}, {{"Text2", "3"}, {"Lese", "0."}, {"T1", "0"}},
+     {}, "+"},
+    {"5 + 3 = C", {"+000005.00", "+000003.00", d20, "= 8", d20}, {}, {{"Text2", "6"}, {"T10", "0"}}},
+    {"C C", {}, {}, {{"Text2", "1"}}, {}, "+"},
+    {"5 + 2 + Del", {"+000005.00", blank20}, {"@", "+000005.00"}, {{"T2", "0"}, {"Text2", "2"}}, {}, {}, 5},
+    {"5 + 2 + Del 4 +", {"+000005.00", "+000004.00"}, {"@", "+000005.00", "+000004.00"},
+     {{"T2", "+ 4"}, {"Text2", "3"}}, {}, {}, 9},
+    {"5 + . Del", {"+000005.00"}, {"@", "+000005.00"}, {}, {"Husk!"}},
+    {"5 + 2 + Del Del", {"+000005.00", blank20}, {"@", "+000005.00"}, {{"Text2", "2"}}, {}, {}, 5},
+    {"5 + 3 = Ins", {"+000005.00", "+000003.00", d20, "= 8", d20, "+000008.00"},
+     {"@", "+000005.00", "+000003.00", d24, "= 8", d24, "+000008.00"}, {{"T1", "8"}, {"Text2", "7"}, {"Lese", "8"}},
+     {}, "+", 8},
+    {"5 + 3 = Ins 2 =", {"+000005.00", "+000003.00", d20, "= 8", d20, "+000008.00", "+000002.00", d20, "= 10", d20},
+     {"@", "+000005.00", "+000003.00", d24, "= 8", d24, "+000008.00", "+000002.00", d24, "= 10", d24},
+     {{"T1", "8"}, {"T2", "+ 2"}, {"T10", "= 10"}}},
+    {"1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 C",
+     {"+000001.00", "+000002.00", "+000003.00", "+000004.00", "+000005.00", "+000006.00", "+000007.00", "Ikke fullført"},
+     {"Ikke fullført"}},
+
+    // Longer runs: the journal follows what the tape showed.
+    {"1 2 + 3 = 4 x 2 = 9 / 3 =",
+     {"+000012.00", "+000003.00", d20, "= 15", d20, "+000004.00", "x000002.00", d20, "= 8", d20, "+000009.00",
+      "/000003.00", d20, "= 3", d20},
+     {"@", "+000012.00", "+000003.00", d24, "= 15", d24, "+000004.00", "x000002.00", d24, "= 8", d24, "+000009.00",
+      "/000003.00", d24, "= 3", d24},
+     {{"T10", "= 3"}, {"Text2", "16"}}},
+    {"5 + 2 + Del 3 + 1 =", {"+000005.00", "+000003.00", "+000001.00", d20, "= 9", d20},
+     {"@", "+000005.00", "+000003.00", "+000001.00", d24, "= 9", d24}, {{"T10", "= 9"}}},
+    {"7 + 1 C 2 + 2 =", {"+000007.00", "Ikke fullført", "+000002.00", "+000002.00", d20, "= 4", d20},
+     {"Ikke fullført", "+000002.00", "+000002.00", d24, "= 4", d24}, {{"T10", "= 4"}}},
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Clicks, Calculator, testing::ValuesIn(rows));
+
+TEST(CalculatorState, LabelTwoShowsPastRowSevenAndStaysThroughClearing)
+{
+    Harness h;
+    h.start();
+    h.run("1 + 2 + 3 + 4 + 5 + 6 +");
+    EXPECT_FALSE(h.w->Label2->visible);
+    h.run("7 +");
+    EXPECT_EQ(h.w->st.displayRow, 8);
+    EXPECT_TRUE(h.w->Label2->visible);
+    h.run("8");
+    EXPECT_EQ(h.text("T7"), "+ 7");
+    h.run("C");
+    EXPECT_TRUE(h.w->Label2->visible);
+    h.run("1");
+    EXPECT_FALSE(h.w->Label2->visible);
+}
+
+TEST(CalculatorState, PressPlusMovesTheFocusToPlusOnlyWhenEnabled)
+{
+    Harness h;
+    h.start();
+    h.run("5 + 3 = C");
+    EXPECT_EQ(h.w->form.focused(), h.w->Operator[0]);
+    h.run("5 + + C");
+    EXPECT_EQ(h.w->st.pendingOp, ' ');
+    EXPECT_FALSE(h.w->Operator[0]->enabled);
+    EXPECT_EQ(h.w->form.focused(), h.w->Cancel);
+}
+
+TEST(CalculatorState, EditedCounterDecidesWhereThePostingGoes)
+{
+    Harness h;
+    h.start();
+    h.run("1 + 2 + 3 +");
+    h.run("type:Text2:1 9 +");
+    EXPECT_EQ(h.journal()[1], rec("+000009.00")) << "overwrites record 2";
+    EXPECT_EQ(h.text("Text2"), "4");
+    h.run("type:Text2:-3 8 +");
+    EXPECT_EQ(h.journal().size(), 5u) << "a counter below 0 appends";
+    EXPECT_EQ(h.journal()[4], rec("+000008.00"));
+}
+
+TEST(CalculatorState, AJournalThatCannotBeWrittenIsReportedAndKeepsItsRecords)
+{
+    Harness h;
+    h.start();
+    h.run("5 +");
+    const std::string before = h.dir.read("forste.dad");
+    // The journal is swapped for a folder under the program's feet.
+    std::filesystem::rename(h.dir.path() / "forste.dad", h.dir.path() / "saved.dad");
+    std::filesystem::create_directory(h.dir.path() / "forste.dad");
+    h.run("3 +");
+    ASSERT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_EQ(h.boxes.shown[0].title, "Feil!");
+    EXPECT_EQ(h.boxes.shown[0].text,
+              "Kan ikke skrive til journalfilen forste.dad.\r\nDet finnes en mappe med dette navnet.\r\n"
+              "Posteringen er ikke lagret.");
+    EXPECT_EQ(h.text("Text2"), "2");
+    EXPECT_EQ(h.dir.read("saved.dad"), before);
+}

@@ -1,0 +1,99 @@
+#include "forms/form.h"
+
+#include <gtest/gtest.h>
+
+using namespace valkalk;
+
+namespace {
+
+struct Recorder {
+    std::vector<std::string> log;
+    std::function<void()> note(std::string what)
+    {
+        return [this, what] { log.push_back(what); };
+    }
+};
+
+Control make(const char* name, ControlKind kind)
+{
+    Control c;
+    c.name = name;
+    c.kind = kind;
+    return c;
+}
+
+} // namespace
+
+TEST(Form, ChangeRunsInsideTheWriteAndNotForTheSameText)
+{
+    Form f;
+    Control& a = f.add(make("a", ControlKind::TextField));
+    Control& b = f.add(make("b", ControlKind::TextField));
+    Recorder r;
+    // A change that writes another field, whose change writes back: the
+    // mirror comes to rest after one exchange.
+    a.onChange = [&] { r.log.push_back("a:" + a.text); f.setText(b, a.text); };
+    b.onChange = [&] { r.log.push_back("b:" + b.text); f.setText(a, b.text); };
+    f.setText(a, "x");
+    EXPECT_EQ(r.log, (std::vector<std::string> {"a:x", "b:x"}));
+    f.setText(a, "x");
+    EXPECT_EQ(r.log.size(), 2u);
+}
+
+TEST(Form, FocusLossRunsToItsEndBeforeTheGain)
+{
+    Form f;
+    Control& a = f.add(make("a", ControlKind::TextField));
+    Control& b = f.add(make("b", ControlKind::Button));
+    Recorder r;
+    a.onLostFocus = [&] { r.log.push_back("lost a"); r.log.push_back("still lost a"); };
+    b.onGotFocus = r.note("got b");
+    b.onClick = r.note("click b");
+    EXPECT_FALSE(f.setFocus(a)) << "no focus before the window is shown";
+    f.setShown(true);
+    EXPECT_TRUE(f.setFocus(a));
+    f.click(b);
+    EXPECT_EQ(r.log, (std::vector<std::string> {"lost a", "still lost a", "got b", "click b"}));
+    f.click(b); // already focused: the click alone
+    EXPECT_EQ(r.log.back(), "click b");
+    EXPECT_EQ(r.log.size(), 5u);
+}
+
+TEST(Form, DisabledAndHiddenControlsTakeNoFocusAndNoClick)
+{
+    Form f;
+    f.setShown(true);
+    Control& b = f.add(make("b", ControlKind::Button));
+    Control& l = f.add(make("l", ControlKind::Label));
+    Recorder r;
+    b.onClick = r.note("click");
+    f.setEnabled(b, false);
+    EXPECT_FALSE(f.setFocus(b));
+    f.click(b);
+    EXPECT_FALSE(f.setFocus(l));
+    EXPECT_TRUE(r.log.empty());
+}
+
+TEST(Form, KeyPreviewSeesEveryKey)
+{
+    Form f;
+    std::vector<int> keys;
+    f.onKeyDown = [&](int k) { keys.push_back(k); };
+    f.keyDown(96);
+    f.keyDown(17);
+    EXPECT_EQ(keys, (std::vector<int> {96, 17}));
+}
+
+TEST(Form, ListSelectionFollowsRemovals)
+{
+    Form f;
+    Control& l = f.add(make("l", ControlKind::ListBox));
+    for (auto s : {"a", "b", "c"}) f.addItem(l, s);
+    f.select(l, 2);
+    f.removeItem(l, 0);
+    EXPECT_EQ(l.selected, 1);
+    f.removeItem(l, 1);
+    EXPECT_EQ(l.selected, -1);
+    f.removeItem(l, 7); // out of range: nothing
+    EXPECT_EQ(l.items, (std::vector<std::string> {"b"}));
+}

@@ -1,0 +1,90 @@
+#include "support/scenario.h"
+
+#include <gtest/gtest.h>
+
+using namespace valkalk;
+using namespace valkalk::test;
+
+namespace {
+
+std::vector<std::string> enabledOperators(Harness& h)
+{
+    std::vector<std::string> on;
+    for (Control* c : h.w->Operator)
+        if (c->enabled) on.push_back(c->text);
+    return on;
+}
+
+} // namespace
+
+TEST(StartUp, FirstStartInAnEmptyFolder)
+{
+    Harness h;
+    h.start();
+    EXPECT_EQ(h.text("Combo1"), "forste.dad");
+    EXPECT_EQ(h.w->Combo1->items.size(), 12u);
+    EXPECT_EQ(h.w->Combo1->items[7], "aattnde.dad");
+    EXPECT_EQ(h.dir.read("forste.dad"), "  Kl: 14:05:09      ");
+    EXPECT_EQ(h.text("Text2"), "1");
+    EXPECT_EQ(h.tape(), (std::vector<std::string> {"  Kl: 14:05:09"}));
+    EXPECT_EQ(enabledOperators(h), (std::vector<std::string> {"+"}));
+    EXPECT_FALSE(h.w->Command2->enabled);
+    EXPECT_FALSE(h.w->Command7->enabled);
+    EXPECT_FALSE(h.w->Label2->visible);
+    for (int r = 1; r <= 7; ++r) EXPECT_EQ(h.w->T[static_cast<size_t>(r)]->text, "0");
+    EXPECT_EQ(h.text("T10"), "0");
+    EXPECT_EQ(h.w->st.stage, 0);
+    EXPECT_EQ(h.w->st.displayRow, 1);
+    EXPECT_EQ(h.w->st.lastInput, LastInput::Ops);
+    EXPECT_EQ(h.w->st.pendingOp, '+');
+    EXPECT_EQ(h.w->st.tapeLines, 1);
+    EXPECT_FALSE(h.dir.exists("Fkonf.dat")) << "start-up never writes Fkonf.dat";
+    EXPECT_TRUE(h.boxes.shown.empty());
+}
+
+TEST(StartUp, FkonfSelectsTheJournalByItsLastLine)
+{
+    const struct { const char* fkonf; const char* journal; } cases[] = {
+        {"3\r\n", "fjerde.dad"}, {"0\r\n5\r\n10\r\n", "ellvte.dad"}, {"42\r\n", "forste.dad"}, {"x", "forste.dad"},
+    };
+    for (const auto& c : cases) {
+        Harness h;
+        h.dir.write("Fkonf.dat", c.fkonf);
+        h.start();
+        EXPECT_EQ(h.text("Combo1"), c.journal);
+        EXPECT_EQ(h.journal(c.journal), (std::vector<std::string> {h.stamp() + "      "}));
+        EXPECT_EQ(h.dir.read("Fkonf.dat"), c.fkonf);
+    }
+}
+
+TEST(StartUp, AJournalOfFiveRecordsGetsTheStampAsRecordSix)
+{
+    Harness h;
+    std::string five;
+    for (int i = 1; i <= 5; ++i) five += rec("+00000" + std::to_string(i) + ".00");
+    h.dir.write("forste.dad", five);
+    h.start();
+    EXPECT_EQ(h.text("Text2"), "6");
+    EXPECT_EQ(h.dir.read("forste.dad"), five + rec(h.stamp()));
+}
+
+TEST(StartUp, AJournalThatCannotBeOpenedIsPassedOverQuietly)
+{
+    Harness h;
+    std::filesystem::create_directory(h.dir.path() / "forste.dad");
+    h.start();
+    EXPECT_EQ(h.text("Text2"), "1");
+    EXPECT_EQ(h.tape(), (std::vector<std::string> {h.stamp()}));
+    EXPECT_TRUE(h.boxes.shown.empty());
+}
+
+TEST(MainWindow, AvslutteEndsTheProgram)
+{
+    Harness h;
+    h.start();
+    bool ended = false;
+    h.w->onExit = [&] { ended = true; };
+    h.run("click:Command5");
+    EXPECT_TRUE(ended);
+    EXPECT_FALSE(h.w->form.shown());
+}

@@ -1,0 +1,60 @@
+#include "support/fakes.h"
+
+#include "common/codepage.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <unistd.h>
+
+namespace valkalk::test {
+
+BoxAnswer ScriptedBoxes::show(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons)
+{
+    ShownBox box {text, title, icon, buttons};
+    shown.push_back(box);
+    if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
+    if (answers.empty()) {
+        unexpected.push_back(box);
+        return BoxAnswer::No;
+    }
+    BoxAnswer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+TempDir::TempDir()
+{
+    std::string tmpl = (std::filesystem::temp_directory_path() / "valkalk-test-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    path_ = tmpl;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    // Give back write permission a test may have taken away.
+    for (auto& e : std::filesystem::recursive_directory_iterator(path_, ec))
+        std::filesystem::permissions(e.path(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& bytes) const
+{
+    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string TempDir::read(const std::string& name) const
+{
+    std::ifstream in(path_ / name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+std::string rec(const std::string& text) { return fitRecord(text, 20); }
+
+} // namespace valkalk::test
