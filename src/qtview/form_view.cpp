@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QWindow>
 
 namespace valkalk {
@@ -58,6 +60,29 @@ public:
 
 private:
     Control& c_;
+};
+
+// A button whose caption wraps onto more lines when it is wider than the
+// button, as a classic Windows button does (" %   (<--)", "Finne kurser").
+class CaptionButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton opt;
+        initStyleOption(&opt);
+        const QString caption = opt.text;
+        opt.text.clear();
+        p.drawControl(QStyle::CE_PushButton, opt);
+        const QPalette::ColorGroup group = isEnabled() ? QPalette::Normal : QPalette::Disabled;
+        p.setPen(opt.palette.color(group, QPalette::ButtonText));
+        QRect r = rect().adjusted(1, 1, -1, -1);
+        if (isDown()) r.translate(1, 1);
+        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, QString(caption).replace("&&", "&"));
+    }
 };
 
 Qt::Alignment qtAlign(Align a)
@@ -132,7 +157,7 @@ QWidget* FormView::createWidget(Control& c)
 {
     switch (c.kind) {
     case ControlKind::Button: {
-        auto* b = new QPushButton(this);
+        auto* b = new CaptionButton(this);
         b->setAutoDefault(false);
         // Mouse clicks are taken at the window; this is the space bar.
         connect(b, &QPushButton::clicked, this, [this, &c] { form_.click(c); });
@@ -141,6 +166,7 @@ QWidget* FormView::createWidget(Control& c)
     case ControlKind::Label: {
         auto* l = new QLabel(this);
         l->setTextFormat(Qt::PlainText);
+        l->setWordWrap(true); // a label breaks its caption at its width
         return l;
     }
     case ControlKind::TextField: {
@@ -166,6 +192,8 @@ QWidget* FormView::createWidget(Control& c)
         auto* cb = new QComboBox(this);
         cb->setEditable(true);
         cb->setInsertPolicy(QComboBox::NoInsert);
+        // A narrow box: keep the arrow as slim as a classic one.
+        cb->setStyleSheet("QComboBox::drop-down { width: 14px; }");
         connect(cb->lineEdit(), &QLineEdit::textEdited, this,
                 [this, &c](const QString& t) { form_.type(c, t.toStdString()); });
         connect(cb, qOverload<int>(&QComboBox::activated), this, [this, &c](int i) {
@@ -234,6 +262,7 @@ void FormView::syncText(Control& c, QWidget* w)
             for (const std::string& item : c.items) cb->addItem(qs(item));
         }
         if (cb->currentText() != t) cb->setEditText(t);
+        if (!cb->hasFocus()) cb->lineEdit()->setCursorPosition(0); // show a name from its start
     }
 }
 
