@@ -1,13 +1,37 @@
-// The currency converter: the rate table in the yellow rate fields and its
-// seven rate files, the seven conversion fields that convert each other
-// through the US dollar, and the transfer of the calculator's sum into them.
+// The currency converter.
+//
+// The rate table is the text of the yellow rate fields: units of each
+// currency per US dollar, read with the numeric reading whenever a
+// conversion runs, so a typed rate counts at once, saved or not. Seven
+// rate files of one 10-byte record keep it between runs. An amount typed
+// into one of the seven conversion fields is turned into US dollars and
+// out again into the six others; while such a field has the focus the
+// calculator's digit buttons are locked. The small transfer buttons put
+// the calculator's sum into their field.
 #pragma once
+
+#include <string>
 
 namespace valkalk {
 
 struct MainWindow;
 
+inline constexpr int rateRecordLength = 10;
+
 // Fills the rate fields from the rate files (start-up, quietly).
 void loadRates(MainWindow& w);
+// Writes all seven rate files; tells the user which could not be written.
+void saveRates(MainWindow& w);
+// The save question; Yes saves.
+void askSaveRates(MainWindow& w, const std::string& prompt);
+
+// Conversion field with code 1..7 (NKR, DKK, SEK, EUR, CHF, USD, free).
+void convertFrom(MainWindow& w, int code);
+void lockDigits(MainWindow& w);
+void unlockDigits(MainWindow& w);
+void transferSum(MainWindow& w, int code);
+
+// Binds the converter's handlers to its controls.
+void bindConverter(MainWindow& w);
 
 } // namespace valkalk

@@ -69,6 +69,8 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     Text6 = g("Text6");
     Text10 = g("Text10");
     Text14 = g("Text14");
+
+    bindConverter(*this);
 }
 
 std::unique_ptr<MainWindow> makeMainWindow(const std::filesystem::path& folder, MessageBoxes& boxes, Clock& clock)

@@ -1,0 +1,182 @@
+#include "common/numbers.h"
+#include "support/scenario.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace valkalk;
+using namespace valkalk::test;
+
+namespace {
+
+const char* const rateFiles[] = {"dkkurs.krs", "svkurs.krs", "eukurs.krs", "chfkurs.krs", "frikurs.krs", "nkrkurs.krs", "Tkst.krs"};
+const char* const conversionFields[] = {"Text5", "Text1", "Text3", "Text4", "Text6", "Text10", "Text14"};
+
+// NKR 6.5 and DKK 5.5 as in the worked example, typed into the fields.
+void exampleRates(Harness& h) { h.run("type:Text13:6.5 type:Text7:5.5"); }
+
+int filesNamedIgnoringCase(const std::filesystem::path& dir, const std::string& name)
+{
+    int n = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir)) {
+        std::string f = e.path().filename().string();
+        if (f.size() == name.size() &&
+            std::equal(f.begin(), f.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+TEST(RateFiles, FirstStartCreatesThemEmptyAndLeavesTheFieldsEmpty)
+{
+    Harness h;
+    h.start();
+    for (const char* f : rateFiles) EXPECT_EQ(filesNamedIgnoringCase(h.dir.path(), f), 1) << f;
+    EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "");
+    for (const char* f : {"Text7", "Text8", "Text9", "Text11", "Text13", "Text15", "Text16", "Text17"})
+        EXPECT_EQ(h.text(f), "") << f;
+    EXPECT_EQ(h.text("Text12"), "1");
+}
+
+TEST(RateFiles, SavedAsTenByteRecordsAndLoadedBackWhole)
+{
+    Harness h;
+    h.start();
+    h.run("type:Text7:7.5 type:Text8:123456.78901 type:Text16:Rupi yes click:Command16");
+    EXPECT_EQ(h.dir.read("dkkurs.krs"), "7.5       ");
+    EXPECT_EQ(h.dir.read("svkurs.krs"), "123456.789");
+    EXPECT_EQ(h.dir.read("eukurs.krs"), std::string(10, ' '));
+    EXPECT_EQ(h.dir.read("Tkst.krs"), "Rupi      ");
+    EXPECT_EQ(filesNamedIgnoringCase(h.dir.path(), "nkrkurs.krs"), 1) << "loaded as Nkrkurs.krs, saved as nkrkurs.krs";
+    ASSERT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_EQ(h.boxes.shown[0].text, " Vil du lagre disse verdier? ");
+    EXPECT_EQ(h.boxes.shown[0].title, "Lagring av innskrevne kurser");
+
+    Harness again;
+    std::filesystem::copy(h.dir.path(), again.dir.path(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    again.start();
+    EXPECT_EQ(again.text("Text7"), "7.5       ");
+    EXPECT_EQ(readNumber(again.text("Text7")), 7.5);
+    EXPECT_EQ(again.text("Text8"), "123456.789");
+    EXPECT_EQ(again.text("Text17"), "Rupi      ");
+}
+
+TEST(RateFiles, HandEditedFilesLoadWithoutHarm)
+{
+    Harness h;
+    h.dir.write("DKKURS.KRS", "7.5");
+    h.dir.write("svkurs.krs", "\xE6\xF8\xE5" "1");
+    h.dir.write("eukurs.krs", std::string("1\0\x07" "2", 4));
+    h.dir.write("chfkurs.krs", std::string(30, '9'));
+    h.start();
+    EXPECT_EQ(h.text("Text7"), "7.5");
+    EXPECT_EQ(h.text("Text8"), "æøå1");
+    EXPECT_EQ(h.text("Text9"), "1  2");
+    EXPECT_EQ(h.text("Text11"), std::string(10, '9'));
+}
+
+TEST(RateFiles, AnsweringNoKeepsTheFilesButTheTypedRateCounts)
+{
+    Harness h;
+    h.dir.write("Nkrkurs.krs", "6.5       ");
+    h.start();
+    h.run("focus:Text13 type:Text13:10 no focus:Text5 type:Text5:10");
+    EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "6.5       ");
+    EXPECT_EQ(h.text("Text10"), "1");
+    EXPECT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_EQ(h.boxes.shown[0].text, "Endringer i kursfeltet. Vil du lagre ny verdi? ");
+}
+
+TEST(RateFiles, EveryLeaveOfARateFieldAsksOnce)
+{
+    Harness h;
+    h.start();
+    h.run("focus:Text13 no focus:Text7 no focus:Text8 no focus:Text9 no focus:Text11 no focus:Text15 no focus:Text16 "
+          "no focus:Text17 no click:Command1");
+    EXPECT_EQ(h.boxes.shown.size(), 8u);
+    EXPECT_TRUE(h.boxes.unexpected.empty());
+}
+
+TEST(RateFiles, AFileThatCannotBeWrittenIsNamedAndTheOthersAreStillWritten)
+{
+    Harness h;
+    h.start();
+    std::filesystem::remove(h.dir.path() / "svkurs.krs");
+    std::filesystem::create_directory(h.dir.path() / "svkurs.krs");
+    h.run("type:Text7:5.5 type:Text8:9 yes click:Command16");
+    ASSERT_EQ(h.boxes.shown.size(), 2u);
+    EXPECT_EQ(h.boxes.shown[1].text, "Kan ikke lagre kursene i svkurs.krs.\r\nDet finnes en mappe med dette navnet.\r\n"
+                                     "Kursene i feltene gjelder til programmet avsluttes.");
+    EXPECT_EQ(h.text("Text8"), "9");
+    EXPECT_EQ(h.dir.read("dkkurs.krs"), "5.5       ");
+    EXPECT_EQ(h.dir.read("Tkst.krs"), std::string(10, ' '));
+}
+
+TEST(RateFiles, TheNameFieldsMirrorEachOther)
+{
+    Harness h;
+    h.start();
+    h.run("type:Text17:Baht");
+    EXPECT_EQ(h.text("Text16"), "Baht");
+    h.run("type:Text16:Yen");
+    EXPECT_EQ(h.text("Text17"), "Yen");
+}
+
+struct ConversionRow {
+    const char* actions;
+    std::vector<std::pair<const char*, const char*>> texts;
+};
+
+class Conversion : public testing::TestWithParam<ConversionRow> {};
+
+TEST_P(Conversion, Scenario)
+{
+    Harness h;
+    h.start();
+    exampleRates(h);
+    h.run(GetParam().actions);
+    for (const auto& [name, text] : GetParam().texts) EXPECT_EQ(h.text(name), text) << name;
+    EXPECT_TRUE(h.boxes.unexpected.empty());
+}
+
+const ConversionRow conversionRows[] = {
+    {"focus:Text5 type:Text5:1", {{"Text1", "0.846175"}, {"Text10", "0.15385"}}},
+    {"focus:Text5 type:Text5:10", {{"Text1", "8.46153"}}},
+    {"focus:Text5 type:Text5:100", {{"Text1", "84.61541"}, {"Text10", "15.38462"}, {"Text3", "0"}, {"Text14", "0"}}},
+    {"type:Text9:0.5 focus:Text4 type:Text4:2.5", {{"Text10", "5"}, {"Text5", "32.5"}}},
+    {"type:Text9:0.5 focus:Text4 type:Text4:2,5", {{"Text10", "4"}}},
+    {"focus:Text10 type:Text10:15.384615", {{"Text5", "99.9999975"}, {"Text1", "84.6153825"}}},
+    {"focus:Text5 type:Text5:abc", {{"Text1", "0"}, {"Text10", "0"}}},
+    // No rate for the source currency: there is no amount to show.
+    {"focus:Text3 type:Text3:100", {{"Text5", ""}, {"Text1", ""}, {"Text10", ""}}},
+    // A non-zero calculator buffer takes the field over.
+    {"1 2 focus:Text5 type:Text5:7", {{"Text5", "12"}, {"Text1", "10.153825"}}},
+    {"1 2 Cls focus:Text5 type:Text5:7", {{"Text5", "7"}}},
+    // Transfer of the calculator's sum.
+    {"6 0 + 4 0 = click:Command13", {{"Text5", "100"}, {"Text1", "84.61541"}, {"Text10", "15.38462"}}},
+    {"6 0 + 4 0 = click:Command15", {{"Text10", "100"}, {"Text5", "650"}, {"Text1", "550"}}},
+    {"5 - 8 = click:Command13", {{"Text5", "-3"}, {"Text10", "-0.46154"}}},
+    {"Cls click:Command13", {{"Text5", "                   "}}},
+    // activeField left on NKR: the transfer into DKK ends up converting from NKR.
+    {"focus:Text5 type:Text5:1 click:Command1 focus:Text5 click:Command3 8 + 2 = click:Command3",
+     {{"Text5", "10"}, {"Text1", "8.46153"}, {"Text10", "1.53846"}}},
+    {"6 0 + 4 0 = focus:Command13 focus:Command3", {{"Text1", "100"}, {"Text5", "118.18183"}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Fields, Conversion, testing::ValuesIn(conversionRows));
+
+TEST(ConversionFields, LockTheDigitsWhileFocusedAndClearWithoutConverting)
+{
+    Harness h;
+    h.start();
+    exampleRates(h);
+    h.run("focus:Text5");
+    for (Control* c : h.w->Number) EXPECT_FALSE(c->enabled);
+    EXPECT_TRUE(h.w->Desim->enabled);
+    h.run("type:Text5:100 click:Command1");
+    for (Control* c : h.w->Number) EXPECT_TRUE(c->enabled);
+    EXPECT_EQ(h.w->st.activeField, 0);
+    for (const char* f : conversionFields) EXPECT_EQ(h.text(f), std::string(f == std::string("Text3") ? 20 : 19, ' ')) << f;
+}

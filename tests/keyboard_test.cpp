@@ -1,0 +1,126 @@
+// The keypad calculator: keys run the buttons' operations after moving the
+// focus to them, with the few differences of the key forms.
+#include "keyboard/keyboard.h"
+#include "support/scenario.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace valkalk;
+using namespace valkalk::test;
+
+namespace {
+
+struct Outcome {
+    std::vector<std::string> journal, tape, rows;
+    std::string lese;
+};
+
+Outcome runFresh(const std::string& actions)
+{
+    Harness h;
+    h.start();
+    h.run(actions);
+    Outcome o {h.journal(), h.tape(), {}, h.text("Lese")};
+    for (int r = 1; r <= 7; ++r) o.rows.push_back(h.w->T[static_cast<size_t>(r)]->text);
+    o.rows.push_back(h.text("T10"));
+    return o;
+}
+
+} // namespace
+
+TEST(Keypad, KeysDoWhatClicksDo)
+{
+    const struct { const char* keys; const char* clicks; } cases[] = {
+        {"key:100 key:101 key:102", "4 5 6"},
+        {"key:98 key:110 key:101", "2 . 5"},
+        {"key:101 key:107 key:99 key:17", "5 + 3 ="},
+        {"key:101 key:109 key:98 key:106 key:99 key:111 key:98 key:17", "5 - 2 x 3 / 2 ="},
+        {"key:98 key:96 key:96 key:8 key:101 key:17", "2 0 0 % 5 ="},
+        {"key:101 key:107 key:99 key:17 key:45", "5 + 3 = Ins"},
+        {"key:101 key:107 key:98 key:107 key:46", "5 + 2 + Del"},
+        {"key:101 key:101 key:101", "5 5 5"}, // a held key repeats
+    };
+    for (const auto& c : cases) {
+        Outcome k = runFresh(c.keys), m = runFresh(c.clicks);
+        EXPECT_EQ(k.journal, m.journal) << c.keys;
+        EXPECT_EQ(k.tape, m.tape) << c.keys;
+        EXPECT_EQ(k.rows, m.rows) << c.keys;
+    }
+}
+
+struct KeyRow {
+    const char* actions;
+    std::vector<std::string> journal;           // after the start-up stamp
+    std::vector<std::pair<const char*, std::string>> texts;
+    const char* focus = nullptr;                // the control that ends with the focus
+    std::vector<std::string> boxes = {};
+    std::optional<double> total = {};
+};
+
+void PrintTo(const KeyRow& r, std::ostream* os) { *os << r.actions; }
+
+class Keys : public testing::TestWithParam<KeyRow> {};
+
+TEST_P(Keys, Scenario)
+{
+    const KeyRow& row = GetParam();
+    Harness h;
+    h.start();
+    h.run("type:Text13:6.5 type:Text7:5.5");
+    h.run(row.actions);
+    std::vector<std::string> journal = {rec(h.stamp())};
+    for (const std::string& r : row.journal) journal.push_back(rec(r));
+    EXPECT_EQ(h.journal(), journal);
+    for (const auto& [name, text] : row.texts) EXPECT_EQ(h.text(name), text) << name;
+    if (row.focus) {
+        ASSERT_NE(h.w->form.focused(), nullptr);
+        EXPECT_EQ(h.w->form.focused()->name, row.focus);
+    }
+    std::vector<std::string> titles;
+    for (const ShownBox& b : h.boxes.shown) titles.push_back(b.title);
+    EXPECT_EQ(titles, row.boxes);
+    EXPECT_TRUE(h.boxes.unexpected.empty());
+    if (row.total) {
+        EXPECT_DOUBLE_EQ(h.w->st.total, *row.total);
+    }
+}
+
+const std::string d20(20, '-');
+
+const KeyRow keyRows[] = {
+    {"key:100 key:101 key:102", {}, {{"Lese", "456"}}, "Number(6)"},
+    // Ctrl right after an operator counts the missing entry as 0; "=" repeats it.
+    {"key:101 key:107 key:17", {"+000005.00", "+000000.00", d20, "= 5", d20}, {{"T10", "= 5"}}, "liksom"},
+    {"5 + =", {"+000005.00", "+000005.00", d20, "= 10", d20}, {{"T10", "= 10"}}},
+    {"key:101 key:107 key:99 key:107 key:17", {"+000005.00", "+000003.00", "+000000.00", d20, "= 8", d20},
+     {{"T10", "= 8"}}},
+    {"key:101 key:107 key:99 key:107 =", {"+000005.00", "+000003.00", "+000008.00", d20, "= 16", d20},
+     {{"T10", "= 16"}}},
+    {"5 + 3 + =", {"+000005.00", "+000003.00", "+000003.00", d20, "= 11", d20}, {{"T10", "= 11"}}},
+    {"key:97 key:111 key:99 key:107", {"+000001.00", "/000003.00"}, {{"Lese", "0.333333333333333"}}, "Operator(0)", {},
+     1.0 / 3.0},
+    {"key:102 key:111 key:96 key:107", {"+000006.00"}, {{"Lese", "6"}}, nullptr, {}, 6},
+    {"key:102 key:111 key:96 key:111", {"+000006.00"}, {}, nullptr, {"Calculator"}, 6},
+    {"key:101 key:107 key:107", {"+000005.00"}, {}, "Operator(0)"},
+    {"5 + 3 key:17 key:17", {"+000005.00", "+000003.00", d20, "= 8", d20}, {{"T10", "= 8"}, {"Lese", ""}}, nullptr, {},
+     0},
+    {"5 + 3 = = =", {"+000005.00", "+000003.00", d20, "= 8", d20}, {{"Lese", "8"}}, nullptr, {}, 8},
+    {"5 + . key:46", {"+000005.00"}, {}, nullptr},
+    {"key:45", {}, {{"Lese", "0"}}, nullptr},
+    {"key:8", {"+000000.00"}, {}, "Percent"},
+    {"5 + 3 key:36", {"+000005.00", "Ikke fullført"}, {{"Lese", "0."}}, "Operator(0)"},
+    // Locked: only Home acts, and it unlocks first.
+    {"focus:Text5 key:101 key:107 key:17 key:46 key:8 key:45 key:110", {}, {{"Lese", "0"}, {"T1", "0"}}, "Text5"},
+    {"5 + focus:Text5 key:36", {"+000005.00", "Ikke fullført"}, {{"Text5", std::string(19, ' ')}}, "Operator(0)"},
+    // Keys with no row change nothing.
+    {"key:53 key:65 key:13 key:27 key:9 key:37 key:38 key:39 key:40 key:16 key:108 key:12", {}, {{"Lese", "0"}}, nullptr},
+    // The keypad 1 works after the NKR field was used and left.
+    {"focus:Text5 click:Cancel key:97", {}, {{"Lese", "1"}}, "Number(1)"},
+    // A rate field asks its question before the key's operation runs.
+    {"focus:Text13 yes key:103", {}, {{"Lese", "7"}}, "Number(7)", {"Lagring av innskrevne kurser"}},
+    {"5 + focus:Text13 key:46", {std::string(20, ' ')}, {}, "Text13"},
+    {"focus:Text13 no key:36", {}, {{"Text13", "6.5"}}, "Operator(0)", {"Lagring av innskrevne kurser"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::ValuesIn(keyRows));
