@@ -25,10 +25,7 @@ BoxAnswer QtMessageBoxes::show(const std::string& text, const std::string& title
     }
     const int answer = box.exec();
     // Without a window manager nothing is active once the box is gone.
-    if (parent_) {
-        parent_->activateWindow();
-        parent_->raise();
-    }
+    if (parent_) parent_->activateWindow();
     if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
     return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
 }

@@ -2,15 +2,43 @@
 // window, the journal grows, and controls stand where their twips say.
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
+#include "qtview/qt_services.h"
 #include "support/fakes.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace valkalk;
 using namespace valkalk::test;
+
+namespace {
+
+// Real modal boxes, answered Yes by the "user" once they are up, and counted.
+class AnsweringBoxes : public QtMessageBoxes {
+public:
+    int count = 0;
+    BoxAnswer show(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) override
+    {
+        ++count;
+        auto* timer = new QTimer;
+        QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                QAbstractButton* yes = box->button(QMessageBox::Yes);
+                (yes ? yes : box->button(QMessageBox::Ok))->click();
+                timer->deleteLater();
+            }
+        });
+        timer->start(10);
+        return QtMessageBoxes::show(text, title, icon, buttons);
+    }
+};
+
+} // namespace
 
 class MainWindowGui : public QObject {
     Q_OBJECT
@@ -18,18 +46,22 @@ class MainWindowGui : public QObject {
     struct Fixture {
         TempDir dir;
         ScriptedBoxes boxes;
+        AnsweringBoxes realBoxes;
         FixedClock clock;
         std::unique_ptr<MainWindow> w;
         std::unique_ptr<FormView> view;
 
-        Fixture()
+        explicit Fixture(bool modal = false)
         {
-            w = makeMainWindow(dir.path(), boxes, clock);
+            w = makeMainWindow(dir.path(), modal ? static_cast<MessageBoxes&>(realBoxes) : boxes, clock);
             startUp(*w);
             view = std::make_unique<FormView>(w->form);
+            realBoxes.setParent(view.get());
             view->showForm();
             QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         }
+        QWidget* widget(const char* name) { return view->widgetFor(w->form.get(name)); }
+        void key(int qtKey, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(view->windowHandle(), Qt::Key(qtKey), mods); }
         // A real click: through the window, as the mouse delivers it.
         void click(const char* name)
         {
@@ -51,6 +83,73 @@ private slots:
         QCOMPARE(f.w->form.focused(), f.w->Operator[0]);
         QCOMPARE(static_cast<QPushButton*>(f.view->widgetFor(*f.w->Operator[0]))->hasFocus(), true);
         QVERIFY(f.boxes.unexpected.empty());
+    }
+
+    void clickingAWholeCalculationWritesTheResultBlock()
+    {
+        Fixture f;
+        for (const char* name : {"Number(5)", "Operator(0)", "Number(3)", "liksom"}) f.click(name);
+        const std::string d20(20, '-');
+        QCOMPARE(f.dir.read("forste.dad").substr(20),
+                 rec("+000005.00") + rec("+000003.00") + rec(d20) + rec("= 8") + rec(d20));
+        QCOMPARE(static_cast<QLabel*>(f.widget("T10"))->text(), QString("= 8"));
+        auto* tape = static_cast<QListView*>(f.widget("List1"));
+        QCOMPARE(tape->model()->rowCount(), 6);
+        QCOMPARE(tape->model()->index(4, 0).data().toString(), QString("= 8"));
+    }
+
+    void keypadKeysArePreviewedAndNotSwallowed()
+    {
+        Fixture f;
+        f.click("Text2"); // the focus in an ordinary field
+        f.key(Qt::Key_5, Qt::KeypadModifier);
+        f.key(Qt::Key_Plus, Qt::KeypadModifier);
+        f.key(Qt::Key_2, Qt::KeypadModifier);
+        f.key(Qt::Key_Comma, Qt::KeypadModifier); // a Norwegian keypad's decimal key
+        f.key(Qt::Key_5, Qt::KeypadModifier);
+        f.key(Qt::Key_Control);
+        QCOMPARE(static_cast<QLabel*>(f.widget("T10"))->text(), QString("= 7.5"));
+        QVERIFY(f.widget("liksom")->hasFocus());
+        // A key with no row goes on to the focused field untouched.
+        f.click("Text16");
+        f.key(Qt::Key_A);
+        QCOMPARE(static_cast<QLineEdit*>(f.widget("Text16"))->text(), QString("a"));
+        QCOMPARE(f.w->Text17->text, std::string("a"));
+    }
+
+    void leavingARateFieldAsksOncePerLeave()
+    {
+        Fixture f(true);
+        f.click("Text13");
+        for (char ch : std::string("6.5")) QTest::keyClick(f.view->windowHandle(), ch);
+        QCOMPARE(f.w->Text13->text, std::string("6.5"));
+        f.click("Number(5)"); // leave by a click on a digit button
+        QCOMPARE(f.realBoxes.count, 1);
+        QCOMPARE(f.w->Lese->text, std::string("5"));
+        QCOMPARE(f.dir.read("Nkrkurs.krs"), std::string("6.5       ")); // one file, whatever its case
+        QVERIFY(f.widget("Number(5)")->hasFocus());
+
+        f.click("Text13");
+        QCOMPARE(f.realBoxes.count, 1);
+        f.key(Qt::Key_Tab); // leave by Tab
+        QCOMPARE(f.realBoxes.count, 2);
+        QCOMPARE(f.w->form.focused(), f.w->Text7);
+        QTest::qWait(50);
+        QCOMPARE(f.realBoxes.count, 2);
+    }
+
+    void aConversionFieldLocksTheDigitsAndTakesTheKeypad()
+    {
+        Fixture f;
+        f.click("Text5");
+        QVERIFY(!f.widget("Number(1)")->isEnabled());
+        f.key(Qt::Key_1, Qt::KeypadModifier);
+        f.key(Qt::Key_0, Qt::KeypadModifier);
+        QCOMPARE(static_cast<QLineEdit*>(f.widget("Text5"))->text(), QString("10"));
+        QCOMPARE(f.w->Lese->text, std::string("0"));
+        f.click("Command1");
+        QVERIFY(f.widget("Number(1)")->isEnabled());
+        QCOMPARE(static_cast<QLineEdit*>(f.widget("Text5"))->text(), QString(19, ' '));
     }
 
     void controlsStandAtTheirTwips()
