@@ -3,7 +3,7 @@
 # Ctrl, under an English and a Norwegian layout, checked in the journal.
 # Skips (77) only where no X server can be started.
 set -u
-valkalk=$1
+valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 for tool in Xvfb xdotool setxkbmap xset; do
   command -v $tool >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
 done
