@@ -2,11 +2,31 @@
 // that show where the day's exchange rates can be found.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace valkalk {
 
 struct MainWindow;
 
+// Where the day's rates are found, and where users' comments go.
+inline constexpr const char* ratesAddress = "http://www.norges-bank.no/kurserOgTall/valuta/";
+inline constexpr const char* sdrRatesAddress = "http://www.imf.org/external/np/tre/sdr/drates/8101.htm";
+inline constexpr const char* contactAddress = "tilbakemelding@valkalk.example";
+
+struct HelpBox {
+    const char* button; // the control that shows it
+    std::string title, text;
+};
+
+// The six help boxes and the box on finding rates, texts with CR LF.
+const std::vector<HelpBox>& helpBoxes();
+
 // 30 blanks into Text19, then into Text18; their enabled state stays.
 void clearNotices(MainWindow& w);
+// "Finne kurser": the notice lines take the two addresses, then the box.
+void findRates(MainWindow& w);
+
+void bindHelp(MainWindow& w);
 
 } // namespace valkalk

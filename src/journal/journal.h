@@ -65,4 +65,14 @@ JournalResult postRecords(MainWindow& w, int first, const std::vector<std::strin
 // The selected journal's record count; -1 (and a warning) when it cannot be read.
 int journalCount(MainWindow& w);
 
+// The journal commands: each acts on the file Combo1 names and leaves
+// Text2 showing its record count.
+void selectJournal(MainWindow& w); // a name chosen from Combo1's list
+void loadTape(MainWindow& w);      // the whole journal onto the tape
+void readAll(MainWindow& w);       // "lese alle"
+void reloadTape(MainWindow& w);    // double-click on the tape, once a run
+void emptyJournal(MainWindow& w);  // "Slette", after a Yes
+void stampDateTime(MainWindow& w); // "Dt/kl."
+void bindJournal(MainWindow& w);
+
 } // namespace valkalk

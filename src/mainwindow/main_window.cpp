@@ -1,6 +1,7 @@
 #include "mainwindow/main_window.h"
 
 #include "converter/rates.h"
+#include "help/notices.h"
 #include "journal/journal.h"
 #include "keyboard/keyboard.h"
 #include "mainwindow/control_table.h"
@@ -71,6 +72,8 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     Text14 = g("Text14");
 
     bindConverter(*this);
+    bindJournal(*this);
+    bindHelp(*this);
 }
 
 std::unique_ptr<MainWindow> makeMainWindow(const std::filesystem::path& folder, MessageBoxes& boxes, Clock& clock)

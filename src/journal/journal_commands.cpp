@@ -1,0 +1,105 @@
+#include "calculator/calculator_state.h"
+#include "journal/journal.h"
+#include "mainwindow/main_window.h"
+
+#include <algorithm>
+
+namespace valkalk {
+
+namespace {
+
+// A typed name is a plain file name in the working folder; anything else
+// (a folder, a drive, "..", nothing) must touch no file at all.
+bool plainNameOrWarn(MainWindow& w)
+{
+    if (isPlainFileName(w.Combo1->text)) return true;
+    w.boxes.warn("\"" + w.Combo1->text + "\" kan ikke brukes som journalfil.\r\n" +
+                     "Skriv bare et filnavn, uten mappe eller stasjon.",
+                 "Feil!");
+    return false;
+}
+
+void warnUnreadable(MainWindow& w, File::Status status)
+{
+    w.boxes.warn("Kan ikke lese journalfilen " + w.Combo1->text + ".\r\n" + fileProblem(status), "Feil!");
+}
+
+// Loads the tape; false (with a warning, the tape as it was) on failure.
+bool loadTapeLines(MainWindow& w)
+{
+    if (!plainNameOrWarn(w)) return false;
+    std::vector<std::string> lines;
+    JournalResult r = readRecords(w.folder, w.Combo1->text, lines);
+    if (!r.ok()) {
+        warnUnreadable(w, r.status);
+        return false;
+    }
+    w.form.setItems(*w.List1, std::move(lines));
+    w.set(w.Text2, std::to_string(r.count));
+    return true;
+}
+
+} // namespace
+
+void selectJournal(MainWindow& w)
+{
+    const std::vector<std::string>& names = journalNames();
+    auto it = std::find(names.begin(), names.end(), w.Combo1->text);
+    if (it != names.end()) w.st.fileIndex = static_cast<int>(it - names.begin());
+    if (!writeFileIndex(w.folder, w.st.fileIndex))
+        w.boxes.warn("Kan ikke lagre valget av journalfil i Fkonf.dat.\r\nValget gjelder til programmet avsluttes.", "Feil!");
+    if (!plainNameOrWarn(w)) return;
+    JournalResult r = countRecords(w.folder, w.Combo1->text);
+    if (r.ok()) w.set(w.Text2, std::to_string(r.count));
+    else warnUnreadable(w, r.status);
+}
+
+void loadTape(MainWindow& w) { loadTapeLines(w); }
+
+void readAll(MainWindow& w)
+{
+    if (loadTapeLines(w) && w.tapeCount() > 0) w.form.select(*w.List1, w.tapeCount() - 1);
+}
+
+void reloadTape(MainWindow& w)
+{
+    if (w.List1->selected < 0 || w.st.tapeReloads != 0) return;
+    ++w.st.tapeReloads;
+    loadTapeLines(w);
+    w.form.select(*w.List1, -1);
+}
+
+void emptyJournal(MainWindow& w)
+{
+    if (!plainNameOrWarn(w)) return;
+    if (!w.boxes.ask(" Alt slettes i filene: " + w.Combo1->text + ". Vil du det? ", "Melding")) return;
+    JournalResult r = emptyRecords(w.folder, w.Combo1->text);
+    if (!r.ok()) {
+        w.boxes.warn("Kan ikke slette innholdet i journalfilen " + w.Combo1->text + ".\r\n" + fileProblem(r.status),
+                     "Feil!");
+        return;
+    }
+    w.set(w.Text2, std::to_string(r.count));
+}
+
+void stampDateTime(MainWindow& w)
+{
+    const int record = nextRecordNumber(w);
+    const LocalTime now = w.clock.now();
+    const std::string time = "  Kl:" + timeText(now);
+    JournalResult r = postRecords(w, record, {time});
+    if (r.ok()) w.set(w.Text2, std::to_string(r.first));
+    w.addTapeLine(time);
+    w.addTapeLine("  Dat:" + dateText(now));
+}
+
+void bindJournal(MainWindow& w)
+{
+    w.Combo1->onClick = [&w] { selectJournal(w); };
+    w.List1->onDblClick = [&w] { reloadTape(w); };
+    w.form.get("Command10").onClick = [&w] { readAll(w); };
+    w.form.get("Command11").onClick = [&w] { emptyJournal(w); };
+    w.form.get("Command12").onClick = [&w] { stampDateTime(w); };
+}
+
+} // namespace valkalk

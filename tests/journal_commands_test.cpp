@@ -1,0 +1,136 @@
+#include "support/scenario.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace valkalk;
+using namespace valkalk::test;
+
+namespace {
+
+std::string threeRecords() { return rec("+000005.00") + rec("Ikke fullført") + rec("= 8"); }
+
+} // namespace
+
+TEST(JournalCommands, ReadAllOnAMissingJournalCreatesItEmpty)
+{
+    Harness h;
+    h.start();
+    h.run("type:Combo1:andre.dad click:Command10");
+    EXPECT_TRUE(h.dir.exists("andre.dad"));
+    EXPECT_EQ(h.dir.read("andre.dad"), "");
+    EXPECT_TRUE(h.tape().empty());
+    EXPECT_EQ(h.text("Text2"), "0");
+    EXPECT_EQ(h.w->List1->selected, -1);
+}
+
+TEST(JournalCommands, ReadAllShowsEveryRecordAndSelectsTheLast)
+{
+    Harness h;
+    h.dir.write("andre.dad", threeRecords());
+    h.start();
+    h.run("type:Combo1:andre.dad click:Command10");
+    EXPECT_EQ(h.tape(), (std::vector<std::string> {"+000005.00          ", "Ikke fullført       ", "= 8                 "}));
+    EXPECT_EQ(h.w->List1->selected, 2);
+    EXPECT_EQ(h.text("Text2"), "3");
+    EXPECT_EQ(h.w->st.fileIndex, 0) << "a typed name leaves the index alone";
+    EXPECT_FALSE(h.dir.exists("Fkonf.dat"));
+}
+
+TEST(JournalCommands, ADoubleClickReloadsOncePerRunAndOnlyWithASelection)
+{
+    Harness h;
+    h.start();
+    h.run("5 + dbl:List1");
+    EXPECT_EQ(h.tape().size(), 2u) << "no line selected: nothing";
+    EXPECT_EQ(h.w->st.tapeReloads, 0);
+    h.w->form.select(*h.w->List1, 0);
+    h.run("dbl:List1");
+    EXPECT_EQ(h.w->st.tapeReloads, 1);
+    EXPECT_EQ(h.tape(), (std::vector<std::string> {rec(h.stamp()), "+000005.00          "}));
+    EXPECT_EQ(h.w->List1->selected, -1);
+    h.run("click:Command10 3 + dbl:List1");
+    EXPECT_EQ(h.tape().size(), 3u) << "the second double-click does nothing";
+}
+
+TEST(JournalCommands, SletteEmptiesOnlyAfterYes)
+{
+    Harness h;
+    h.start();
+    h.run("5 + 3 + no click:Command11");
+    ASSERT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_EQ(h.boxes.shown[0].text, " Alt slettes i filene: forste.dad. Vil du det? ");
+    EXPECT_EQ(h.boxes.shown[0].title, "Melding");
+    EXPECT_EQ(h.journal().size(), 3u);
+    EXPECT_EQ(h.text("Text2"), "3");
+    h.run("yes click:Command11");
+    EXPECT_EQ(h.dir.read("forste.dad"), "");
+    EXPECT_EQ(h.text("Text2"), "0");
+    EXPECT_EQ(h.tape().size(), 3u);
+    h.run("7 +");
+    EXPECT_EQ(h.journal(), (std::vector<std::string> {rec("+000007.00")}));
+}
+
+TEST(JournalCommands, StampWritesTheTimeAndShowsTimeAndDate)
+{
+    Harness h;
+    h.dir.write("forste.dad", rec("a") + rec("b") + rec("c"));
+    h.start(); // the start-up stamp is record 4
+    h.clock.time = {2027, 1, 8, 9, 7, 3};
+    h.run("click:Command12");
+    EXPECT_EQ(h.journal()[4], "  Kl: 09:07:03      ");
+    EXPECT_EQ(h.text("Text2"), "5");
+    const std::vector<std::string> tape = h.tape();
+    EXPECT_EQ(std::vector<std::string>(tape.end() - 2, tape.end()),
+              (std::vector<std::string> {"  Kl: 09:07:03", "  Dat:01-08-2027"}));
+}
+
+TEST(JournalCommands, ChoosingFromTheListIsRememberedForTheNextStart)
+{
+    Harness h;
+    h.dir.write("femte.dad", rec("x") + rec("y"));
+    h.start();
+    h.run("pick:4");
+    EXPECT_EQ(h.w->st.fileIndex, 4);
+    EXPECT_EQ(h.dir.read("Fkonf.dat"), "4\r\n");
+    EXPECT_EQ(h.text("Text2"), "2");
+    h.run("6 +");
+    EXPECT_EQ(h.journal("femte.dad"), (std::vector<std::string> {rec("x"), rec("y"), rec("+000006.00")}));
+    // A typed name takes the postings but is not remembered; the counter
+    // still counts the file chosen before, so the posting lands after it.
+    h.run("type:Combo1:egen.dad 7 +");
+    EXPECT_EQ(h.journal("egen.dad"), (std::vector<std::string> {rec(""), rec(""), rec(""), rec("+000007.00")}));
+    EXPECT_EQ(h.dir.read("Fkonf.dat"), "4\r\n");
+}
+
+TEST(JournalCommands, ANameOutsideTheFolderTouchesNoFile)
+{
+    for (const char* name : {"../utenfor.dad", "sub/x.dad", "C:x.dad", "..", "", "a\\b.dad"}) {
+        Harness h;
+        h.start();
+        h.run(std::string("type:Combo1:") + name + " 5 + click:Command10 click:Command11 click:Command12 pick:0");
+        EXPECT_TRUE(h.boxes.unexpected.empty()) << name << ": no question is asked for such a name";
+        EXPECT_GE(h.boxes.shown.size(), 4u) << name;
+        for (const ShownBox& b : h.boxes.shown) EXPECT_EQ(b.icon, BoxIcon::Exclamation) << name;
+        EXPECT_FALSE(std::filesystem::exists(h.dir.path().parent_path() / "utenfor.dad"));
+        int files = 0;
+        for (auto& e : std::filesystem::recursive_directory_iterator(h.dir.path())) files += e.is_regular_file();
+        EXPECT_EQ(files, 9) << name << ": the journal, Fkonf.dat and the seven rate files";
+    }
+}
+
+TEST(JournalCommands, AJournalThatCannotBeReadIsReported)
+{
+    Harness h;
+    h.start();
+    h.run("5 +");
+    std::filesystem::remove(h.dir.path() / "forste.dad");
+    std::filesystem::create_directory(h.dir.path() / "forste.dad");
+    h.run("click:Command10");
+    ASSERT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_EQ(h.boxes.shown[0].text, "Kan ikke lese journalfilen forste.dad.\r\nDet finnes en mappe med dette navnet.");
+    EXPECT_EQ(h.tape().size(), 2u) << "the tape stays as it was";
+    h.run("yes click:Command11");
+    EXPECT_EQ(h.boxes.shown.back().text,
+              "Kan ikke slette innholdet i journalfilen forste.dad.\r\nDet finnes en mappe med dette navnet.");
+}
