@@ -1,5 +1,6 @@
 # make run   - install what is missing, build, start valkalk in its own folder
 # make test  - install what is missing, build, run every test (also under ASan/UBSan)
+# make dist  - the installation medium in build/medium
 # make bench - the benchmarks
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -7,7 +8,7 @@ RUN_DIR    ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/valkalk
 CMAKE_ARGS ?=
 export XDG_RUNTIME_DIR ?= /tmp/runtime-$(shell id -u)
 
-.PHONY: all deps build run test test-plain test-asan bench clean
+.PHONY: all deps build run dist test test-plain test-asan bench clean
 
 all: build
 
@@ -26,6 +27,11 @@ run: build
 	  echo "make run: no display found (DISPLAY is not set); run it under Xvfb: xvfb-run -a make run"; exit 1; fi
 	@mkdir -p "$(RUN_DIR)"
 	cd "$(RUN_DIR)" && "$(CURDIR)/$(BUILD)/valkalk"
+
+# The installation medium: the ten files of the copy list and the installer.
+dist: build
+	cmake --build $(BUILD) --target dist
+	@echo "Installation medium: $(CURDIR)/$(BUILD)/medium (start ./install there)"
 
 test: test-plain test-asan
 

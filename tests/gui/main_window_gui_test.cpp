@@ -1,5 +1,6 @@
 // The real Qt window over the core: clicks reach the model through the
 // window, the journal grows, and controls stand where their twips say.
+#include "installer/installer.h"
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/qt_services.h"
@@ -150,6 +151,24 @@ private slots:
         f.click("Command1");
         QVERIFY(f.widget("Number(1)")->isEnabled());
         QCOMPARE(static_cast<QLineEdit*>(f.widget("Text5"))->text(), QString(19, ' '));
+    }
+
+    void theInstallerWindowStandsAtItsTwips()
+    {
+        ScriptedBoxes boxes;
+        struct : MousePointer {
+            void set(PointerShape) override {}
+        } pointer;
+        InstallerWindow w(".", boxes, pointer);
+        FormView view(w.form);
+        view.showForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.windowTitle(), QString("  Installere program"));
+        QCOMPARE(view.size(), QSize(264, 190));
+        QVERIFY(!(view.windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(view.widgetFor(w.form.get("Command1"))->geometry(), QRect(197, 48, 50, 22));
+        QCOMPARE(static_cast<QLineEdit*>(view.widgetFor(*w.Text2))->text(), QString::fromStdString(defaultTarget()));
+        QVERIFY(!view.widgetFor(*w.Text1)->isVisible());
     }
 
     void controlsStandAtTheirTwips()

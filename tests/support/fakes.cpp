@@ -41,16 +41,20 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ec);
 }
 
-void TempDir::write(const std::string& name, const std::string& bytes) const
+void TempDir::write(const std::string& name, const std::string& bytes) const { writeFile(path_ / name, bytes); }
+
+std::string TempDir::read(const std::string& name) const { return readFile(path_ / name); }
+
+std::string TempDir::readFile(const std::filesystem::path& p)
 {
-    std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
-    out << bytes;
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string TempDir::read(const std::string& name) const
+void TempDir::writeFile(const std::filesystem::path& p, const std::string& bytes)
 {
-    std::ifstream in(path_ / name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
 }
 
 bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }

@@ -45,6 +45,8 @@ public:
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const; // "" when missing
     bool exists(const std::string& name) const;
+    static std::string readFile(const std::filesystem::path& p);
+    static void writeFile(const std::filesystem::path& p, const std::string& bytes);
 
 private:
     std::filesystem::path path_;

@@ -1,0 +1,200 @@
+#include "installer/installer.h"
+
+#include "common/file_io.h"
+
+#include <cstdlib>
+#include <system_error>
+
+namespace valkalk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const title = "Filkopiering";
+
+#ifdef _WIN32
+constexpr char separator = '\\';
+#else
+constexpr char separator = '/';
+#endif
+
+fs::path fromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
+
+Control row(const char* name, ControlKind kind, const char* text, int l, int t, int w, int h)
+{
+    Control c;
+    c.name = name;
+    c.kind = kind;
+    c.text = text;
+    c.left = l;
+    c.top = t;
+    c.width = w;
+    c.height = h;
+    c.border = kind == ControlKind::TextField;
+    return c;
+}
+
+std::string reason(std::error_code ec)
+{
+    if (ec == std::errc::no_such_file_or_directory) return "Mappen over den finnes ikke.";
+    if (ec == std::errc::permission_denied || ec == std::errc::read_only_file_system || ec == std::errc::operation_not_permitted)
+        return "Du har ikke lov til å skrive der.";
+    if (ec == std::errc::file_exists || ec == std::errc::not_a_directory) return "Det finnes en fil med dette navnet.";
+    if (ec == std::errc::no_space_on_device) return "Disken er full.";
+    return "Navnet kan ikke brukes som katalog.";
+}
+
+} // namespace
+
+const std::vector<std::string>& copyList()
+{
+    static const std::vector<std::string> list = {
+#ifdef _WIN32
+        "valkalk.exe", "valkalk_core.dll",
+#else
+        "valkalk", "libvalkalk_core.so",
+#endif
+        "Svkurs.krs", "Dkkurs.krs", "Nkrkurs.krs", "Chfkurs.krs", "Eukurs.krs", "Frikurs.krs", "Tkst.krs",
+#ifdef _WIN32
+        "valkalk_qtview.dll",
+#else
+        "libvalkalk_qtview.so",
+#endif
+    };
+    return list;
+}
+
+std::string defaultTarget()
+{
+#ifdef _WIN32
+    return "C:\\valprog";
+#else
+    const char* home = std::getenv("HOME");
+    std::error_code ec;
+    fs::path base = (home && *home) ? fs::path(home) : fs::current_path(ec);
+    std::u8string s = (base / "valprog").lexically_normal().u8string();
+    return std::string(s.begin(), s.end());
+#endif
+}
+
+std::vector<Block> blockPlan(long long length)
+{
+    std::vector<Block> plan;
+    // Blocks of `size` bytes from position `from` on while a whole block
+    // fits. For a short file the first blocks would start before byte 1;
+    // skipping them would leave the first bytes uncopied, so the block
+    // that reaches into the file starts at byte 1 instead. Single bytes
+    // before byte 1 are simply not there.
+    auto run = [&](long long from, long long size) {
+        for (long long p = from; p + size - 1 <= length; p += size) {
+            if (p >= 1) plan.push_back({p, size});
+            else if (size > 1 && p + size > 1 && size <= length) plan.push_back({1, size});
+        }
+    };
+    if (length > 1024) {
+        run(1, 1024);
+        run(length - 1022, 64);
+        run(length - 63, 8);
+    } else {
+        run(1, 64);
+        run(length - 62, 8);
+    }
+    run(length - 7, 1);
+    return plan;
+}
+
+bool copyFile(const fs::path& source, const fs::path& destination)
+{
+    File in = File::open(source.parent_path().empty() ? fs::path(".") : source.parent_path(),
+                         source.filename().string(), File::Access::Read, false);
+    if (!in.isOpen()) return false; // nothing is created for a source that is not there
+    const long long length = in.size();
+    if (length < 0) return false;
+
+    File out = File::open(destination.parent_path().empty() ? fs::path(".") : destination.parent_path(),
+                          destination.filename().string(), File::Access::ReadWrite, true);
+    if (!out.isOpen()) return false;
+    bool ok = true;
+    if (out.size() > length) ok = out.truncate(length);
+
+    std::string buffer(1024, '\0');
+    for (const Block& b : blockPlan(length)) {
+        size_t got = 0;
+        const size_t n = static_cast<size_t>(b.length);
+        if (!in.readAt(b.position - 1, buffer.data(), n, got) || got != n) {
+            ok = false; // a failed read is passed over; the copy goes on
+            continue;
+        }
+        if (!out.writeAt(b.position - 1, buffer.data(), n)) ok = false;
+    }
+    // A program must stay runnable: the copy takes the source's mode.
+    std::error_code ec;
+    fs::permissions(out.path(), fs::status(in.path(), ec).permissions(), ec);
+    return ok;
+}
+
+InstallerWindow::InstallerWindow(fs::path source, MessageBoxes& b, MousePointer& p)
+    : sourceFolder(std::move(source)), boxes(b), pointer(p)
+{
+    form.name = "Form1";
+    form.caption = "  Installere program";
+    form.left = 2580;
+    form.top = 2190;
+    form.width = 3960;
+    form.height = 2850;
+    form.canMaximize = false;
+    form.defaultFont = Font {"MS Sans Serif", 8.25};
+    form.iconName = "system-software-install";
+
+    form.add(row("Label2", ControlKind::Label, "Installere til katalog", 660, 1260, 1395, 225));
+    Text2 = &form.add(row("Text2", ControlKind::TextField, "", 2175, 1260, 1605, 285));
+    Text2->text = defaultTarget();
+    Text2->accessibleName = "Installere til katalog";
+    form.add(row("Label1", ControlKind::Label, "(Kan endres)", 2520, 1620, 1095, 255));
+    form.add(row("Command1", ControlKind::Button, "Install", 2955, 720, 750, 330)).onClick = [this] { installFiles(*this); };
+    form.add(row("Command2", ControlKind::Button, "Avslutt", 3060, 2400, 735, 330)).onClick = [this] {
+        form.setShown(false);
+        if (onExit) onExit();
+    };
+    Text1 = &form.add(row("Text1", ControlKind::TextField, "", 660, 240, 1380, 285));
+    Text1->visible = false;
+}
+
+void installFiles(InstallerWindow& w)
+{
+    const std::string path = w.Text2->text;
+    const fs::path folder = fromUtf8(path);
+    std::error_code ec;
+    bool go = false;
+    const bool created = !path.empty() && fs::create_directory(folder, ec);
+    if (created) {
+        go = w.boxes.ask("Denne katalog er opprettet:\r\n" + path + "\r\nLegge programmet i denne katalogen?", title);
+    } else if (!path.empty() && !ec && fs::is_directory(folder, ec)) {
+        go = w.boxes.ask("Katalogen finnes allerede.\r\nInstallere på nytt?", title);
+    } else {
+        // Neither made nor there: say so rather than copy into nowhere.
+        if (path.empty()) ec = std::make_error_code(std::errc::invalid_argument);
+        else if (!ec) ec = std::make_error_code(std::errc::file_exists);
+        w.boxes.warn("Katalogen \"" + path + "\" kan ikke opprettes.\r\n" + reason(ec) + "\r\nIngenting er kopiert.", title);
+    }
+
+    if (go) {
+        std::string failed;
+        for (const std::string& name : copyList()) {
+            w.pointer.set(PointerShape::Hourglass);
+            w.form.setText(*w.Text1, name);
+            w.form.setText(*w.Text2, path + separator + name);
+            if (!copyFile(w.sourceFolder / fromUtf8(w.Text1->text), fromUtf8(w.Text2->text)))
+                failed += "\r\n" + name;
+        }
+        w.form.setText(*w.Text2, path);
+        w.pointer.set(PointerShape::Default);
+        if (!failed.empty()) w.boxes.warn("Disse filene ble ikke kopiert:" + failed, title);
+        return;
+    }
+    w.form.setText(*w.Text2, path);
+    w.pointer.set(PointerShape::Default);
+}
+
+} // namespace valkalk

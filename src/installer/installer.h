@@ -1,0 +1,57 @@
+// The installer: one small window that creates a target folder and copies
+// the program, its two run-time libraries and the seven rate files into
+// it from the folder it is started in, block by block.
+#pragma once
+
+#include "common/services.h"
+#include "forms/form.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace valkalk {
+
+// The copy list, in its fixed order: the main program first, the rate
+// files in places 3 to 9, the two libraries the program loads from its
+// own folder in places 2 and 10.
+const std::vector<std::string>& copyList();
+
+// The folder the installer proposes: C:\valprog on Windows, valprog in
+// the user's home elsewhere.
+std::string defaultTarget();
+
+// One block of a copy: 1-based byte position and length.
+struct Block {
+    long long position;
+    long long length;
+    bool operator==(const Block&) const = default;
+};
+
+// The blocks copyFile reads and writes for a source of the given length:
+// 1024, then 64, then 8 bytes, then single bytes towards the end (64, 8
+// and single bytes for a source of 1024 bytes or less). The smaller
+// blocks go over the tail again.
+std::vector<Block> blockPlan(long long length);
+
+// Copies source to destination; false when the source cannot be read or
+// a read or write failed. A source that cannot be opened leaves no file.
+bool copyFile(const std::filesystem::path& source, const std::filesystem::path& destination);
+
+struct InstallerWindow {
+    InstallerWindow(std::filesystem::path sourceFolder, MessageBoxes& boxes, MousePointer& pointer);
+    InstallerWindow(const InstallerWindow&) = delete;
+    InstallerWindow& operator=(const InstallerWindow&) = delete;
+
+    Form form;
+    std::filesystem::path sourceFolder;
+    MessageBoxes& boxes;
+    MousePointer& pointer;
+    std::function<void()> onExit;
+    Control *Text1, *Text2;
+};
+
+void installFiles(InstallerWindow& w);
+
+} // namespace valkalk
