@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName("valkalk");
+    QGuiApplication::setDesktopFileName(VALKALK_APP_ID);
 
     valkalk::QtMessageBoxes boxes;
     valkalk::SystemClock clock;

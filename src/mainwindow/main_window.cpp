@@ -18,7 +18,7 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     form.width = 9000;
     form.height = 5205;
     form.defaultFont = Font {"MS Sans Serif", 8.25};
-    form.iconName = "valkalk";
+    form.iconName = "org.example.Valkalk";
 
     for (ControlRow& row : mainControlTable()) {
         Control& c = form.add(std::move(row.control));
