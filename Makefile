@@ -50,7 +50,7 @@ bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVALKALK_BENCH=ON -DVALKALK_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD)-bench
 	@mkdir -p -m 700 $(XDG_RUNTIME_DIR)
-	cd $(BUILD)-bench && ./bench/valkalk_bench
+	cd $(BUILD)-bench && ./bench/valkalk_bench && ./bench/valkalk_gui_bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench

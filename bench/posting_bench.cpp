@@ -13,12 +13,6 @@
 
 namespace valkalk::bench {
 
-std::vector<std::pair<std::string, std::string>>& ratios()
-{
-    static std::vector<std::pair<std::string, std::string>> r;
-    return r;
-}
-
 namespace {
 
 void RawFloor(benchmark::State& state)

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFont>
+#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,8 +70,13 @@ public:
     using QPushButton::QPushButton;
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        // A caption that fits on one line is drawn the ordinary way.
+        if (fontMetrics().horizontalAdvance(text()) <= width() - 4) {
+            QPushButton::paintEvent(event);
+            return;
+        }
         QStylePainter p(this);
         QStyleOptionButton opt;
         initStyleOption(&opt);
@@ -97,11 +103,37 @@ Qt::Alignment qtAlign(Align a)
 
 } // namespace
 
+namespace {
+
+// Windows fonts and their metric-compatible stand-ins.
+const std::pair<const char*, const char*> substitutes[] = {
+    {"Arial", "Liberation Sans"},
+    {"Times New Roman", "Liberation Serif"},
+    {"MS Sans Serif", "Liberation Sans"},
+};
+
+// A font by the name a control gives; where the machine lacks it, its
+// stand-in is asked for by name, which spares Qt a search for fallbacks.
+QFont controlFont(const Font& f)
+{
+    // The installed families, looked up once: asking fontconfig about a
+    // single family costs as much as a whole window of widgets.
+    static const QStringList installed = QFontDatabase::families();
+    QString family = qs(f.family);
+    for (const auto& [name, standIn] : substitutes)
+        if (family == name && !installed.contains(family) && installed.contains(standIn)) family = standIn;
+    QFont font(family);
+    font.setPointSizeF(f.points);
+    font.setBold(f.bold);
+    font.setItalic(f.italic);
+    return font;
+}
+
+} // namespace
+
 void installFontSubstitutions()
 {
-    QFont::insertSubstitution("Arial", "Liberation Sans");
-    QFont::insertSubstitution("Times New Roman", "Liberation Serif");
-    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+    for (const auto& [name, standIn] : substitutes) QFont::insertSubstitution(name, standIn);
 }
 
 int FormView::px(int twips)
@@ -115,11 +147,7 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
     setWindowTitle(qs(form.caption));
     if (!form.iconName.empty()) setWindowIcon(QIcon::fromTheme(qs(form.iconName)));
     if (!form.canMaximize) setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
-    if (!form.defaultFont.family.empty()) {
-        QFont f(qs(form.defaultFont.family));
-        f.setPointSizeF(form.defaultFont.points);
-        setFont(f);
-    }
+    if (!form.defaultFont.family.empty()) setFont(controlFont(form.defaultFont));
     setFixedSize(px(form.width), px(form.height));
     move(px(form.left), px(form.top));
 
@@ -207,13 +235,7 @@ QWidget* FormView::createWidget(Control& c)
 
 void FormView::applyLook(Control& c, QWidget* w)
 {
-    if (!c.font.family.empty()) {
-        QFont f(qs(c.font.family));
-        f.setPointSizeF(c.font.points);
-        f.setBold(c.font.bold);
-        f.setItalic(c.font.italic);
-        w->setFont(f);
-    }
+    if (!c.font.family.empty()) w->setFont(controlFont(c.font));
     QPalette p = w->palette();
     const QPalette::ColorRole backRole =
         (c.kind == ControlKind::Label || c.kind == ControlKind::Button) ? QPalette::Window : QPalette::Base;
@@ -255,7 +277,10 @@ void FormView::syncText(Control& c, QWidget* w)
         if (c.accessibleName.empty()) l->setAccessibleName(t);
         else l->setAccessibleDescription(t);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (e->text() != t) e->setText(t);
+        if (e->text() != t) {
+            e->setText(t);
+            if (!e->hasFocus()) e->setCursorPosition(0); // a field shows its text from the start
+        }
     } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
         if (cb->count() != static_cast<int>(c.items.size())) {
             cb->clear();

@@ -1,0 +1,109 @@
+// Started by the start-up benchmark: shows a window, says "shown" once its
+// first frame is painted, then reports its resident memory and ends.
+// bare_probe FILE: a plain Qt window with the widgets FILE lists, one a
+// line: kind (B, L, E, V, C), place and size in pixels, font family, size,
+// bold, italic, caption. valkalk_probe: the real main window in the
+// current folder, start-up sequence and all.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#ifdef VALKALK_PROBE
+#include "mainwindow/main_window.h"
+#include "qtview/form_view.h"
+#include "qtview/qt_services.h"
+#endif
+
+namespace {
+
+long residentKb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+    return 0;
+}
+
+class FirstFrame : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+};
+
+void waitForFirstFrame(QWidget* window)
+{
+    FirstFrame f;
+    window->installEventFilter(&f);
+    window->show();
+    while (!f.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    window->removeEventFilter(&f);
+    std::printf("shown\n");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+#ifdef VALKALK_PROBE
+    valkalk::QtMessageBoxes boxes;
+    valkalk::SystemClock clock;
+    auto w = valkalk::makeMainWindow(".", boxes, clock);
+    valkalk::startUp(*w);
+    valkalk::FormView view(w->form);
+    waitForFirstFrame(&view);
+    view.activateWindow();
+    w->form.setShown(true);
+#else
+    if (argc < 2) return 2;
+    QWidget window;
+    window.setFixedSize(600, 347);
+    std::ifstream list(argv[1]);
+    std::string line;
+    while (std::getline(list, line)) {
+        const QStringList f = QString::fromStdString(line).split('\t');
+        if (f.size() < 10) continue;
+        QWidget* c = nullptr;
+        const QString text = f[9];
+        switch (f[0][0].toLatin1()) {
+        case 'B': c = new QPushButton(text, &window); break;
+        case 'L': c = new QLabel(text, &window); break;
+        case 'E': c = new QLineEdit(text, &window); break;
+        case 'V': c = new QListWidget(&window); break;
+        default: {
+            auto* cb = new QComboBox(&window);
+            cb->setEditable(true);
+            cb->setEditText(text);
+            c = cb;
+        }
+        }
+        c->setGeometry(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt());
+        if (!f[5].isEmpty()) {
+            QFont font(f[5]);
+            font.setPointSizeF(f[6].toDouble());
+            font.setBold(f[7] == "1");
+            font.setItalic(f[8] == "1");
+            c->setFont(font);
+        }
+        c->setVisible(f[0].size() < 2); // "B-" and the like: hidden
+    }
+    waitForFirstFrame(&window);
+#endif
+    std::printf("%ld\n", residentKb());
+    return 0;
+}
