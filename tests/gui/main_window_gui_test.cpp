@@ -182,7 +182,7 @@ private slots:
         };
         for (const auto& c : cases) QCOMPARE(f.view->widgetFor(f.w->form.get(c.name))->geometry(), c.px);
         auto* t10 = static_cast<QLabel*>(f.view->widgetFor(*f.w->T10));
-        QCOMPARE(t10->font().family(), QString("Arial"));
+        QCOMPARE(QFontInfo(t10->font()).family(), QString("Liberation Sans")); // Arial's stand-in
         QVERIFY(t10->font().bold());
         QCOMPARE(t10->text(), QString("0"));
         QVERIFY(!f.view->widgetFor(*f.w->Lese)->isVisible());
