@@ -134,3 +134,22 @@ TEST(JournalCommands, AJournalThatCannotBeReadIsReported)
     EXPECT_EQ(h.boxes.shown.back().text,
               "Kan ikke slette innholdet i journalfilen forste.dad.\r\nDet finnes en mappe med dette navnet.");
 }
+
+TEST(JournalCommands, AStampInTheMiddleOfAnEntryKeepsTheTapeAndTheJournalInStep)
+{
+    Harness h;
+    h.start();
+    h.run("1 click:Command12 2");
+    const std::vector<std::string> tape = h.tape();
+    ASSERT_EQ(tape.size(), 4u);
+    EXPECT_EQ(tape[1], h.stamp()) << "the entry's old line went, not the stamp's";
+    EXPECT_EQ(tape[3], "+000012.00");
+    // After a stamp the last record is no posting: it cannot be deleted.
+    h.run("+ click:Command12 Del key:46");
+    EXPECT_FALSE(h.w->Command2->enabled);
+    EXPECT_EQ(h.journal().back(), rec(h.stamp()));
+    EXPECT_EQ(h.w->st.total, 12);
+    h.run("3 + yes click:Command11 Del");
+    EXPECT_EQ(h.dir.read("forste.dad"), "");
+    EXPECT_EQ(h.w->st.total, 15) << "after Slette there is nothing to take back";
+}

@@ -33,6 +33,11 @@ void followSelection(MainWindow& w, int recordCount);
 // when the file cannot be read.
 int refreshCounter(MainWindow& w);
 
+// Adds the entry's new tape line. With replace, the entry's own previous
+// line goes: only that line, wherever it now stands, never one of an
+// earlier entry or result, nor a time line stamped in between.
+void putEntryLine(MainWindow& w, std::string line, bool replace);
+
 // The display row showing the entry (T[1]..T[7]); none past 7.
 Control* displayRowControl(MainWindow& w, int row);
 

@@ -24,7 +24,10 @@ struct CalculatorState {
     int percentDigits = 0, opPresses = 0, activeField = 0, fileIndex = 0;
     LastInput lastInput = LastInput::None;
     char pendingOp = ' ';
-    bool entryOnTape = false; // the entry being typed has its own tape line
+    // The tape line of the entry (or percentage) being typed, which its
+    // next key replaces: its index and text, -1 while it has none.
+    int entryLine = -1;
+    std::string entryText;
     int tapeReloads = 0;
     double dkkInUsd = 0, sekInUsd = 0, eurInUsd = 0, nkrInUsd = 0, freeInUsd = 0;
 };

@@ -40,8 +40,8 @@ void deleteLastPosting(MainWindow& w, bool fromKey)
             s.tapeLines = w.tapeCount();
             if (s.tapeLines >= 1) {
                 w.form.removeItem(*w.List1, s.tapeLines - 1);
-                w.set(w.Lese, formatGeneral(readLese(w) - s.operand));
-                s.total = s.total - s.operand;
+                w.set(w.Lese, formatGeneral(saturate(readLese(w) - s.operand)));
+                s.total = saturate(s.total - s.operand);
                 if (Control* row = displayRowControl(w, s.displayRow - 1)) w.set(row, "0");
                 w.set(w.Text2, formatGeneral(counter - 1));
             }

@@ -11,10 +11,9 @@ namespace {
 void showPercentage(MainWindow& w)
 {
     CalculatorState& s = w.st;
-    s.percentValue = s.total * readLese(w);
+    s.percentValue = saturate(s.total * readLese(w));
     w.set(w.T[2], w.Lese->text + "%");
-    w.form.removeItem(*w.List1, s.tapeLines - 1);
-    w.addTapeLine(w.Lese->text + "%");
+    putEntryLine(w, w.Lese->text + "%", true);
     s.lastInput = LastInput::Pro;
 }
 
@@ -24,10 +23,10 @@ void percentDigit(MainWindow& w, int digit)
     if (s.displayRow != 2) return;
     const std::string d = std::to_string(digit);
     if (s.keyCount == 1) {
-        s.percentValue = s.total * digit;
+        s.percentValue = saturate(s.total * digit);
         s.percentDigits = digit;
         w.set(w.T[2], d + "% ");
-        w.addTapeLine(d + "%");
+        putEntryLine(w, d + "%", false);
         return;
     }
     if (s.keyCount == 2) w.set(w.Lese, std::to_string(s.percentDigits) + d);
@@ -46,7 +45,7 @@ void percentPoint(MainWindow& w)
         w.set(w.Lese, "0.");
         s.percentValue = 0;
         w.set(w.T[2], "0.%");
-        w.addTapeLine("0.%");
+        putEntryLine(w, "0.%", false);
         s.keyCount = 3;
         return;
     }
@@ -81,7 +80,7 @@ void digitPress(MainWindow& w, int digit)
         s.resultShown = 0;
         w.set(w.Lese, "");
         s.pointEntered = 0;
-        s.entryOnTape = false;
+        s.entryLine = -1;
     }
     if (s.stage == 0) {
         for (int r = 1; r <= 7; ++r) w.set(w.T[static_cast<size_t>(r)], "0");
@@ -96,15 +95,12 @@ void digitPress(MainWindow& w, int digit)
     s.resultShown = 0;
     w.set(w.Lese, w.Lese->text + std::to_string(digit));
     s.tapeValue = readLese(w);
-    w.addTapeLine(std::string(1, s.pendingOp) + mask2(s.tapeValue));
+    // The tape keeps one line per entry: the entry's previous line goes.
+    putEntryLine(w, std::string(1, s.pendingOp) + mask2(s.tapeValue), s.keyCount > 1);
     s.operand = readLese(w);
     if (s.displayRow == 1) w.set(w.T[1], w.Lese->text);
     else if (Control* row = displayRowControl(w, s.displayRow))
         w.set(row, std::string(1, s.pendingOp) + " " + w.Lese->text);
-    // The tape keeps one line per entry: the entry's previous line goes.
-    // Only the entry's own line, never one of an earlier entry or result.
-    if (s.keyCount > 1 && s.entryOnTape) w.form.removeItem(*w.List1, s.tapeLines - 1);
-    s.entryOnTape = true;
     s.lastInput = LastInput::Nums;
 }
 
@@ -119,7 +115,7 @@ void pointPress(MainWindow& w)
     }
     if (s.lastInput != LastInput::Nums) {
         w.set(w.Lese, "0.");
-        s.entryOnTape = false;
+        s.entryLine = -1;
     } else if (s.pointEntered == 0) {
         w.set(w.Lese, w.Lese->text + ".");
     }

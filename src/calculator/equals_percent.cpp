@@ -89,7 +89,11 @@ void percentPress(MainWindow& w)
         w.set(w.Lese, formatGeneral(s.total));
     } else {
         // A sum taken back in is the base: nothing is written now, the
-        // number is kept for the "=" that closes the percentage.
+        // number is kept for the "=" that closes the percentage. A number
+        // is kept once: pressed again, it stays the one after the journal's
+        // end, so no record is left unwritten in between.
+        JournalResult r = countRecords(w.folder, w.Combo1->text);
+        if (r.ok() && r.count + 1 < counter && r.count + 1 >= 1) counter = r.count + 1;
         const double old = s.total;
         s.total = s.total / 100;
         s.operand = old;

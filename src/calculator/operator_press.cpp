@@ -33,6 +33,7 @@ void applyPending(MainWindow& w, ApplyMode mode)
         break;
     default: break;
     }
+    s.total = saturate(s.total);
     if (mode.writeTotalToLese) w.set(w.Lese, formatGeneral(s.total));
 }
 
@@ -48,6 +49,17 @@ int refreshCounter(MainWindow& w)
     if (!r.ok()) return toWhole(readNumber(w.Text2->text));
     w.set(w.Text2, std::to_string(r.count));
     return r.count;
+}
+
+void putEntryLine(MainWindow& w, std::string line, bool replace)
+{
+    CalculatorState& s = w.st;
+    const int old = s.entryLine;
+    const bool ownLine = replace && old >= 0 && old < w.tapeCount() && w.List1->items[static_cast<size_t>(old)] == s.entryText;
+    s.entryText = line;
+    w.addTapeLine(std::move(line));
+    if (ownLine) w.form.removeItem(*w.List1, old);
+    s.entryLine = w.tapeCount() - 1;
 }
 
 Control* displayRowControl(MainWindow& w, int row)

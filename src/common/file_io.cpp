@@ -144,6 +144,7 @@ void File::fail(int err)
     case EACCES: case EPERM: case EROFS: status_ = Status::Denied; break;
     case EISDIR: status_ = Status::IsFolder; break;
     case ENOSPC:
+    case EFBIG: // the file may grow no further: for the user, no room
 #ifdef EDQUOT
     case EDQUOT:
 #endif

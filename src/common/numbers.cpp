@@ -168,6 +168,8 @@ std::string formatMask(double value, int minIntDigits, int decimals)
     return out;
 }
 
+double saturate(double value) { return finite(value); }
+
 double roundedTo(double value, int decimals)
 {
     return readNumber(formatMask(value, 1, decimals));

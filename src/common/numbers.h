@@ -36,6 +36,11 @@ inline std::string mask10(double v) { return formatMask(v, 1, 10); } // "0.00000
 // A value rounded through a mask and read back.
 double roundedTo(double value, int decimals);
 
+// A result kept finite: an overflow stays at the largest finite value of
+// its sign, an undefined one (infinity minus infinity) becomes 0, so no
+// state of the program ever holds a value that has no text.
+double saturate(double value);
+
 // A number rounded to a whole number, halves to the even one, and kept
 // within int range (a counter field may hold anything the user typed).
 int toWhole(double value);

@@ -81,7 +81,7 @@ bool amountInUsd(MainWindow& w, int code, double& usd)
             if (f.inUsd) w.st.*f.inUsd = 0;
             return false;
         }
-        usd = amount / rate;
+        usd = saturate(amount / rate);
     }
     if (f.inUsd) w.st.*f.inUsd = usd;
     return true;

@@ -15,6 +15,7 @@ BoxAnswer ScriptedBoxes::show(const std::string& text, const std::string& title,
     ShownBox box {text, title, icon, buttons};
     shown.push_back(box);
     if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
+    if (answers.empty() && otherwise) return otherwise();
     if (answers.empty()) {
         unexpected.push_back(box);
         return BoxAnswer::No;

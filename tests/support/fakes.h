@@ -4,6 +4,7 @@
 #include "common/services.h"
 
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@ public:
     BoxAnswer show(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) override;
 
     std::deque<BoxAnswer> answers;
+    std::function<BoxAnswer()> otherwise; // answers what the script does not (random runs)
     std::vector<ShownBox> shown;
     std::vector<ShownBox> unexpected;
 };

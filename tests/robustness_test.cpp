@@ -1,0 +1,423 @@
+// Whatever happens to the files or whatever the user types: no crash, no
+// posting lost or torn, no text without a number, and a word to the user
+// in Norwegian when something cannot be done.
+#include "common/codepage.h"
+#include "common/numbers.h"
+#include "journal/journal.h"
+#include "support/scenario.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <random>
+#include <regex>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace valkalk;
+using namespace valkalk::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs check in a child process, as an ordinary user when the tests run
+// as root (root is not stopped by permissions), with whatever limits it
+// sets itself. The child's verdict comes back as text: empty when all held.
+std::string inChild(const std::function<std::string()>& check, bool unprivileged)
+{
+    int pipeFd[2];
+    if (pipe(pipeFd) != 0) return "no pipe";
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFd[0]);
+        std::string verdict;
+        if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) verdict = "cannot drop root";
+        if (verdict.empty()) verdict = check();
+        if (write(pipeFd[1], verdict.data(), verdict.size()) < 0) _exit(3);
+        _exit(0);
+    }
+    close(pipeFd[1]);
+    std::string verdict;
+    char buf[512];
+    for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) verdict.append(buf, static_cast<size_t>(n));
+    close(pipeFd[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child died with status " + std::to_string(status);
+    return verdict;
+}
+
+#define CHECK_IN_CHILD(cond)                                                                                           \
+    if (!(cond)) return std::string(#cond " failed at line ") + std::to_string(__LINE__)
+
+// "inf" or "nan" as a word of its own ("Info" is a caption, not a number).
+bool anyFieldShowsNoNumber(MainWindow& w)
+{
+    static const std::regex noNumber("(^|[^a-z])(inf|infinity|nan)([^a-z]|$)", std::regex::icase);
+    for (const auto& c : w.form.controls()) {
+        if (std::regex_search(c->text, noNumber)) return true;
+        for (const std::string& line : c->items)
+            if (std::regex_search(line, noNumber)) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(Faults, AReadOnlyFolderAtStartUpIsPassedOverThenReported)
+{
+    Harness h;
+    const fs::path work = h.dir.path() / "work";
+    fs::create_directory(work);
+    fs::permissions(h.dir.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
+    fs::permissions(work, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
+    std::string verdict = inChild([&]() -> std::string {
+        ScriptedBoxes boxes;
+        FixedClock clock;
+        auto w = makeMainWindow(work, boxes, clock);
+        startUp(*w);
+        CHECK_IN_CHILD(boxes.shown.empty());
+        CHECK_IN_CHILD(w->Text2->text == "1");
+        CHECK_IN_CHILD(w->List1->items.size() == 1);
+        CHECK_IN_CHILD(w->Text7->text.empty() && w->Text12->text == "1");
+        CHECK_IN_CHILD(w->Combo1->text == "forste.dad");
+        w->form.click(*w->Number[5]);
+        w->form.click(*w->Operator[0]);
+        CHECK_IN_CHILD(boxes.shown.size() == 1);
+        CHECK_IN_CHILD(boxes.shown[0].text.find("skrivebeskyttet") != std::string::npos);
+        CHECK_IN_CHILD(w->Text2->text == "1");
+        CHECK_IN_CHILD(!fs::exists(work / "forste.dad"));
+        return "";
+    }, true);
+    EXPECT_EQ(verdict, "");
+}
+
+TEST(Faults, AJournalMadeReadOnlyWhileRunningKeepsItsRecords)
+{
+    Harness h;
+    const fs::path work = h.dir.path() / "work";
+    fs::create_directory(work);
+    fs::permissions(h.dir.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
+    fs::permissions(work, fs::perms::all);
+    std::string verdict = inChild([&]() -> std::string {
+        ScriptedBoxes boxes;
+        FixedClock clock;
+        auto w = makeMainWindow(work, boxes, clock);
+        startUp(*w);
+        w->form.click(*w->Number[5]);
+        w->form.click(*w->Operator[0]);
+        const std::string before = TempDir::readFile(work / "forste.dad");
+        CHECK_IN_CHILD(before.size() == 40);
+        fs::permissions(work / "forste.dad", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        w->form.click(*w->Number[3]);
+        w->form.click(*w->liksom);
+        CHECK_IN_CHILD(boxes.shown.size() == 1 && boxes.shown[0].title == "Feil!");
+        CHECK_IN_CHILD(TempDir::readFile(work / "forste.dad") == before);
+        CHECK_IN_CHILD(w->Text2->text == "2");
+        // Reading still works from a read-only journal.
+        w->form.click(w->form.get("Command10"));
+        CHECK_IN_CHILD(w->List1->items.size() == 2 && boxes.shown.size() == 1);
+        return "";
+    }, true);
+    EXPECT_EQ(verdict, "");
+}
+
+TEST(Faults, AFullDiskTearsNoRecord)
+{
+    // A real file system that fills up, as far as a process can have one:
+    // the file may not grow past 50 bytes.
+    Harness h;
+    std::string verdict = inChild([&]() -> std::string {
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit {50, 50};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        h.start();
+        h.run("5 + 3 =");
+        CHECK_IN_CHILD(h.dir.read("forste.dad").size() == 40);
+        CHECK_IN_CHILD(h.boxes.shown.size() == 1);
+        CHECK_IN_CHILD(h.boxes.shown[0].text == "Kan ikke skrive til journalfilen forste.dad.\r\nDisken er full.\r\n"
+                                                "Posteringen er ikke lagret.");
+        CHECK_IN_CHILD(h.text("Text2") == "2");
+        return "";
+    }, false);
+    EXPECT_EQ(verdict, "");
+}
+
+TEST(Faults, ADeviceThatIsAlwaysFullIsReported)
+{
+    Harness h;
+    fs::create_symlink("/dev/full", h.dir.path() / "forste.dad");
+    h.start();
+    EXPECT_TRUE(h.boxes.shown.empty()) << "start-up says nothing";
+    h.run("5 +");
+    ASSERT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_NE(h.boxes.shown[0].text.find("Disken er full."), std::string::npos);
+}
+
+TEST(Faults, ADeletedJournalIsMadeAgainAndThePostingKept)
+{
+    Harness h;
+    h.start();
+    h.run("5 +");
+    fs::remove(h.dir.path() / "forste.dad");
+    h.run("3 +");
+    EXPECT_EQ(h.journal(), (std::vector<std::string> {rec(""), rec(""), rec("+000003.00")}));
+    EXPECT_TRUE(h.boxes.shown.empty());
+}
+
+TEST(BadFiles, RateFilesOfAnyLengthAndContentLoad)
+{
+    const std::string bytes = "12.5\xE6\xF8\xE5\x01\x80\x9D" "abcdefghijklmnopqrst";
+    for (size_t n = 0; n <= 30; ++n) {
+        Harness h;
+        h.dir.write("dkkurs.krs", bytes.substr(0, n));
+        h.start();
+        std::string shown = bytes.substr(0, std::min<size_t>(n, 10));
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+        EXPECT_EQ(h.text("Text7"), fromCp1252(shown)) << n;
+        h.run("yes click:Command16");
+        EXPECT_EQ(h.dir.read("dkkurs.krs").size(), std::max<size_t>(n, 10)) << "only record 1 is written";
+        EXPECT_EQ(h.dir.read("dkkurs.krs").substr(0, 10), fitRecord(h.text("Text7"), 10));
+    }
+}
+
+TEST(BadFiles, LongJournalsStartAndAppend)
+{
+    for (int records : {0, 32767, 40000}) {
+        Harness h;
+        h.dir.write("forste.dad", std::string(static_cast<size_t>(records) * 20, '+'));
+        h.start();
+        EXPECT_EQ(h.text("Text2"), std::to_string(records + 1));
+        h.run("5 + click:Command10");
+        EXPECT_EQ(h.text("Text2"), std::to_string(records + 2));
+        EXPECT_EQ(h.dir.read("forste.dad").size(), static_cast<size_t>(records + 2) * 20);
+        EXPECT_EQ(h.tape().size(), static_cast<size_t>(records + 2));
+        EXPECT_EQ(h.tape().back(), rec("+000005.00"));
+    }
+}
+
+TEST(BadInput, NoFieldEverShowsATextWithoutANumber)
+{
+    const std::vector<std::string> texts = {
+        "1e308", "1d400", "-1e308", "1e-400", "--5", "+-+", "5-", " 1 2 3 ", "1,5", "abc", "", ".", "-.", "1e", "e5",
+        std::string(5000, '9'), std::string(300, '1') + "." + std::string(300, '2'), "\t\n", "ÆØÅ", "1e99999999999",
+    };
+    for (const std::string& t : texts) {
+        Harness h;
+        h.start();
+        for (const char* field : {"Text13", "Text7", "Text15"}) h.w->set(&h.c(field), t);
+        h.w->set(h.w->Text2, t);
+        h.run("focus:Text5");
+        h.w->form.type(*h.w->Text5, t);
+        h.run("focus:Text10");
+        h.w->form.type(*h.w->Text10, t);
+        h.run("click:Cancel 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 x");
+        h.w->set(h.w->Lese, "1e308"); // as a keypad + leaves a total in the entry buffer
+        h.run("9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 x 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 =");
+        h.run("click:Command13 click:Command15 Ins % 9 = 5 - 5 = Ins / 0 + Del");
+        EXPECT_FALSE(anyFieldShowsNoNumber(*h.w)) << t.substr(0, 30);
+        for (const auto& [name, bytes] : {std::pair {"forste.dad", h.dir.read("forste.dad")}})
+            EXPECT_EQ(bytes.size() % 20, 0u) << name;
+    }
+}
+
+namespace {
+
+// Every record a journal may hold, after the program wrote it.
+bool isJournalRecord(const std::string& bytes)
+{
+    static const std::regex kinds(
+        "[ +x/-]"                                 // a value record's operator, alone (sum back in with no sum)
+        "|[ +x/-]-?[0-9]+(\\.[0-9]*)?"            // a value record, cut at 20 when huge
+        "|  Kl: [0-2][0-9]:[0-5][0-9]:[0-5][0-9]" // a time stamp
+        "|Ikke fullf\xF8rt"                      // an unfinished calculation
+        "|"                                       // a blank record
+        "|-{17}|-{20}"                            // dash lines
+        "|= -?[0-9.]+(E[+-]?[0-9]*)?"             // a result (cut at 20 when its exponent is long)
+        "|-?[0-9.]+(E[+-]?[0-9]*)?"               // a percent amount
+        "|[0-9.]*% ?"                             // a percentage, T2's caption
+        "|[ +x/-] [0-9.]+");                      // T2's caption when a later row was the base
+    std::string t = bytes;
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return std::regex_match(t, kinds);
+}
+
+// A run of random but plausible actions with the checks that must hold
+// after every one of them.
+class RandomRun {
+public:
+    explicit RandomRun(unsigned seed) : rng_(seed)
+    {
+        h_.boxes.otherwise = [this] { return coin(2) ? BoxAnswer::Yes : BoxAnswer::No; };
+        h_.start();
+    }
+
+    // Returns the first broken rule, or "" when all held.
+    std::string run(int actions)
+    {
+        for (int i = 0; i < actions; ++i) {
+            const std::string journalBefore = h_.w->Combo1->text;
+            const int expectedAt = std::max(1, nextRecordNumber(*h_.w));
+            const bool typing = h_.w->st.lastInput == LastInput::Nums && h_.w->st.resultShown == 0;
+            if (!typing) reloadedWhileTyping_ = false;
+            const std::string before = h_.dir.read(journalBefore);
+            const std::string what = act();
+            if (what == "click:Command10" || what == "dbl:List1") reloadedWhileTyping_ = true;
+            if (std::string broken = check(what, journalBefore, before, expectedAt, typing); !broken.empty())
+                return "after action " + std::to_string(i) + " (" + what + "): " + broken;
+            // Keep the journal within bounds now and then, as a user would.
+            if (before.size() > 400000) h_.run("yes click:Command11");
+        }
+        return "";
+    }
+
+private:
+    bool coin(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_) == 0; }
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+    std::string act()
+    {
+        static const char* const clicks[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "1", "5", "9",
+                                             ".", "+", "-", "x", "/", "+", "+", "=", "=", "%", "C", "Cls", "ClsHome",
+                                             "Del", "Ins", "Del", "Ins"};
+        static const int keys[] = {96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 110, 107, 109, 106, 111, 17, 8,
+                                   46, 45, 36, 13, 16, 39, 108, 65, 49, 27};
+        static const char* const buttons[] = {"Command13", "Command3", "Command8", "Command9", "Command14",
+                                              "Command15", "Command21", "Command16", "Command10", "Command12",
+                                              "Command6", "Command23", "Command11"};
+        static const char* const fields[] = {"Text5", "Text1", "Text3", "Text4", "Text6", "Text10", "Text14",
+                                             "Text13", "Text7", "Text8", "Text9", "Text11", "Text15", "Text16"};
+        static const char* const amounts[] = {"100", "2.5", "2,5", "abc", "", "0", "-3", "1e308", "7.5", "0.001"};
+        const int r = pick(100);
+        std::string a;
+        if (r < 60) a = clicks[pick(std::size(clicks))];
+        else if (r < 80) a = "key:" + std::to_string(keys[pick(std::size(keys))]);
+        else if (r < 86) a = std::string("click:") + buttons[pick(std::size(buttons))];
+        else if (r < 94) {
+            const char* f = fields[pick(std::size(fields))];
+            a = std::string("focus:") + f + " type:" + f + ":" + amounts[pick(std::size(amounts))];
+        } else if (r < 96) {
+            const int count = countRecords(h_.dir.path(), h_.w->Combo1->text).count;
+            a = "type:Text2:" + std::to_string(pick(count + 2));
+        } else if (r < 97) {
+            a = "pick:" + std::to_string(pick(3));
+        } else if (r < 99) {
+            if (!h_.w->List1->items.empty()) h_.w->form.select(*h_.w->List1, pick(static_cast<int>(h_.w->List1->items.size())));
+            a = "dbl:List1";
+        } else {
+            a = "dbl:Text18";
+        }
+        h_.run(a);
+        return a;
+    }
+
+    std::string check(const std::string& what, const std::string& journal, const std::string& before, int expectedAt,
+                      bool typing)
+    {
+        if (anyFieldShowsNoNumber(*h_.w)) return "a field shows inf or nan";
+        if (!h_.boxes.unexpected.empty()) return "an unexpected box";
+        const std::string& name = h_.w->Combo1->text;
+        const std::string after = h_.dir.read(name);
+        if (after.size() % 20) return name + " is " + std::to_string(after.size()) + " bytes";
+        const int count = static_cast<int>(after.size() / 20);
+        if (readNumber(h_.w->Text2->text) > count + 1) return "Text2 " + h_.w->Text2->text + " past " + std::to_string(count);
+        if (name == journal) {
+            for (size_t r = 0; r < after.size(); r += 20) {
+                if (r + 20 <= before.size() && after.compare(r, 20, before, r, 20) == 0) continue;
+                if (!isJournalRecord(after.substr(r, 20))) return "record " + std::to_string(r / 20 + 1) + " is '" + after.substr(r, 20) + "'";
+            }
+            // The entry the tape shows is the record an operator press posts.
+            const bool operatorPress = what == "+" || what == "-" || what == "x" || what == "/" || what == "key:107" ||
+                                       what == "key:109" || what == "key:106" || what == "key:111";
+            const size_t at = static_cast<size_t>(expectedAt - 1) * 20;
+            const bool posted = at + 20 <= after.size() && (at + 20 > before.size() || after.compare(at, 20, before, at, 20) != 0);
+            if (operatorPress && typing && posted && !reloadedWhileTyping_) {
+                static const std::regex valueLine("[ +x/-]-?[0-9]+\\.[0-9]+");
+                const std::vector<std::string>& tape = h_.w->List1->items;
+                auto last = std::find_if(tape.rbegin(), tape.rend(), [](const std::string& l) { return std::regex_match(l, valueLine); });
+                const std::string record = fromCp1252(after.substr(at, 20));
+                if (last == tape.rend() || record != rec(*last))
+                    return "tape '" + (last == tape.rend() ? std::string() : *last) + "' but record '" + record + "'";
+            }
+        }
+        return "";
+    }
+
+    std::mt19937 rng_;
+    Harness h_;
+    bool reloadedWhileTyping_ = false; // the tape was read back from the journal during this entry
+};
+
+int envInt(const char* name, int fallback)
+{
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoi(v) : fallback;
+}
+
+} // namespace
+
+TEST(RandomRuns, EveryActionKeepsTheRules)
+{
+    // A short, fixed run here; VALKALK_RANDOM_ACTIONS=1000000 for a night.
+    const int actions = envInt("VALKALK_RANDOM_ACTIONS", 6000);
+    const unsigned seeds = static_cast<unsigned>(envInt("VALKALK_RANDOM_SEEDS", 3));
+    for (unsigned seed = 1; seed <= seeds; ++seed) {
+        RandomRun run(seed);
+        EXPECT_EQ(run.run(actions), "") << "seed " << seed;
+    }
+}
+
+TEST(CrashSafety, AKilledProgramLeavesEveryCompletedPostingWhole)
+{
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        TempDir dir;
+        int pipeFd[2];
+        ASSERT_EQ(pipe(pipeFd), 0);
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(pipeFd[0]);
+            ScriptedBoxes boxes;
+            boxes.otherwise = [] { return BoxAnswer::No; };
+            FixedClock clock;
+            auto w = makeMainWindow(dir.path(), boxes, clock);
+            startUp(*w);
+            std::mt19937 rng(seed);
+            Control* const keys[] = {w->Number[1], w->Number[5], w->Number[9], w->Operator[0], w->Operator[0],
+                                     w->liksom, w->Command7, w->Cancel, w->Desim};
+            for (;;) {
+                w->form.click(*keys[rng() % std::size(keys)]);
+                // After the handler returns: what the journal holds now.
+                const std::string size = std::to_string(fs::file_size(dir.path() / "forste.dad")) + "\n";
+                if (write(pipeFd[1], size.data(), size.size()) < 0) _exit(1);
+            }
+        }
+        close(pipeFd[1]);
+        std::mt19937 rng(seed * 7919);
+        usleep(2000 + static_cast<useconds_t>(rng() % 30000));
+        kill(pid, SIGKILL);
+        std::string reported;
+        char buf[4096];
+        for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) reported.append(buf, static_cast<size_t>(n));
+        close(pipeFd[0]);
+        waitpid(pid, nullptr, 0);
+
+        const std::string journal = dir.read("forste.dad");
+        EXPECT_EQ(journal.size() % 20, 0u) << "seed " << seed;
+        // The last whole line the child wrote: the journal's size after the
+        // last handler that returned.
+        size_t lastReported = 0;
+        const size_t end = reported.rfind('\n');
+        if (end != std::string::npos) {
+            const size_t start = reported.rfind('\n', end == 0 ? 0 : end - 1);
+            lastReported = std::stoul(reported.substr(start == std::string::npos || start == end ? 0 : start + 1));
+        }
+        EXPECT_GE(journal.size(), lastReported) << "seed " << seed << ": a completed posting is missing";
+        for (size_t r = 0; r < journal.size(); r += 20)
+            EXPECT_TRUE(isJournalRecord(journal.substr(r, 20))) << "seed " << seed << " record " << r / 20 + 1;
+    }
+}
