@@ -2,13 +2,14 @@
 # make test  - install what is missing, build, run every test (also under ASan/UBSan)
 # make dist  - the installation medium in build/medium
 # make bench - the benchmarks
+# make fuzz  - the fuzzers for FUZZ_SECONDS each; make soak - a long random run
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 RUN_DIR    ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/valkalk
 CMAKE_ARGS ?=
 export XDG_RUNTIME_DIR ?= /tmp/runtime-$(shell id -u)
 
-.PHONY: all deps build run dist test test-plain test-asan bench clean
+.PHONY: all deps build run dist test test-plain test-asan test-fuzz fuzz fuzz-build soak bench clean
 
 all: build
 
@@ -33,7 +34,7 @@ dist: build
 	cmake --build $(BUILD) --target dist
 	@echo "Installation medium: $(CURDIR)/$(BUILD)/medium (start ./install there)"
 
-test: test-plain test-asan
+test: test-plain test-asan test-fuzz
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure
@@ -46,6 +47,37 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure
 
+# libFuzzer targets: a short run in make test, a long one in make fuzz.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 300
+$(FUZZ_BUILD)/build.ninja:
+	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALKALK_FUZZ=ON \
+	  -DVALKALK_GUI=OFF -DVALKALK_TESTS=OFF $(CMAKE_ARGS)
+
+fuzz-build: deps $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD)
+
+define run_fuzzers
+	@for t in numbers loaders; do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  echo "fuzz_$$t for $(1) s"; \
+	  if ! $(FUZZ_BUILD)/fuzz_$$t -max_total_time=$(1) -max_len=4096 -artifact_prefix=$(FUZZ_BUILD)/crash-$$t- \
+	      $(FUZZ_BUILD)/corpus/$$t tests/fuzz/corpus/$$t > $(FUZZ_BUILD)/fuzz_$$t.log 2>&1; then \
+	    tail -n 40 $(FUZZ_BUILD)/fuzz_$$t.log; exit 1; fi; \
+	  tail -n 1 $(FUZZ_BUILD)/fuzz_$$t.log; \
+	done
+endef
+
+test-fuzz: fuzz-build
+	$(call run_fuzzers,10)
+
+fuzz: fuzz-build
+	$(call run_fuzzers,$(FUZZ_SECONDS))
+
+# A night's random run: a million actions for each of three seeds.
+soak: build
+	cd $(BUILD) && VALKALK_RANDOM_ACTIONS=1000000 ./tests/core_tests --gtest_filter='RandomRuns.*'
+
 bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVALKALK_BENCH=ON -DVALKALK_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD)-bench
@@ -53,4 +85,4 @@ bench: deps
 	cd $(BUILD)-bench && ./bench/valkalk_bench && ./bench/valkalk_gui_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench $(FUZZ_BUILD)

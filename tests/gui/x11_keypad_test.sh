@@ -92,7 +92,43 @@ run_rate_field_leave() {
   else echo "FAIL: rate file '$nkr'"; fail=1; fi
 }
 
+# The real program killed (SIGKILL) at random moments while the mouse
+# works it: the journal is always whole records of the kinds it may hold.
+run_killed() {
+  round=$1
+  dir="$work/killed$round"; mkdir -p "$dir"
+  (cd "$dir" && exec "$valkalk") >"$work/app-killed.log" 2>&1 &
+  app=$!
+  for _ in $(seq 100); do xdotool search --name "Display-kalkulator" >/dev/null 2>&1 && break; sleep 0.1; done
+  sleep 0.3
+  (
+    # 5, 7, +, =, C, 1 as clicks (twips of their buttons).
+    for i in $(seq 60); do
+      case $(( (i * 7 + round) % 6 )) in
+        0) click_twips 6870 2325 435 435 ;; 1) click_twips 6450 1905 435 435 ;; 2) click_twips 8025 2325 435 435 ;;
+        3) click_twips 7710 3180 750 615 ;; 4) click_twips 8025 1905 855 435 ;; 5) click_twips 6450 2745 435 435 ;;
+      esac
+      sleep 0.02
+    done
+  ) 2>/dev/null &
+  clicker=$!
+  sleep "1.$(( (round * 37) % 9 + 1 ))"
+  kill -9 "$app"; wait "$app" 2>/dev/null; app=
+  kill "$clicker" 2>/dev/null; wait "$clicker" 2>/dev/null
+  size=$(wc -c < "$dir/forste.dad")
+  bad=$(fold -b -w 20 "$dir/forste.dad" | LC_ALL=C grep -cvE \
+    '^([ +x/-]-?[0-9]+\.[0-9]{2} *|  Kl: [0-9:]{8} *|Ikke fullf.rt *|-{20}|= -?[0-9.E+-]+ *| {20})$' || true)
+  if [ $((size % 20)) -eq 0 ] && [ "$bad" -eq 0 ] && [ "$size" -gt 20 ]; then
+    echo "ok: killed after some clicks, $((size / 20)) whole records"
+  else
+    echo "FAIL: killed program left $size bytes, $bad records of no known kind"; fail=1
+  fi
+}
+
 run_layout us
 run_layout no
 run_rate_field_leave
+run_killed 1
+run_killed 2
+run_killed 3
 exit $fail

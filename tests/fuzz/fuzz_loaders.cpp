@@ -1,0 +1,76 @@
+// Start-up over any Fkonf.dat, rate file and journal: a defined state,
+// never a crash, and the journal still whole records afterwards.
+#include "journal/journal.h"
+#include "mainwindow/main_window.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void require(bool ok)
+{
+    if (!ok) std::abort();
+}
+
+struct Quiet : valkalk::MessageBoxes {
+    valkalk::BoxAnswer show(const std::string&, const std::string&, valkalk::BoxIcon, valkalk::BoxButtons) override
+    {
+        return valkalk::BoxAnswer::No;
+    }
+};
+
+struct Noon : valkalk::Clock {
+    valkalk::LocalTime now() override { return {2026, 1, 8, 12, 0, 0}; }
+};
+
+const fs::path& folder()
+{
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("valkalk-fuzz-" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+void put(const char* name, const std::string& bytes)
+{
+    std::ofstream(folder() / name, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    for (auto& e : fs::directory_iterator(folder())) fs::remove(e.path());
+    put("Fkonf.dat", bytes);
+    put("Nkrkurs.krs", bytes);
+    put("Tkst.krs", bytes);
+    put(bytes.size() % 2 ? "FORSTE.DAD" : "forste.dad", bytes);
+    // Whatever journal Fkonf.dat picks holds the same bytes.
+    const int index = valkalk::readFileIndex(folder());
+    require(index >= 0 && index < 12);
+    put(valkalk::journalNames()[static_cast<size_t>(index)].c_str(), bytes);
+
+    Quiet boxes;
+    Noon clock;
+    auto w = valkalk::makeMainWindow(folder(), boxes, clock);
+    valkalk::startUp(*w);
+    require(w->Combo1->text == valkalk::journalNames()[static_cast<size_t>(index)]);
+    require(w->Text13->text.size() <= 30 && w->Text16->text == w->Text17->text); // 10 characters, UTF-8
+    w->form.click(*w->Number[7]);
+    w->form.click(*w->Operator[0]);
+    w->form.click(w->form.get("Command10"));
+    const valkalk::JournalResult count = valkalk::countRecords(folder(), w->Combo1->text);
+    require(count.ok() && w->List1->items.size() == static_cast<size_t>(count.count));
+    require(w->Text2->text == std::to_string(count.count));
+    return 0;
+}
