@@ -3,6 +3,7 @@
 #include "installer/installer.h"
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
+#include "qtview/key_translation.h"
 #include "qtview/qt_services.h"
 #include "support/fakes.h"
 
@@ -116,6 +117,23 @@ private slots:
         f.key(Qt::Key_A);
         QCOMPARE(static_cast<QLineEdit*>(f.widget("Text16"))->text(), QString("a"));
         QCOMPARE(f.w->Text17->text, std::string("a"));
+    }
+
+    void qtKeysBecomeTheKeyTablesCodes()
+    {
+        const struct { int key; bool keypad; int code; } cases[] = {
+            {Qt::Key_0, true, 96}, {Qt::Key_9, true, 105}, {Qt::Key_Period, true, 110},
+            {Qt::Key_Comma, true, 110}, // Norwegian layouts: the keypad's decimal key is KP_Separator
+            {Qt::Key_Plus, true, 107}, {Qt::Key_Minus, true, 109}, {Qt::Key_Asterisk, true, 106},
+            {Qt::Key_Slash, true, 111}, {Qt::Key_Control, false, 17}, {Qt::Key_Backspace, false, 8},
+            // Num Lock off: keypad 0, decimal, 7, 6 and 5 send the editing keys.
+            {Qt::Key_Insert, true, 45}, {Qt::Key_Delete, true, 46}, {Qt::Key_Home, true, 36},
+            {Qt::Key_Right, true, 39}, {Qt::Key_Clear, true, 12},
+            {Qt::Key_Delete, false, 46}, {Qt::Key_Insert, false, 45}, {Qt::Key_Home, false, 36},
+            // The main keyboard's digits and signs are not the keypad's.
+            {Qt::Key_5, false, 53}, {Qt::Key_Plus, false, 0}, {Qt::Key_Period, false, 0}, {Qt::Key_Escape, false, 27},
+        };
+        for (const auto& c : cases) QCOMPARE(virtualKeyCode(c.key, c.keypad), c.code);
     }
 
     void leavingARateFieldAsksOncePerLeave()

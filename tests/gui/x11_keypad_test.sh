@@ -22,7 +22,7 @@ export XDG_RUNTIME_DIR="$work"
 
 fail=0
 # Keycodes of the standard evdev keymap: KP_1 87, KP_2 88, KP_3 89, KP_4 83,
-# KP_5 84, KP_Decimal 91, KP_Add 86, KP_Multiply 63, Control_L 37, Num_Lock 77.
+# KP_5 84, KP_7 79, KP_Decimal 91, KP_Add 86, KP_Multiply 63, Control_L 37, Num_Lock 77.
 run_layout() {
   layout=$1
   dir="$work/$layout"; mkdir -p "$dir"
@@ -33,12 +33,13 @@ run_layout() {
   sleep 0.5
   xdotool mousemove 300 250
   xset q | grep -q "Num Lock: *on" || xdotool key 77
-  # 5 + 3 + Ctrl  and  1 . 5 x 4 Ctrl
-  xdotool key --delay 60 84 86 89 86 37 87 91 84 63 83 37
+  # 5 + 3 + Ctrl  and  1 . 5 x 4 Ctrl; then 5 +, Num Lock off, keypad 7 (Home)
+  xdotool key --delay 60 84 86 89 86 37 87 91 84 63 83 37 84 86 77 79
   sleep 0.5
   kill "$app"; wait "$app" 2>/dev/null; app=
   expected=$(printf '%-20s' '+000005.00' '+000003.00' '+000000.00' '--------------------' '= 8' \
-    '--------------------' '+000001.50' 'x000004.00' '--------------------' '= 6' '--------------------')
+    '--------------------' '+000001.50' 'x000004.00' '--------------------' '= 6' '--------------------' \
+    '+000005.00' "$(printf 'Ikke fullf\370rt')")
   actual=$(tail -c +21 "$dir/forste.dad")
   if [ "$actual" = "$expected" ]; then
     echo "ok: keypad under layout $layout"
