@@ -26,8 +26,8 @@ build: deps $(BUILD)/build.ninja
 run: build
 	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}$${QT_QPA_PLATFORM:-}" ]; then \
 	  echo "make run: no display found (DISPLAY is not set); run it under Xvfb: xvfb-run -a make run"; exit 1; fi
-	@mkdir -p "$(RUN_DIR)"
-	cd "$(RUN_DIR)" && "$(CURDIR)/$(BUILD)/valkalk"
+	VALKALK_DATA="$(RUN_DIR)" VALKALK_SEED="$(CURDIR)/dist" VALKALK_PROGRAM="$(CURDIR)/$(BUILD)/valkalk" \
+	  ./data/valkalk-start
 
 # The installation medium: the ten files of the copy list and the installer.
 dist: build
