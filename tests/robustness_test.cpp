@@ -271,7 +271,7 @@ public:
             if (std::string broken = check(what, journalBefore, before, expectedAt, typing); !broken.empty())
                 return "after action " + std::to_string(i) + " (" + what + "): " + broken;
             // Keep the journal within bounds now and then, as a user would.
-            if (before.size() > 400000) h_.run("yes click:Command11");
+            if (before.size() > 20000) h_.run("yes click:Command11");
         }
         return "";
     }
