@@ -29,9 +29,11 @@ inline void enableOperators(MainWindow& w, bool on)
 // the journal's last record, the selection follows to the tape's end.
 void followSelection(MainWindow& w, int recordCount);
 
-// Text2 takes the selected journal's record count; it keeps its value
-// when the file cannot be read.
-int refreshCounter(MainWindow& w);
+// Text2 takes the selected journal's record count: the one a write just
+// reported (ok), otherwise counted anew; it keeps its value when the file
+// cannot be read.
+struct JournalResult;
+int refreshCounter(MainWindow& w, const JournalResult* written = nullptr);
 
 // Adds the entry's new tape line. With replace, the entry's own previous
 // line goes: only that line, wherever it now stands, never one of an

@@ -29,9 +29,7 @@ void deleteLastPosting(MainWindow& w, bool fromKey)
                 JournalResult r = blankRecord(w.folder, w.Combo1->text, toWhole(counter));
                 if (!r.ok()) {
                     // The posting stays, in the journal and on the screen.
-                    w.boxes.warn("Kan ikke skrive til journalfilen " + w.Combo1->text + ".\r\n" +
-                                     fileProblem(r.status) + "\r\nPosteringen er ikke slettet.",
-                                 "Feil!");
+                    warnNotWritten(w, r.status, "Posteringen er ikke slettet.");
                     w.enable(w.Command2, false);
                     return;
                 }
@@ -54,6 +52,7 @@ void deleteLastPosting(MainWindow& w, bool fromKey)
 void takeSumBackIn(MainWindow& w)
 {
     CalculatorState& s = w.st;
+    JournalResult written {File::Status::Failed, 0, 0};
     enableOperators(w, true);
     if (s.stage == 0) {
         s.resultShown = 1;
@@ -83,13 +82,13 @@ void takeSumBackIn(MainWindow& w)
             record += mask2(value);
             w.addTapeLine(record);
         }
-        JournalResult r = postRecords(w, nextRecordNumber(w), {record});
-        if (r.ok()) w.set(w.Text2, std::to_string(r.first));
+        written = postRecords(w, nextRecordNumber(w), {record});
+        if (written.ok()) w.set(w.Text2, std::to_string(written.first));
         ++s.displayRow;
         s.lastInput = LastInput::Nums;
     }
     w.enable(w.Command7, false);
-    followSelection(w, refreshCounter(w));
+    followSelection(w, refreshCounter(w, &written));
     pressPlus(w);
 }
 

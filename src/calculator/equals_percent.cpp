@@ -13,10 +13,11 @@ void equals(MainWindow& w, bool fromKey)
 {
     CalculatorState& s = w.st;
     int record = nextRecordNumber(w);
+    JournalResult written {File::Status::Failed, 0, 0};
 
     if (s.lastInput == LastInput::Pro) {
         if (s.resultShown == 1) record = toWhole(readNumber(w.Text2->text));
-        postRecords(w, record, {w.T[2]->text, percentDashes, formatGeneral(s.percentValue), percentDashes});
+        written = postRecords(w, record, {w.T[2]->text, percentDashes, formatGeneral(s.percentValue), percentDashes});
         w.set(w.Lese, formatGeneral(s.percentValue));
         w.set(w.T10, "= " + w.Lese->text);
         w.addTapeLine(tapeBox);
@@ -53,15 +54,15 @@ void equals(MainWindow& w, bool fromKey)
         w.addTapeLine(tapeBox);
         w.addTapeLine("= " + w.Lese->text);
         w.addTapeLine(tapeBox);
-        postRecords(w, record,
-                    {std::string(1, s.pendingOp) + mask2(s.operand), resultDashes, "= " + w.Lese->text, resultDashes});
+        written = postRecords(
+            w, record, {std::string(1, s.pendingOp) + mask2(s.operand), resultDashes, "= " + w.Lese->text, resultDashes});
     }
 
     s.stage = 0;
     s.lastInput = LastInput::Ops;
     s.pendingOp = '+';
     s.displayRow = 1;
-    followSelection(w, refreshCounter(w));
+    followSelection(w, refreshCounter(w, &written));
     enableOperators(w, false);
     w.enable(w.Command7, true);
     w.enable(w.Command2, false);

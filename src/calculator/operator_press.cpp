@@ -43,9 +43,9 @@ void followSelection(MainWindow& w, int recordCount)
     if (selected >= 0 && recordCount - 1 >= selected) w.form.select(*w.List1, w.tapeCount() - 1);
 }
 
-int refreshCounter(MainWindow& w)
+int refreshCounter(MainWindow& w, const JournalResult* written)
 {
-    JournalResult r = countRecords(w.folder, w.Combo1->text);
+    JournalResult r = (written && written->ok()) ? *written : countRecords(w.folder, w.Combo1->text);
     if (!r.ok()) return toWhole(readNumber(w.Text2->text));
     w.set(w.Text2, std::to_string(r.count));
     return r.count;

@@ -167,22 +167,17 @@ std::string fileProblem(File::Status status)
     return "Filen kan ikke brukes.";
 }
 
+void warnNotWritten(MainWindow& w, File::Status status, const std::string& undone)
+{
+    w.boxes.warn("Kan ikke skrive til journalfilen " + w.Combo1->text + ".\r\n" + fileProblem(status) + "\r\n" + undone,
+                 "Feil!");
+}
+
 JournalResult postRecords(MainWindow& w, int first, const std::vector<std::string>& texts)
 {
     JournalResult r = writeRecords(w.folder, w.Combo1->text, first, texts);
-    if (r.ok()) return r;
-    w.boxes.warn("Kan ikke skrive til journalfilen " + w.Combo1->text + ".\r\n" + fileProblem(r.status) +
-                     "\r\nPosteringen er ikke lagret.",
-                 "Feil!");
+    if (!r.ok()) warnNotWritten(w, r.status, "Posteringen er ikke lagret.");
     return r;
-}
-
-int journalCount(MainWindow& w)
-{
-    JournalResult r = countRecords(w.folder, w.Combo1->text);
-    if (r.ok()) return r.count;
-    w.boxes.warn("Kan ikke lese journalfilen " + w.Combo1->text + ".\r\n" + fileProblem(r.status), "Feil!");
-    return -1;
 }
 
 } // namespace valkalk

@@ -3,7 +3,7 @@
 // Fkonf.dat, which remembers the selection between runs.
 //
 // The plain functions work on a folder and a file name and report what
-// went wrong; the window-level ones (postRecords, journalCount) tell the
+// went wrong; the window-level ones (postRecords, warnNotWritten) tell the
 // user in Norwegian when a file step fails, since a posting the tape shows
 // must never silently miss the journal.
 #pragma once
@@ -62,8 +62,9 @@ std::string fileProblem(File::Status status);
 // Window level: writes into the selected journal and tells the user when
 // that fails (nothing is stored then: result not ok).
 JournalResult postRecords(MainWindow& w, int first, const std::vector<std::string>& texts);
-// The selected journal's record count; -1 (and a warning) when it cannot be read.
-int journalCount(MainWindow& w);
+// Tells the user the selected journal could not be written, and what that
+// left undone.
+void warnNotWritten(MainWindow& w, File::Status status, const std::string& undone);
 
 // The journal commands: each acts on the file Combo1 names and leaves
 // Text2 showing its record count.
