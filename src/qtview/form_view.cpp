@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QTextLayout>
 #include <QWindow>
 
 namespace valkalk {
@@ -91,6 +92,42 @@ protected:
     }
 };
 
+// Whether a caption, wrapped at the room's width as the control wraps it,
+// leaves every glyph inside the room.
+bool captionFits(const QFont& font, const QString& text, const QRect& room, bool centred)
+{
+    const QFontMetrics fm(font);
+    if (!text.contains('\n') && fm.horizontalAdvance(text) <= room.width() && fm.height() <= room.height()) return true;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    qreal y = 0, widest = 0;
+    QRectF ink;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(room.width());
+        line.setPosition({0, y});
+        widest = qMax(widest, line.naturalTextWidth());
+        const QString part = text.mid(line.textStart(), line.textLength()).trimmed();
+        if (!part.isEmpty()) ink |= QRectF(fm.tightBoundingRect(part)).translated(0, y + line.ascent());
+        y += line.height();
+    }
+    layout.endLayout();
+    ink.translate(0, centred ? (room.height() - y) / 2 : 0);
+    return widest <= room.width() + 0.5 && ink.top() >= -0.5 && ink.bottom() <= room.height() + 0.5;
+}
+
+// A caption that does not fit its button or label, even wrapped, is drawn
+// a little smaller rather than cut: the stand-in fonts run somewhat wider
+// than the ones the window was laid out for.
+void fitCaption(QWidget* w, const QString& text)
+{
+    const QFont base = w->property("baseFont").value<QFont>();
+    const bool button = qobject_cast<QPushButton*>(w) != nullptr;
+    const QRect room = button ? w->rect().adjusted(1, 1, -1, -1) : static_cast<QLabel*>(w)->contentsRect();
+    QFont f = base;
+    for (int step = 0; step < 8 && !captionFits(f, text, room, button); ++step) f.setPointSizeF(f.pointSizeF() * 0.95);
+    if (w->font() != f) w->setFont(f);
+}
+
 Qt::Alignment qtAlign(Align a)
 {
     switch (a) {
@@ -157,6 +194,7 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
         controls_.insert(w, c.get());
         w->setGeometry(px(c->left), px(c->top), px(c->width), px(c->height));
         applyLook(*c, w);
+        w->setProperty("baseFont", w->font());
         syncText(*c, w);
         w->setEnabled(c->enabled);
         w->setVisible(c->visible);
@@ -272,8 +310,10 @@ void FormView::syncText(Control& c, QWidget* w)
     if (auto* b = qobject_cast<QPushButton*>(w)) {
         // "&" would become a mnemonic; captions show it as written.
         b->setText(QString(t).replace("&", "&&"));
+        fitCaption(b, t);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(t);
+        fitCaption(l, t);
         if (c.accessibleName.empty()) l->setAccessibleName(t);
         else l->setAccessibleDescription(t);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {

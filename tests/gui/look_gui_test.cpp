@@ -2,6 +2,7 @@
 // (QT_SCALE_FACTOR 1 and 2 in the suite): every control at its twips,
 // with its caption, colours and fonts, no caption cut, and a name for
 // screen readers.
+#include "installer/installer.h"
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "support/fakes.h"
@@ -141,11 +142,27 @@ private slots:
         }
     }
 
-    void noCaptionIsCut()
+    void noCaptionIsCut() { noCaptionIsCutIn(w->form, *view); }
+
+    void noCaptionOfTheInstallerIsCut()
     {
-        for (const auto& c : w->form.controls()) {
+        ScriptedBoxes answers;
+        struct : MousePointer {
+            void set(PointerShape) override {}
+        } pointer;
+        InstallerWindow installer(".", answers, pointer);
+        FormView installerView(installer.form);
+        installerView.showForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&installerView));
+        noCaptionIsCutIn(installer.form, installerView);
+    }
+
+private:
+    void noCaptionIsCutIn(Form& form, FormView& shown)
+    {
+        for (const auto& c : form.controls()) {
             if (c->text.empty() || !c->visible) continue;
-            QWidget* x = widget(*c);
+            QWidget* x = shown.widgetFor(*c);
             QString problem;
             if (qobject_cast<QPushButton*>(x))
                 problem = fits(x->font(), QString::fromStdString(c->text), x->rect().adjusted(1, 1, -1, -1), true);
@@ -155,6 +172,7 @@ private slots:
         }
     }
 
+private slots:
     void everyControlHasANameForScreenReaders()
     {
         for (const auto& c : w->form.controls())
