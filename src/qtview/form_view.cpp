@@ -18,6 +18,7 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextLayout>
+#include <QTimer>
 #include <QWindow>
 
 namespace valkalk {
@@ -443,8 +444,13 @@ bool FormView::handleMouse(QEvent* event)
     if (!c) return false;
     if (c->kind == ControlKind::Button) {
         // Focus move, any question its handlers ask, then the click: all
-        // in the model, in that order. Qt never sees the press.
+        // in the model, in that order. Qt never sees the press, so the
+        // button is shown pressed for a moment afterwards.
         form_.click(*c);
+        if (auto* b = qobject_cast<QPushButton*>(widgets_.value(c)); b && b->isEnabled()) {
+            b->setDown(true);
+            QTimer::singleShot(90, b, [b] { b->setDown(false); });
+        }
         return true;
     }
     if (event->type() == QEvent::MouseButtonDblClick) {
