@@ -13,9 +13,11 @@ namespace valkalk {
 struct MainWindow;
 using Handler = std::function<void(MainWindow&)>;
 
+// The calculator's buttons carry their click here; the converter, journal
+// and help bind their own handlers (bindConverter, bindJournal, bindHelp).
 struct ControlRow {
-    Control control;             // name, kind, caption, place, size, look
-    Handler click, dblClick, change, gotFocus, lostFocus;
+    Control control; // name, kind, caption, place, size, look
+    Handler click;
 };
 
 std::vector<ControlRow> mainControlTable();

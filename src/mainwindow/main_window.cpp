@@ -22,15 +22,7 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
 
     for (ControlRow& row : mainControlTable()) {
         Control& c = form.add(std::move(row.control));
-        auto bind = [this](Handler h) -> std::function<void()> {
-            if (!h) return {};
-            return [this, h = std::move(h)] { h(*this); };
-        };
-        c.onClick = bind(std::move(row.click));
-        c.onDblClick = bind(std::move(row.dblClick));
-        c.onChange = bind(std::move(row.change));
-        c.onGotFocus = bind(std::move(row.gotFocus));
-        c.onLostFocus = bind(std::move(row.lostFocus));
+        if (row.click) c.onClick = [this, h = std::move(row.click)] { h(*this); };
     }
 
     auto g = [this](const std::string& n) { return &form.get(n); };

@@ -147,9 +147,7 @@ private slots:
     void noCaptionOfTheInstallerIsCut()
     {
         ScriptedBoxes answers;
-        struct : MousePointer {
-            void set(PointerShape) override {}
-        } pointer;
+        StillPointer pointer;
         InstallerWindow installer(".", answers, pointer);
         FormView installerView(installer.form);
         installerView.showForm();

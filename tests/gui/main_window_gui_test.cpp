@@ -174,9 +174,7 @@ private slots:
     void theInstallerWindowStandsAtItsTwips()
     {
         ScriptedBoxes boxes;
-        struct : MousePointer {
-            void set(PointerShape) override {}
-        } pointer;
+        StillPointer pointer;
         InstallerWindow w(".", boxes, pointer);
         FormView view(w.form);
         view.showForm();

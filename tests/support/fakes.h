@@ -30,6 +30,11 @@ public:
     std::vector<ShownBox> unexpected;
 };
 
+class StillPointer : public MousePointer {
+public:
+    void set(PointerShape) override {}
+};
+
 class FixedClock : public Clock {
 public:
     LocalTime time {2026, 1, 8, 14, 5, 9};
