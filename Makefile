@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # make run   - install what is missing, build, start valkalk in its own folder
 # make test  - install what is missing, build, run every test (also under ASan/UBSan)
 # make dist  - the installation medium in build/medium

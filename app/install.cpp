@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // install: copies valkalk, its two libraries and the rate files from the
 // folder it is started in into a target folder.
 #include "installer/installer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // valkalk: the display calculator and currency converter.
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which benchmark is measured against which baseline, and a runner that
 // prints every figure as a ratio against its baseline from the same run
 // (the machines are shared and noisy).

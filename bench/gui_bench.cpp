@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tape in the real Qt list: "lese alle" of a journal of 32767 records,
 // and one more line on such a tape, each drawn before the clock stops.
 #include "bench_ratios.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One posting through the whole core against the raw floor of the same
 // file work: open, positioned write of 20 bytes, length, close.
 #include "bench_ratios.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up of the real program to its first shown frame, and its resident
 // memory, against a bare Qt window with as many widgets of the same kinds,
 // each in a process of its own.

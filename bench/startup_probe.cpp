@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Started by the start-up benchmark: shows a window, says "shown" once its
 // first frame is painted, then reports its resident memory and ends.
 // bare_probe FILE: a plain Qt window with the widgets FILE lists, one a

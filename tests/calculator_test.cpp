@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The adding machine worked with the mouse: each row is a line of clicks
 // and what must hold afterwards in the journal, on the tape, in the
 // display and on the buttons.

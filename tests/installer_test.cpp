@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "installer/installer.h"
 #include "mainwindow/main_window.h"
 #include "support/fakes.h"

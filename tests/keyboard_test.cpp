@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keypad calculator: keys run the buttons' operations after moving the
 // focus to them, with the few differences of the key forms.
 #include "keyboard/keyboard.h"

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A desktop install from the build tree: the files land where a desktop
 # looks for them, the launcher starts valkalk in the user's data folder and
 # seeds it with the rate files, and the .deb names the right dependencies.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whatever happens to the files or whatever the user types: no crash, no
 // posting lost or torn, no text without a number, and a word to the user
 // in Norwegian when something cannot be done.

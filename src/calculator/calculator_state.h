@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The adding machine's running values and its operations.
 //
 // An entry is typed into the hidden label Lese (digit entry), shown on the

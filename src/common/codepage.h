@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program works in UTF-8; its files hold Windows-1252, one byte per
 // character. These two functions are the only crossing between the two.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that talks to the operating system about files. Every
 // data file of the program is a bare name in one folder, matched without
 // regard to letter case, opened for one operation and closed again; this

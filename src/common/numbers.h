@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Numbers as the user sees them. Every text that becomes a number goes
 // through readNumber, every number that becomes a text goes through
 // formatGeneral or formatMask. They never look at the locale: the decimal

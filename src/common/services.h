@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the core asks of the world besides files: modal message boxes, the
 // clock and the mouse pointer. The Qt view supplies the real ones; tests
 // supply fakes that answer questions from a script and fix the time.

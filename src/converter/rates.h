@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The currency converter.
 //
 // The rate table is the text of the yellow rate fields: units of each

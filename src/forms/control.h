@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One control of a window as plain data: what it is, where it stands (in
 // twips, 1440 to the inch), how it looks, and the handlers its events run.
 // The Form owns the controls and runs their events; the view only draws

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A window as the core sees it: its controls, which of them has the
 // focus, and the window's event model. Every rule about when a handler
 // runs lives here and nowhere else:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help boxes and the two notice lines at the top right of the window
 // that show where the day's exchange rates can be found.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installer: one small window that creates a target folder and copies
 // the program, its two run-time libraries and the seven rate files into
 // it from the folder it is started in, block by block.

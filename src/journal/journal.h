@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The journal files: twelve files of 20-byte Windows-1252 records, one of
 // them selected (the name in Combo1) and receiving every posting; and
 // Fkonf.dat, which remembers the selection between runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keypad calculator: every key the window sees goes first through
 // keyDispatch (key preview), which moves the focus to the button the key
 // stands for and runs that button's operation. Key codes are Windows

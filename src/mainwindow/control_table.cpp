@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/control_table.h"
 
 #include "calculator/calculator_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls as data: one row per control with its kind,
 // caption, place and size in twips, look and handlers.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window: its controls (built from the control table), the
 // calculator's state, and the services it talks through. The window's
 // operations live with their subsystems (calculator/, journal/, keyboard/,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/form_view.h"
 
 #include "qtview/key_translation.h"

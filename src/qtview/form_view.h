@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A generic Qt renderer for a Form: one widget per control at its twips
 // converted to device-independent pixels, kept in step with the model,
 // and every user action turned into the model's call. It knows no rule of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up over any Fkonf.dat, rate file and journal: a defined state,
 // never a crash, and the journal still whole records afterwards.
 #include "journal/journal.h"

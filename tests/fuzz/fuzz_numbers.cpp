@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The numeric reading, the general number text and the masks on any bytes:
 // every text reads to a finite number, every number writes to a text that
 // reads back to it (to 15 digits), and the masks keep their form.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the main window looks, at the scale the environment sets
 // (QT_SCALE_FACTOR 1 and 2 in the suite): every control at its twips,
 // with its caption, colours and fonts, no caption cut, and a name for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real Qt window over the core: clicks reach the model through the
 // window, the journal grows, and controls stand where their twips say.
 #include "installer/installer.h"

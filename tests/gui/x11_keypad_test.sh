@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Real X key events on the real window: keypad digits, point, operators and
 # Ctrl, under an English and a Norwegian layout, checked in the journal.
 # Skips (77) only where no X server can be started.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test doubles for the core's services and a throw-away working folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drives a main window through a line of actions, the way a scenario
 // table writes them, in a fresh folder with scripted boxes and a fixed
 // clock.
