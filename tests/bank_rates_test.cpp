@@ -93,6 +93,7 @@ TEST(BankRates, RefusesAnythingButWholeRatesOfOneDay)
         {"two points", bankCsv(dayWith("EUR", "11.07.35")), BankProblem::NotANumber, "EUR"},
         {"exponent", bankCsv(dayWith("DKK", "1.4624E2")), BankProblem::NotANumber, "DKK"},
         {"negative", bankCsv(dayWith("CHF", "-11.8852")), BankProblem::NotANumber, "CHF"},
+        {"beyond any double", bankCsv(dayWith("EUR", "0." + std::string(320, '0') + "1")), BankProblem::NotANumber, "EUR"},
         {"unit multiplier not a digit", replaced(plain, ";2;Hundreds;", ";two;Hundreds;"), BankProblem::Format, "DKK"},
         {"a date not ISO", replaced(plain, "2026-08-07", "07.08.2026"), BankProblem::Format, ""},
         {"CHF of the day before", bankCsv(dayWith("CHF", "11.8852", "2026-08-06")), BankProblem::MixedDates, "CHF"},

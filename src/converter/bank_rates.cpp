@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -195,6 +196,9 @@ BankRates readBankRates(std::string_view csv, const std::string& freeCode)
     out.perUsd["NOK"] = usd;
     for (const char* c : asked)
         if (std::string(c) != "USD") out.perUsd[c] = usd / nok[c];
+    // Digits without end give rates no field can hold.
+    for (const auto& [code, perUsd] : out.perUsd)
+        if (!std::isfinite(perUsd) || perUsd <= 0) return problem(BankProblem::NotANumber, code == "NOK" ? "USD" : code);
 
     if (!freeCode.empty() && freeCode != "NOK" && !nok.count(freeCode)) {
         auto it = latest.find(freeCode);
@@ -207,8 +211,10 @@ BankRates readBankRates(std::string_view csv, const std::string& freeCode)
             std::string shown;
             isoDate(it->second.date, shown);
             out.freeNote = "Siste kurs for " + freeCode + " er fra " + shown;
+        } else if (const double perUsd = usd / nok[freeCode]; std::isfinite(perUsd) && perUsd > 0) {
+            out.perUsd[freeCode] = perUsd;
         } else {
-            out.perUsd[freeCode] = usd / nok[freeCode];
+            return problem(BankProblem::NotANumber, freeCode);
         }
     } else if (freeCode == "USD") {
         out.perUsd["USD"] = 1;
@@ -225,7 +231,7 @@ std::string bankProblemText(const BankRates& r)
         return "Svaret fra Norges Bank var ikke kurser i det formatet programmet kjenner.";
     case BankProblem::Missing: return "Svaret fra Norges Bank manglet kursen for " + r.currency + ".";
     case BankProblem::Zero: return "Norges Bank oppga kursen for " + r.currency + " som 0.";
-    case BankProblem::NotANumber: return "Norges Bank oppga en kurs for " + r.currency + " som ikke er et tall.";
+    case BankProblem::NotANumber: return "Norges Bank oppga en kurs for " + r.currency + " som ikke er et brukbart tall.";
     case BankProblem::MixedDates: return "Kursen for " + r.currency + " fra Norges Bank var ikke fra samme dag som de andre.";
     }
     return "";
