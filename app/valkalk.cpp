@@ -3,6 +3,7 @@
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/qt_services.h"
+#include "qtview/qt_web_client.h"
 
 #include <QApplication>
 
@@ -39,7 +40,12 @@ int main(int argc, char** argv)
 
     valkalk::QtMessageBoxes boxes;
     valkalk::SystemClock clock;
+    valkalk::QtMousePointer pointer;
     auto window = valkalk::makeMainWindow(".", boxes, clock);
+    // Gone before the window: a fetch still under way then answers nobody.
+    valkalk::QtWebClient web;
+    window->web = &web;
+    window->pointer = &pointer;
     valkalk::startUp(*window);
 
     valkalk::FormView view(window->form);

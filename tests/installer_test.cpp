@@ -18,12 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class RecordingPointer : public MousePointer {
-public:
-    std::vector<PointerShape> shapes;
-    void set(PointerShape s) override { shapes.push_back(s); }
-};
-
 std::string randomBytes(size_t n, unsigned seed)
 {
     std::mt19937 gen(seed);

@@ -39,6 +39,15 @@ TEST(GeneralNumberText, ShortestTextToFifteenDigits)
     for (const auto& c : cases) EXPECT_EQ(formatGeneral(c.value), c.text) << c.value;
 }
 
+TEST(GeneralNumberText, CutToAWidthByRoundingDigitsAway)
+{
+    const struct { double value; const char* text; } cases[] = {
+        {9.5145, "9.5145"}, {9.5145 / 1.4624, "6.50608589"}, {1.0 / 3, "0.33333333"}, {-2.0 / 3, "-0.6666667"},
+        {16234.56789, "16234.5679"}, {1e-9 / 3, "3.3333E-10"}, {123456789012.0, "1.2346E+11"}, {0, "0"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(formatGeneralFitting(c.value, 10), c.text) << c.value;
+}
+
 TEST(GeneralNumberText, ReadsBackToTheSameValue)
 {
     for (double v : {1.0 / 3, 2.0 / 3, 84.61541, 1e300, -1e-300, 15.38462, 123456789.123})

@@ -129,6 +129,22 @@ std::string formatGeneral(double value)
     return s;
 }
 
+std::string formatGeneralFitting(double value, size_t width)
+{
+    value = finite(value);
+    if (value == 0.0) return "0";
+    std::string s;
+    for (int digits = 15; digits >= 1; --digits) {
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+        s.assign(buf, res.ptr);
+        if (s.size() <= width) break;
+    }
+    size_t e = s.find('e');
+    if (e != std::string::npos) s[e] = 'E';
+    return s;
+}
+
 std::string formatMask(double value, int minIntDigits, int decimals)
 {
     value = finite(value);

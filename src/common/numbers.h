@@ -24,6 +24,11 @@ double readNumber(std::string_view text);
 // largest finite value, NaN as 0.
 std::string formatGeneral(double value);
 
+// The general number text cut down to as many significant digits as fit
+// in width characters (rounded, not chopped): a computed rate for a field
+// that keeps 10 characters.
+std::string formatGeneralFitting(double value, size_t width);
+
 // Fixed masks: at least minIntDigits digits before the point (leading
 // zeros), exactly decimals after it, "-" for negatives. Rounds half away
 // from zero on the value's 15-digit decimal text, so a typed 2.675 gives

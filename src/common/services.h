@@ -42,7 +42,8 @@ public:
     LocalTime now() override;
 };
 
-enum class PointerShape { Default, Hourglass };
+// Busy: working in the background while the window stays usable.
+enum class PointerShape { Default, Hourglass, Busy };
 
 class MousePointer {
 public:

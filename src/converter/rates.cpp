@@ -183,9 +183,8 @@ void transferSum(MainWindow& w, int code)
 
 void bindConverter(MainWindow& w)
 {
-    const std::string leavePrompt = "Endringer i kursfeltet. Vil du lagre ny verdi? ";
     for (Control* c : {w.Text7, w.Text8, w.Text9, w.Text11, w.Text13, w.Text15, w.Text16, w.Text17})
-        c->onLostFocus = [&w, leavePrompt] { askSaveRates(w, leavePrompt); };
+        c->onLostFocus = [&w] { askSaveRates(w, rateLeavePrompt); };
     w.form.get("Command16").onClick = [&w] { askSaveRates(w, " Vil du lagre disse verdier? "); };
     w.Text16->onChange = [&w] { w.set(w.Text17, w.Text16->text); };
     w.Text17->onChange = [&w] { w.set(w.Text16, w.Text17->text); };

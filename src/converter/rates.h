@@ -18,6 +18,7 @@ namespace valkalk {
 struct MainWindow;
 
 inline constexpr int rateRecordLength = 10;
+inline constexpr const char* rateLeavePrompt = "Endringer i kursfeltet. Vil du lagre ny verdi? ";
 
 // Fills the rate fields from the rate files (start-up, quietly).
 void loadRates(MainWindow& w);

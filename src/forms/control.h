@@ -37,6 +37,14 @@ struct Font {
     bool italic = false;
 };
 
+// An entry a control adds to its context menu (after a text field's own
+// entries). Choosing it runs only its handler: the right click that opens
+// the menu moves no focus and clicks nothing.
+struct ContextAction {
+    std::string caption;
+    std::function<void()> run;
+};
+
 struct Control {
     std::string name;
     ControlKind kind = ControlKind::Label;
@@ -56,6 +64,7 @@ struct Control {
     int selected = -1;              // selected list line, -1 for none
 
     std::function<void()> onClick, onDblClick, onChange, onGotFocus, onLostFocus;
+    std::vector<ContextAction> contextActions;
 
     bool canTakeFocus() const
     {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
+#include "converter/rate_fetch.h"
 #include "converter/rates.h"
 #include "help/notices.h"
 #include "journal/journal.h"
@@ -67,6 +68,7 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     bindConverter(*this);
     bindJournal(*this);
     bindHelp(*this);
+    bindRateFetch(*this);
 }
 
 std::unique_ptr<MainWindow> makeMainWindow(const std::filesystem::path& folder, MessageBoxes& boxes, Clock& clock)

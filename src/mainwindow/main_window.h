@@ -8,6 +8,7 @@
 
 #include "calculator/calculator_state.h"
 #include "common/services.h"
+#include "common/web_client.h"
 #include "forms/form.h"
 
 #include <array>
@@ -28,6 +29,11 @@ struct MainWindow {
     MessageBoxes& boxes;
     Clock& clock;
     std::function<void()> onExit; // set by whoever shows the window
+    // Set by whoever shows the window; without a web client a fetch of
+    // today's rates fails as having no connection.
+    WebClient* web = nullptr;
+    MousePointer* pointer = nullptr;
+    bool fetchingRates = false; // a fetch of today's rates is under way
 
     // The controls the operations touch, by their names.
     Control *Lese, *List1, *T10, *Text2, *Combo1, *Label2;

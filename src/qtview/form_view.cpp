@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/form_view.h"
 
+#include "qtview/context_menu.h"
 #include "qtview/key_translation.h"
 
 #include <QAbstractListModel>
@@ -200,6 +201,12 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
         syncText(*c, w);
         w->setEnabled(c->enabled);
         w->setVisible(c->visible);
+        if (!c->contextActions.empty()) {
+            // The menu key; a right click is caught at the window (handleMouse).
+            w->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(w, &QWidget::customContextMenuRequested, this,
+                    [w, c = c.get()](QPoint at) { popUpContextMenu(*c, w, w->mapToGlobal(at)); });
+        }
     }
     form.setObserver(this);
     qApp->installEventFilter(this);
@@ -439,9 +446,16 @@ void FormView::onFocusChanged(QWidget*, QWidget* now)
 bool FormView::handleMouse(QEvent* event)
 {
     auto* me = static_cast<QMouseEvent*>(event);
-    if (me->button() != Qt::LeftButton) return false;
     QWidget* hit = childAt(me->position().toPoint());
     Control* c = controlFor(hit);
+    if (me->button() == Qt::RightButton && c && c->enabled && !c->contextActions.empty()) {
+        // The menu without a focus move: Qt would give the field the focus
+        // first and run the model's focus handling (and its questions).
+        if (event->type() == QEvent::MouseButtonPress)
+            popUpContextMenu(*c, widgets_.value(c), me->globalPosition().toPoint());
+        return true;
+    }
+    if (me->button() != Qt::LeftButton) return false;
     if (!c) return false;
     if (c->kind == ControlKind::Button) {
         // Focus move, any question its handlers ask, then the click: all

@@ -33,13 +33,11 @@ BoxAnswer QtMessageBoxes::show(const std::string& text, const std::string& title
 
 void QtMousePointer::set(PointerShape shape)
 {
-    if (shape == PointerShape::Hourglass && !waiting_) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        waiting_ = true;
-    } else if (shape == PointerShape::Default && waiting_) {
-        QApplication::restoreOverrideCursor();
-        waiting_ = false;
-    }
+    if (shape == shape_) return;
+    if (shape_ != PointerShape::Default) QApplication::restoreOverrideCursor();
+    if (shape == PointerShape::Hourglass) QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (shape == PointerShape::Busy) QApplication::setOverrideCursor(Qt::BusyCursor);
+    shape_ = shape;
 }
 
 } // namespace valkalk

@@ -22,7 +22,7 @@ public:
     void set(PointerShape shape) override;
 
 private:
-    bool waiting_ = false;
+    PointerShape shape_ = PointerShape::Default;
 };
 
 } // namespace valkalk

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up over any Fkonf.dat, rate file and journal: a defined state,
-// never a crash, and the journal still whole records afterwards.
+// never a crash, and the journal still whole records afterwards. The same
+// bytes as a reply from the central bank: refused, or whole positive rates.
+#include "converter/bank_rates.h"
 #include "journal/journal.h"
 #include "mainwindow/main_window.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +54,9 @@ void put(const char* name, const std::string& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
+    const valkalk::BankRates rates = valkalk::readBankRates(bytes, "GBP");
+    require(rates.problem != valkalk::BankProblem::None || rates.perUsd.size() >= 5);
+    for (const auto& [code, perUsd] : rates.perUsd) require(perUsd > 0 && std::isfinite(perUsd) && code.size() == 3);
     for (auto& e : fs::directory_iterator(folder())) fs::remove(e.path());
     put("Fkonf.dat", bytes);
     put("Nkrkurs.krs", bytes);

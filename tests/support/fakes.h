@@ -3,6 +3,7 @@
 #pragma once
 
 #include "common/services.h"
+#include "common/web_client.h"
 
 #include <deque>
 #include <functional>
@@ -34,6 +35,32 @@ public:
 class StillPointer : public MousePointer {
 public:
     void set(PointerShape) override {}
+};
+
+class RecordingPointer : public MousePointer {
+public:
+    void set(PointerShape s) override { shapes.push_back(s); }
+    std::vector<PointerShape> shapes;
+};
+
+// Holds each request until the test answers it.
+class ScriptedWeb : public WebClient {
+public:
+    void get(const std::string& url, std::size_t maxBytes, std::function<void(const WebReply&)> done) override
+    {
+        urls.push_back(url);
+        cap = maxBytes;
+        pending = std::move(done);
+    }
+    void answer(WebReply reply)
+    {
+        auto done = std::move(pending);
+        pending = nullptr;
+        done(reply);
+    }
+    std::vector<std::string> urls;
+    std::size_t cap = 0;
+    std::function<void(const WebReply&)> pending;
 };
 
 class FixedClock : public Clock {

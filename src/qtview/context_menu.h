@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Context menus for controls that add entries of their own: a text
+// field's usual menu, a separator, then the control's entries; other
+// controls show their entries alone. Choosing an entry runs its handler
+// and nothing else of the model.
+#pragma once
+
+#include "forms/control.h"
+
+#include <QPoint>
+
+class QWidget;
+
+namespace valkalk {
+
+// Opens the menu at a global position and returns at once.
+void popUpContextMenu(Control& c, QWidget* w, QPoint at);
+
+} // namespace valkalk

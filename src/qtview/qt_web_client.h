@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The core's web client over QNetworkAccessManager: one GET at a time
+// per caller, a time limit on the whole reply (not only on silence), a
+// size cap checked as the reply arrives, and the answer handed over only
+// while no modal box or popup is open, so a reply never lands inside a
+// question the user is answering.
+#pragma once
+
+#include "common/web_client.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+
+namespace valkalk {
+
+class QtWebClient : public WebClient {
+public:
+    static constexpr int defaultTimeoutMs = 15000;
+    // Tests shorten the time limit; the program keeps the default.
+    explicit QtWebClient(int timeoutMs = defaultTimeoutMs) : timeoutMs_(timeoutMs) {}
+
+    void get(const std::string& url, std::size_t maxBytes, std::function<void(const WebReply&)> done) override;
+
+private:
+    QNetworkAccessManager manager_;
+    QObject context_; // gone first: a reply still under way answers nobody
+    int timeoutMs_;
+};
+
+} // namespace valkalk

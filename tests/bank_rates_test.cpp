@@ -1,0 +1,253 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Today's rates from the central bank: the address asked for, the CSV
+// reply read into units per US dollar, and the fetch as the window runs
+// it (over a scripted web client; tests/gui runs it over a real server).
+#include "converter/bank_rates.h"
+#include "converter/rate_fetch.h"
+#include "support/bank_replies.h"
+#include "support/scenario.h"
+
+#include <cstdlib>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace valkalk;
+using namespace valkalk::test;
+
+namespace {
+
+const double usd = 9.5145;
+
+void expectNormalDay(const BankRates& r, const std::string& why)
+{
+    SCOPED_TRACE(why);
+    ASSERT_EQ(r.problem, BankProblem::None) << bankProblemText(r);
+    EXPECT_EQ(r.date, "07.08.2026");
+    EXPECT_DOUBLE_EQ(r.perUsd.at("NOK"), usd);
+    EXPECT_DOUBLE_EQ(r.perUsd.at("DKK"), usd / 1.4624); // quoted per 100
+    EXPECT_DOUBLE_EQ(r.perUsd.at("SEK"), usd / 0.9847);
+    EXPECT_DOUBLE_EQ(r.perUsd.at("EUR"), usd / 11.0735);
+    EXPECT_DOUBLE_EQ(r.perUsd.at("CHF"), usd / 11.8852);
+    EXPECT_EQ(r.freeNote, "");
+}
+
+std::string replaced(std::string s, const std::string& from, const std::string& to)
+{
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    return s;
+}
+
+// The normal day with every line, the header's too, passed through f.
+std::string eachLine(const std::function<std::string(const std::string&)>& f)
+{
+    std::string csv = f(bankHeader()) + "\n";
+    for (const BankRow& r : normalDay()) csv += f(bankLine(r)) + "\n";
+    return csv;
+}
+
+std::string fieldsReversed(const std::string& line)
+{
+    std::string out;
+    size_t end = line.size();
+    for (size_t at = line.rfind(';'); at != std::string::npos; end = at, at = at ? line.rfind(';', at - 1) : std::string::npos)
+        out += line.substr(at + 1, end - at - 1) + ";";
+    return out + line.substr(0, end);
+}
+
+} // namespace
+
+TEST(BankRates, ReadsTheBanksCsvWhateverTheFormAllows)
+{
+    const std::string plain = bankCsv(normalDay());
+    std::vector<BankRow> withOlder = normalDay();
+    withOlder.push_back({"USD", "US dollar", 0, "9.1000", "2026-08-06"});
+    const std::string others = bankCsv(withOlder) +
+                               replaced(bankLine({"USD", "US dollar", 0, "1.0000"}), ";NOK;", ";SEK;") + "\n" +
+                               "M;Monthly" + bankLine({"USD", "US dollar", 0, "8.0000"}).substr(10) + "\n";
+    const struct { const char* why; std::string csv; } cases[] = {
+        {"as the bank writes it", plain},
+        {"byte-order mark and CR LF", "\xEF\xBB\xBF" + bankCsv(normalDay(), "\r\n")},
+        {"columns in another order", eachLine(fieldsReversed)},
+        {"decimal commas (locale=no)", replaced(plain, ".", ",")},
+        {"fields in quotes", eachLine([](const std::string& l) { return "\"" + replaced(l, ";", "\";\"") + "\""; })},
+        {"another quote currency, a monthly rate and an older day beside them", others},
+        {"commas between fields", replaced(plain, ";", ",")},
+    };
+    for (const auto& c : cases) expectNormalDay(readBankRates(c.csv, ""), c.why);
+}
+
+TEST(BankRates, RefusesAnythingButWholeRatesOfOneDay)
+{
+    const std::string plain = bankCsv(normalDay());
+    const struct { const char* why; std::string csv; BankProblem problem; const char* currency; } cases[] = {
+        {"empty body", "", BankProblem::Format, ""},
+        {"an HTML error page", "<!DOCTYPE html>\n<html><body><h1>503 Service Unavailable</h1></body></html>\n",
+         BankProblem::Format, ""},
+        {"header alone", std::string(bankHeader()) + "\n", BankProblem::Missing, "USD"},
+        {"a line cut off", plain.substr(0, plain.size() - 30), BankProblem::Format, ""},
+        {"no CHF", bankCsv(dayWith("CHF", "drop")), BankProblem::Missing, "CHF"},
+        {"empty EUR", bankCsv(dayWith("EUR", "")), BankProblem::Missing, "EUR"},
+        {"zero SEK", bankCsv(dayWith("SEK", "0")), BankProblem::Zero, "SEK"},
+        {"zero USD, with decimals", bankCsv(dayWith("USD", "0.0000")), BankProblem::Zero, "USD"},
+        {"NaN", bankCsv(dayWith("EUR", "NaN")), BankProblem::NotANumber, "EUR"},
+        {"two points", bankCsv(dayWith("EUR", "11.07.35")), BankProblem::NotANumber, "EUR"},
+        {"exponent", bankCsv(dayWith("DKK", "1.4624E2")), BankProblem::NotANumber, "DKK"},
+        {"negative", bankCsv(dayWith("CHF", "-11.8852")), BankProblem::NotANumber, "CHF"},
+        {"beyond any double", bankCsv(dayWith("EUR", "0." + std::string(320, '0') + "1")), BankProblem::NotANumber, "EUR"},
+        {"unit multiplier not a digit", replaced(plain, ";2;Hundreds;", ";two;Hundreds;"), BankProblem::Format, "DKK"},
+        {"a date not ISO", replaced(plain, "2026-08-07", "07.08.2026"), BankProblem::Format, ""},
+        {"CHF of the day before", bankCsv(dayWith("CHF", "11.8852", "2026-08-06")), BankProblem::MixedDates, "CHF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const BankRates r = readBankRates(c.csv, "");
+        EXPECT_EQ(r.problem, c.problem);
+        EXPECT_EQ(r.currency, c.currency);
+        EXPECT_TRUE(r.perUsd.empty());
+        const std::string text = bankProblemText(r);
+        EXPECT_NE(text.find(c.currency), std::string::npos) << text;
+        EXPECT_EQ(text.back(), '.');
+    }
+}
+
+TEST(BankRates, TheFreeCurrencyIsFilledOnlyWithARateOfTheSameDay)
+{
+    std::vector<BankRow> withGbp = normalDay(), withRub = normalDay(), zeroGbp = normalDay();
+    withGbp.push_back({"GBP", "British pound", 0, "12.7613"});
+    withRub.push_back({"RUB", "Russian rouble", 2, "9.45", "2022-03-01"}); // no longer quoted
+    zeroGbp.push_back({"GBP", "British pound", 0, "0"});
+    const struct { const char* code; std::vector<BankRow> rows; double perUsd; const char* note; } cases[] = {
+        {"GBP", withGbp, usd / 12.7613, ""},
+        {"GBP", normalDay(), 0, "Norges Bank har ingen kurs for GBP"},
+        {"RUB", withRub, 0, "Siste kurs for RUB er fra 01.03.2022"},
+        {"USD", normalDay(), 1, ""},
+        {"NOK", normalDay(), usd, ""},
+        {"DKK", normalDay(), usd / 1.4624, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const BankRates r = readBankRates(bankCsv(c.rows), c.code);
+        ASSERT_EQ(r.problem, BankProblem::None);
+        EXPECT_EQ(r.freeNote, c.note);
+        if (c.perUsd) EXPECT_DOUBLE_EQ(r.perUsd.at(c.code), c.perUsd);
+        else EXPECT_EQ(r.perUsd.count(c.code), 0u);
+    }
+    // A free rate that is there but wrong spoils the whole reply.
+    const BankRates r = readBankRates(bankCsv(zeroGbp), "GBP");
+    EXPECT_EQ(r.problem, BankProblem::Zero);
+    EXPECT_EQ(r.currency, "GBP");
+}
+
+TEST(BankRates, AsksForTheFiveAndAQuotableFreeCurrency)
+{
+    const struct { const char* name; const char* code; const char* key; } cases[] = {
+        {"", "", "USD+DKK+SEK+EUR+CHF"},
+        {"gbp       ", "GBP", "USD+DKK+SEK+EUR+CHF+GBP"},
+        {" JPY", "JPY", "USD+DKK+SEK+EUR+CHF+JPY"},
+        {"EUR", "EUR", "USD+DKK+SEK+EUR+CHF"},
+        {"NOK", "NOK", "USD+DKK+SEK+EUR+CHF"},
+        {"Rupi", "", "USD+DKK+SEK+EUR+CHF"},
+        {"G8P", "", "USD+DKK+SEK+EUR+CHF"},
+        {"kr.", "", "USD+DKK+SEK+EUR+CHF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(currencyCode(c.name), c.code);
+        EXPECT_EQ(bankRatesAddress("https://data.norges-bank.no/api", currencyCode(c.name)),
+                  std::string("https://data.norges-bank.no/api/data/EXR/B.") + c.key +
+                      ".NOK.SP?format=csv&lastNObservations=1&locale=en");
+    }
+
+    ::unsetenv("VALKALK_RATES_URL");
+    EXPECT_EQ(bankBase(), "https://data.norges-bank.no/api");
+    ::setenv("VALKALK_RATES_URL", "http://speil.example.no/sdmx/", 1);
+    EXPECT_EQ(bankBase(), "http://speil.example.no/sdmx");
+    ::unsetenv("VALKALK_RATES_URL");
+}
+
+namespace {
+
+struct FetchHarness : Harness {
+    ScriptedWeb web;
+    RecordingPointer pointer;
+    FetchHarness()
+    {
+        start();
+        w->web = &web;
+        w->pointer = &pointer;
+    }
+    void ask(const char* control) { c(control).contextActions.at(0).run(); }
+};
+
+} // namespace
+
+TEST(RateFetch, OfferedOnEveryRateFieldAndRunsOneRequestAtATime)
+{
+    const char* const offered[] = {"Text13", "Text7", "Text8", "Text9", "Text11", "Text15", "Text16", "Label11"};
+    FetchHarness h;
+    for (const char* name : offered) {
+        ASSERT_EQ(h.c(name).contextActions.size(), 1u) << name;
+        EXPECT_EQ(h.c(name).contextActions[0].caption, "Hent dagens kurser fra Norges Bank");
+    }
+    EXPECT_TRUE(h.web.urls.empty()) << "nothing is fetched at start-up";
+    h.run("type:Text13:6.5 type:Text18:adresse");
+
+    h.ask("Label11");
+    ASSERT_EQ(h.web.urls.size(), 1u);
+    EXPECT_EQ(h.web.cap, maxBankReplyBytes);
+    EXPECT_EQ(h.pointer.shapes, std::vector {PointerShape::Busy});
+    EXPECT_EQ(h.text("Text18"), "Henter kurser fra Norges Bank ...");
+    EXPECT_EQ(h.text("Text13"), "6.5");
+    // Working on: the window goes on, and asking again starts nothing.
+    h.run("5 + 7 =");
+    EXPECT_EQ(h.text("T10"), "= 12");
+    for (const char* name : offered) h.ask(name);
+    EXPECT_EQ(h.web.urls.size(), 1u);
+    EXPECT_TRUE(h.boxes.shown.empty());
+
+    h.boxes.expect(BoxAnswer::No);
+    h.web.answer({WebOutcome::Ok, 200, bankCsv(normalDay())});
+    EXPECT_EQ(h.pointer.shapes.back(), PointerShape::Default);
+    EXPECT_EQ(h.text("Text13"), "9.5145");
+    ASSERT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_EQ(h.boxes.shown[0].title, "Lagring av innskrevne kurser");
+    EXPECT_TRUE(h.boxes.unexpected.empty());
+
+    // Done: each entry asks anew.
+    for (const char* name : offered) {
+        h.ask(name);
+        h.web.answer({WebOutcome::HttpError, 503, ""});
+    }
+    EXPECT_EQ(h.web.urls.size(), 1u + std::size(offered));
+}
+
+TEST(RateFetch, AFreeCurrencyRenamedMeanwhileKeepsItsRate)
+{
+    FetchHarness h;
+    h.run("type:Text16:GBP type:Text15:12");
+    h.ask("Text15");
+    EXPECT_NE(h.web.urls.at(0).find("+GBP.NOK"), std::string::npos);
+    h.run("type:Text17:SEK"); // the mirror renames Text16 too
+    std::vector<BankRow> rows = normalDay();
+    rows.push_back({"GBP", "British pound", 0, "12.7613"});
+    h.boxes.expect(BoxAnswer::No);
+    h.web.answer({WebOutcome::Ok, 200, bankCsv(rows)});
+    EXPECT_EQ(h.text("Text15"), "12");
+    EXPECT_EQ(h.text("Text8"), "9.66233371");
+    EXPECT_EQ(h.text("Text19"), "Valgfri valuta ble endret, kursen for GBP er ikke satt inn");
+}
+
+TEST(RateFetch, WithoutAWebClientItWarnsAndChangesNothing)
+{
+    Harness h;
+    h.start();
+    h.run("type:Text13:6.5 type:Text19:nede");
+    h.c("Text13").contextActions.at(0).run();
+    ASSERT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_EQ(h.boxes.shown[0].title, "Kurser fra Norges Bank");
+    EXPECT_EQ(h.boxes.shown[0].icon, BoxIcon::Exclamation);
+    EXPECT_EQ(h.boxes.shown[0].text.rfind("Fikk ikke kontakt med Norges Bank", 0), 0u);
+    EXPECT_EQ(h.text("Text13"), "6.5");
+    EXPECT_EQ(h.text("Text19"), "nede");
+    EXPECT_FALSE(h.w->fetchingRates);
+}

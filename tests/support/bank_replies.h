@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Replies in the central bank's CSV form (format=csv&locale=en), built
+// line by line so a test can change one rate, one date or one column.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace valkalk::test {
+
+struct BankRow {
+    std::string code, name;
+    int unitMult;      // NOK are quoted for 10^unitMult units
+    std::string value; // OBS_VALUE as written
+    std::string date = "2026-08-07";
+};
+
+// A Friday: USD 9.5145, DKK and SEK per 100.
+inline std::vector<BankRow> normalDay()
+{
+    return {
+        {"USD", "US dollar", 0, "9.5145"},   {"DKK", "Danish krone", 2, "146.24"},
+        {"SEK", "Swedish krona", 2, "98.47"}, {"EUR", "Euro", 0, "11.0735"},
+        {"CHF", "Swiss franc", 0, "11.8852"},
+    };
+}
+
+inline const char* bankHeader()
+{
+    return "FREQ;Frequency;BASE_CUR;Base Currency;QUOTE_CUR;Quote Currency;TENOR;Tenor;DECIMALS;CALCULATED;"
+           "UNIT_MULT;Unit Multiplier;COLLECTION;Collection Indicator;TIME_PERIOD;OBS_VALUE";
+}
+
+inline std::string bankLine(const BankRow& r)
+{
+    return "B;Business;" + r.code + ";" + r.name + ";NOK;Norwegian krone;SP;Spot;4;false;" +
+           std::to_string(r.unitMult) + ";" + (r.unitMult == 2 ? "Hundreds" : "Units") +
+           ";C;ECB concertation time 14:15 CET;" + r.date + ";" + r.value;
+}
+
+inline std::string bankCsv(const std::vector<BankRow>& rows, const std::string& eol = "\n")
+{
+    std::string csv = bankHeader() + eol;
+    for (const BankRow& r : rows) csv += bankLine(r) + eol;
+    return csv;
+}
+
+// The normal day with one row changed (or dropped when value is "drop").
+inline std::vector<BankRow> dayWith(const std::string& code, const std::string& value, const std::string& date = "")
+{
+    std::vector<BankRow> rows;
+    for (BankRow r : normalDay()) {
+        if (r.code == code && value == "drop") continue;
+        if (r.code == code) r.value = value;
+        if (r.code == code && !date.empty()) r.date = date;
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+} // namespace valkalk::test
