@@ -3,11 +3,13 @@
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/qt_services.h"
+#include "qtview/single_window.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -38,12 +40,18 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(VALKALK_APP_ID);
 
     valkalk::QtMessageBoxes boxes;
+    // One window per folder, claimed before start-up writes its time stamp:
+    // a second start only brings the first window forward.
+    const std::optional<valkalk::FolderClaim> claim = valkalk::claimFolder(".", boxes);
+    if (!claim) return 0;
+
     valkalk::SystemClock clock;
     auto window = valkalk::makeMainWindow(".", boxes, clock);
     valkalk::startUp(*window);
 
     valkalk::FormView view(window->form);
     boxes.setParent(&view);
+    valkalk::WindowRendezvous rendezvous(*claim, &view);
     window->onExit = [&view] {
         view.hide();
         QApplication::quit();
