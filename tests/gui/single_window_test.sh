@@ -93,7 +93,7 @@ watch_second() {
     [ -n "$(xdotool search --onlyvisible --pid "$second" 2>/dev/null)" ] && extra=1
     [ "$(calculators)" -gt "$before" ] && extra=1
     [ $(( ($(date +%s%N) - start) / 1000000 )) -gt 5000 ] && { kill "$second"; break; }
-    sleep 0.02
+    sleep 0.05
   done
   wait "$second"; rc=$?
   took=$(( ($(date +%s%N) - start) / 1000000 ))
