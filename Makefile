@@ -8,7 +8,9 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 RUN_DIR    ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/valkalk
 CMAKE_ARGS ?=
-export XDG_RUNTIME_DIR ?= /tmp/runtime-$(shell id -u)
+# Qt's own fallback, so that make run and a start from a shell without a
+# session meet in the same runtime folder (one window per working folder).
+export XDG_RUNTIME_DIR ?= /tmp/runtime-$(shell id -un)
 
 .PHONY: all deps build run dist test test-plain test-asan test-fuzz fuzz fuzz-build soak bench clean
 

@@ -4,11 +4,13 @@
 #include "qtview/form_view.h"
 #include "qtview/qt_services.h"
 #include "qtview/qt_web_client.h"
+#include "qtview/single_window.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -39,6 +41,11 @@ int main(int argc, char** argv)
     QGuiApplication::setDesktopFileName(VALKALK_APP_ID);
 
     valkalk::QtMessageBoxes boxes;
+    // One window per folder, claimed before start-up writes its time stamp:
+    // a second start only brings the first window forward.
+    const std::optional<valkalk::FolderClaim> claim = valkalk::claimFolder(".", boxes);
+    if (!claim) return 0;
+
     valkalk::SystemClock clock;
     valkalk::QtMousePointer pointer;
     auto window = valkalk::makeMainWindow(".", boxes, clock);
@@ -50,6 +57,7 @@ int main(int argc, char** argv)
 
     valkalk::FormView view(window->form);
     boxes.setParent(&view);
+    valkalk::WindowRendezvous rendezvous(*claim, &view);
     window->onExit = [&view] {
         view.hide();
         QApplication::quit();

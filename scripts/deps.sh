@@ -5,7 +5,7 @@
 set -eu
 
 packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool x11-xkb-utils x11-utils fonts-liberation2 desktop-file-utils appstream
+  xvfb xauth xdotool x11-xkb-utils x11-utils openbox fonts-liberation2 desktop-file-utils appstream
   librsvg2-bin dpkg-dev file clang libclang-rt-14-dev scdoc lintian man-db strace"
 
 missing=""

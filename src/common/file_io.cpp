@@ -2,14 +2,23 @@
 #include "common/file_io.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #ifdef _WIN32
 #include <io.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -258,6 +267,101 @@ void File::close()
 #endif
         fd_ = -1;
     }
+}
+
+namespace {
+
+// A short name for a folder that needs no escaping anywhere: a socket or a
+// mutex name cannot hold every character a path can.
+std::string folderKey(const fs::path& real)
+{
+    std::string bytes = toUtf8(real);
+#ifdef _WIN32
+    for (char& c : bytes) c = lower(c); // the same folder in any letter case
+#endif
+    std::uint64_t h = 14695981039346656037ull; // FNV-1a
+    for (unsigned char c : bytes) {
+        h ^= c;
+        h *= 1099511628211ull;
+    }
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h));
+    return text;
+}
+
+} // namespace
+
+FolderClaim FolderClaim::take(const fs::path& folder)
+{
+    FolderClaim claim;
+    std::error_code ec;
+    const fs::path real = fs::canonical(folder, ec);
+    if (ec) return claim;
+    claim.key_ = folderKey(real);
+#ifdef _WIN32
+    // A named mutex lives while a handle to it is open; Windows closes the
+    // handles of a process that ends.
+    const std::wstring name = L"Local\\valkalk-" + std::wstring(claim.key_.begin(), claim.key_.end());
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    if (!mutex) return claim;
+    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
+        ::CloseHandle(mutex);
+        claim.status_ = Status::HeldElsewhere;
+        return claim;
+    }
+    claim.handle_ = reinterpret_cast<std::intptr_t>(mutex);
+#else
+    // flock on the folder itself: no lock file to leave behind, and the lock
+    // goes with the last descriptor, which the kernel closes when we die.
+    const int fd = ::open(real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return claim;
+    int r;
+    do r = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (r != 0 && errno == EINTR);
+    if (r != 0) {
+        const int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) claim.status_ = Status::HeldElsewhere;
+        return claim;
+    }
+    claim.handle_ = fd;
+#endif
+    claim.status_ = Status::Taken;
+    return claim;
+}
+
+FolderClaim::FolderClaim(FolderClaim&& o) noexcept : status_(o.status_), key_(std::move(o.key_)), handle_(o.handle_)
+{
+    o.handle_ = -1;
+    o.status_ = Status::Unavailable;
+}
+
+FolderClaim& FolderClaim::operator=(FolderClaim&& o) noexcept
+{
+    if (this != &o) {
+        release();
+        status_ = o.status_;
+        key_ = std::move(o.key_);
+        handle_ = o.handle_;
+        o.handle_ = -1;
+        o.status_ = Status::Unavailable;
+    }
+    return *this;
+}
+
+FolderClaim::~FolderClaim() { release(); }
+
+void FolderClaim::release()
+{
+    if (handle_ != -1) {
+#ifdef _WIN32
+        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+#else
+        ::close(static_cast<int>(handle_));
+#endif
+        handle_ = -1;
+    }
+    if (status_ == Status::Taken) status_ = Status::Unavailable;
 }
 
 } // namespace valkalk

@@ -6,6 +6,7 @@
 // stays free of platform calls.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -53,6 +54,40 @@ private:
     Status status_ = Status::Failed;
     long long knownSize_ = -1; // length seen at open, until the file changes
     std::filesystem::path path_;
+};
+
+// One program's hold on its working folder. Postings are numbered from the
+// counter in the window, so two windows on one folder would write over each
+// other's records; the first start takes the claim and a later one sees it
+// held. The system lets go of it when the process ends in any way (a kill,
+// a crash), so nothing stale is ever left, and the folder gets no file.
+class FolderClaim {
+public:
+    enum class Status {
+        Taken,         // this program owns the folder until it ends
+        HeldElsewhere, // another running program owns it
+        Unavailable,   // no claim can be had here (a missing folder, no locking)
+    };
+
+    static FolderClaim take(const std::filesystem::path& folder);
+
+    FolderClaim(FolderClaim&& other) noexcept;
+    FolderClaim& operator=(FolderClaim&& other) noexcept;
+    FolderClaim(const FolderClaim&) = delete;
+    FolderClaim& operator=(const FolderClaim&) = delete;
+    ~FolderClaim();
+
+    Status status() const { return status_; }
+    // Names the folder for the rendezvous of two starts: the same for every
+    // path that leads to it, links resolved; empty when it cannot be found.
+    const std::string& key() const { return key_; }
+    void release();
+
+private:
+    FolderClaim() = default;
+    Status status_ = Status::Unavailable;
+    std::string key_;
+    std::intptr_t handle_ = -1; // the folder's descriptor, or the named mutex on Windows
 };
 
 } // namespace valkalk

@@ -1,0 +1,119 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qtview/single_window.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QThread>
+#include <QWidget>
+
+namespace valkalk {
+
+namespace {
+
+constexpr char kRaise[] = "raise\n";
+constexpr char kDone[] = "ok\n";
+
+int msLeft(const QDeadlineTimer& deadline) { return static_cast<int>(qMax<qint64>(0, deadline.remainingTime())); }
+
+// True once the running program has answered that its window is in front.
+// A program that is stopped or busy accepts the connection but never
+// answers: the deadline decides.
+bool askToComeForward(const QString& name, const QDeadlineTimer& deadline)
+{
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(msLeft(deadline))) return false;
+    socket.write(kRaise);
+    if (!socket.waitForBytesWritten(msLeft(deadline))) return false;
+    while (!socket.canReadLine())
+        if (deadline.hasExpired() || !socket.waitForReadyRead(msLeft(deadline))) return false;
+    return socket.readLine() == kDone;
+}
+
+std::string shownPath(const std::filesystem::path& folder)
+{
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::canonical(folder, ec);
+    std::u8string text = (ec ? folder : real).u8string();
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace
+
+QString rendezvousName(const std::string& key)
+{
+    const QString base = "valkalk-" + QString::fromStdString(key);
+#ifdef Q_OS_WIN
+    return base; // a pipe name: Windows keeps pipes out of the file system
+#else
+    // The runtime folder is the user's own (mode 0700) and emptied at log-out.
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? base : runtime + '/' + base;
+#endif
+}
+
+std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, MessageBoxes& boxes, int waitMs)
+{
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        // Asked again each round: a program that is just ending lets go of
+        // the folder, and this start then takes it over.
+        FolderClaim claim = FolderClaim::take(folder);
+        if (claim.status() != FolderClaim::Status::HeldElsewhere) return claim;
+        if (askToComeForward(rendezvousName(claim.key()), deadline)) return std::nullopt;
+        if (deadline.hasExpired()) break;
+        // The holder may be in its start-up, not yet listening.
+        QThread::msleep(static_cast<unsigned long>(qMin(50, msLeft(deadline))));
+    }
+    boxes.warn("Kalkulatoren kjører allerede i denne mappen:\r\n" + shownPath(folder), "Valutakalkulator");
+    return std::nullopt;
+}
+
+WindowRendezvous::WindowRendezvous(const FolderClaim& claim, QWidget* window) : window_(window)
+{
+    if (claim.status() != FolderClaim::Status::Taken) return;
+    const QString name = rendezvousName(claim.key());
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    // We hold the claim, so a socket left under this name is a dead program's.
+    QLocalServer::removeServer(name);
+    if (!server_->listen(name)) return;
+    connect(server_, &QLocalServer::newConnection, this, &WindowRendezvous::answer);
+}
+
+bool WindowRendezvous::listening() const { return server_ && server_->isListening(); }
+
+void WindowRendezvous::answer()
+{
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
+            if (!socket->canReadLine()) return;
+            // A window already hidden is ending: no answer, so the caller
+            // tries again and takes the folder over once we are gone.
+            if (socket->readLine() == kRaise && window_->isVisible()) {
+                bringForward();
+                socket->write(kDone);
+                socket->flush();
+            }
+            socket->disconnectFromServer();
+        });
+    }
+}
+
+void WindowRendezvous::bringForward()
+{
+    window_->setWindowState((window_->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window_->raise();
+    window_->activateWindow();
+    // An open question stays on top of its window and keeps the input.
+    if (QWidget* box = QApplication::activeModalWidget()) {
+        box->raise();
+        box->activateWindow();
+    }
+}
+
+} // namespace valkalk

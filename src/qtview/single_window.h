@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One window per working folder. The journals' record numbers come from the
+// window's own counter, so a second window on the same folder would write
+// over the first one's postings. The first start in a folder takes the
+// folder's claim (common/file_io) and listens on a local socket named after
+// the folder, in the user's runtime folder, never in the working folder; a
+// later start there asks it to come forward and ends without writing.
+#pragma once
+
+#include "common/file_io.h"
+#include "common/services.h"
+
+#include <QObject>
+#include <QString>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+class QLocalServer;
+class QWidget;
+
+namespace valkalk {
+
+// Claims folder for this program and returns the claim to hold while the
+// window lives. When another program holds the folder, asks it to bring its
+// window forward and returns nothing; if it does not answer within waitMs,
+// tells the user first. A claim that cannot be had at all (no locking on
+// that file system) comes back Unavailable: the program then runs as it
+// always did rather than not at all.
+std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, MessageBoxes& boxes, int waitMs = 1000);
+
+// Where the program that holds the folder with this key listens.
+QString rendezvousName(const std::string& key);
+
+// Listens, while the claim is held, for later starts in the same folder and
+// brings the window forward for each.
+class WindowRendezvous : public QObject {
+    Q_OBJECT
+public:
+    WindowRendezvous(const FolderClaim& claim, QWidget* window);
+    bool listening() const;
+
+private:
+    void answer();
+    void bringForward();
+
+    QLocalServer* server_ = nullptr;
+    QWidget* window_;
+};
+
+} // namespace valkalk
