@@ -31,7 +31,7 @@ int recordsIn(long long length)
 
 } // namespace
 
-JournalResult countRecords(const fs::path& folder, const std::string& name)
+JournalResult countRecords(const Folder& folder, const std::string& name)
 {
     File f = File::open(folder, name, File::Access::Read, false);
     if (!f.isOpen() && f.status() == File::Status::NotFound)
@@ -42,7 +42,7 @@ JournalResult countRecords(const fs::path& folder, const std::string& name)
     return {File::Status::Ok, recordsIn(length), 0};
 }
 
-JournalResult writeRecords(const fs::path& folder, const std::string& name, int first,
+JournalResult writeRecords(const Folder& folder, const std::string& name, int first,
                            const std::vector<std::string>& texts, bool flush)
 {
     File f = File::open(folder, name, File::Access::ReadWrite, true);
@@ -72,7 +72,7 @@ JournalResult writeRecords(const fs::path& folder, const std::string& name, int 
     return {File::Status::Ok, recordsIn(after), first};
 }
 
-JournalResult readRecords(const fs::path& folder, const std::string& name, std::vector<std::string>& lines)
+JournalResult readRecords(const Folder& folder, const std::string& name, std::vector<std::string>& lines)
 {
     lines.clear();
     File f = File::open(folder, name, File::Access::Read, false);
@@ -93,7 +93,7 @@ JournalResult readRecords(const fs::path& folder, const std::string& name, std::
     return {File::Status::Ok, n, 0};
 }
 
-JournalResult blankRecord(const fs::path& folder, const std::string& name, int record)
+JournalResult blankRecord(const Folder& folder, const std::string& name, int record)
 {
     File f = File::open(folder, name, File::Access::ReadWrite, true);
     if (!f.isOpen()) return {f.status(), 0, record};
@@ -111,7 +111,7 @@ JournalResult blankRecord(const fs::path& folder, const std::string& name, int r
     return {File::Status::Ok, count, record};
 }
 
-JournalResult emptyRecords(const fs::path& folder, const std::string& name)
+JournalResult emptyRecords(const Folder& folder, const std::string& name)
 {
     File f = File::open(folder, name, File::Access::ReadWrite, true);
     if (!f.isOpen()) return {f.status(), 0, 0};
@@ -119,7 +119,7 @@ JournalResult emptyRecords(const fs::path& folder, const std::string& name)
     return {File::Status::Ok, 0, 0};
 }
 
-int readFileIndex(const fs::path& folder)
+int readFileIndex(const Folder& folder)
 {
     File f = File::open(folder, "Fkonf.dat", File::Access::Read, false);
     if (!f.isOpen()) return 0;
@@ -146,7 +146,7 @@ int readFileIndex(const fs::path& folder)
     return (index >= 0 && index < static_cast<int>(journalNames().size())) ? index : 0;
 }
 
-bool writeFileIndex(const fs::path& folder, int index)
+bool writeFileIndex(const Folder& folder, int index)
 {
     File f = File::open(folder, "Fkonf.dat", File::Access::ReadWrite, true);
     if (!f.isOpen()) return false;

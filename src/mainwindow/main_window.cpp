@@ -10,7 +10,7 @@
 namespace valkalk {
 
 MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
-    : folder(std::move(dir)), boxes(b), clock(c)
+    : folder(Folder::keepingChoices(std::move(dir))), boxes(b), clock(c)
 {
     form.name = "Form1";
     form.caption = "Display-kalkulator og vekslo ";
