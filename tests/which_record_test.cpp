@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // No command touches a record the user did not mean: a name stands for
 // one file for the whole run even where the folder holds it in two letter
-// cases.
+// cases, and a counter without a number never sends a posting over an old
+// record.
 #include "support/scenario.h"
 
 #include <gtest/gtest.h>
@@ -81,5 +82,48 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"FKONF.DAT", "2\r\n"}, {"tredje.dad", ""}},
                      "Combo1",
                      "tredje.dad"}));
+
+struct CounterRow {
+    const char* counter; // typed into Text2 ("_" for a blank)
+    const char* then;
+    std::vector<std::string> journal; // forste.dad afterwards, "@" for the start-up stamp
+    const char* shows;                // Text2 afterwards
+};
+
+void PrintTo(const CounterRow& r, std::ostream* os) { *os << '"' << r.counter << "\" then " << r.then; }
+
+class Counter : public testing::TestWithParam<CounterRow> {};
+
+TEST_P(Counter, OnlyANumberTheUserTypedMovesThePosting)
+{
+    const CounterRow& row = GetParam();
+    Harness h;
+    h.start();
+    h.run("7 + 8 +");
+    h.run(std::string("type:Text2:") + row.counter);
+    Files expected = h.dir.files();
+    h.run(row.then);
+
+    std::string journal;
+    for (const std::string& r : row.journal) journal += rec(r == "@" ? h.stamp() : r);
+    expected["forste.dad"] = journal;
+    EXPECT_EQ(h.dir.files(), expected);
+    EXPECT_EQ(h.text("Text2"), row.shows);
+}
+
+const std::string d20(20, '-');
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Counter,
+    testing::Values(CounterRow {"", "5 +", {"@", "+000007.00", "+000008.00", "+000005.00"}, "4"},
+                    CounterRow {"abc", "5 +", {"@", "+000007.00", "+000008.00", "+000005.00"}, "4"},
+                    CounterRow {"__", "5 +", {"@", "+000007.00", "+000008.00", "+000005.00"}, "4"},
+                    CounterRow {"-3", "5 +", {"@", "+000007.00", "+000008.00", "+000005.00"}, "4"},
+                    CounterRow {"0", "5 +", {"+000005.00", "+000007.00", "+000008.00"}, "3"},
+                    CounterRow {"1", "5 +", {"@", "+000005.00", "+000008.00"}, "3"},
+                    CounterRow {"1.5", "5 +", {"@", "+000005.00", "+000008.00"}, "3"}, // 2.5, halves to even
+                    CounterRow {"abc", "C", {"@", "+000007.00", "+000008.00", "Ikke fullført"}, "4"},
+                    CounterRow {"abc", "click:Command12", {"@", "+000007.00", "+000008.00", "@"}, "4"},
+                    CounterRow {"abc", "9 =", {"@", "+000007.00", "+000008.00", "+000009.00", d20, "= 24", d20}, "7"}));
 
 } // namespace

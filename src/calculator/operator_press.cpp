@@ -14,7 +14,12 @@ constexpr ApplyMode keyMode {false, false, true};
 
 int nextRecordNumber(MainWindow& w)
 {
-    return toWhole(readNumber(w.Text2->text) + 1);
+    bool number = false;
+    const double counter = readNumber(w.Text2->text, number);
+    // A counter without a number ("", "abc") says nothing about where the
+    // journal ends: the record goes after the last one (0 appends), never
+    // over record 1. A number the user typed is meant, and is kept.
+    return number ? toWhole(counter + 1) : 0;
 }
 
 void applyPending(MainWindow& w, ApplyMode mode)

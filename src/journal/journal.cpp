@@ -31,11 +31,13 @@ int recordsIn(long long length)
 
 } // namespace
 
-JournalResult countRecords(const Folder& folder, const std::string& name)
+JournalResult countRecords(const Folder& folder, const std::string& name, bool create)
 {
     File f = File::open(folder, name, File::Access::Read, false);
-    if (!f.isOpen() && f.status() == File::Status::NotFound)
+    if (!f.isOpen() && f.status() == File::Status::NotFound) {
+        if (!create) return {File::Status::Ok, 0, 0};
         f = File::open(folder, name, File::Access::ReadWrite, true);
+    }
     if (!f.isOpen()) return {f.status(), 0, 0};
     long long length = f.size();
     if (length < 0) return {f.status(), 0, 0};

@@ -32,8 +32,9 @@ struct JournalResult {
     bool ok() const { return status == File::Status::Ok; }
 };
 
-// Length / 20, halves to the even number. A missing file is created empty.
-JournalResult countRecords(const Folder& folder, const std::string& name);
+// Length / 20, halves to the even number. A missing file is created empty,
+// or without create counts 0 and stays missing.
+JournalResult countRecords(const Folder& folder, const std::string& name, bool create = true);
 
 // Stores texts as records first, first + 1, ... in one write, then counts.
 // A number below 1 appends; so does a number past the end above

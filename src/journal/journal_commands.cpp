@@ -45,6 +45,17 @@ bool loadTapeLines(MainWindow& w)
     return true;
 }
 
+// A typed name makes that file the selected journal, so the counter
+// follows it: the next posting then lands after the file's last record,
+// not over one of them at the number the previous journal had reached.
+// Typing creates no file.
+void counterFollowsName(MainWindow& w)
+{
+    if (!isPlainFileName(w.Combo1->text)) return;
+    JournalResult r = countRecords(w.folder, w.Combo1->text, false);
+    if (r.ok()) w.set(w.Text2, std::to_string(r.count));
+}
+
 } // namespace
 
 void selectJournal(MainWindow& w)
@@ -105,6 +116,7 @@ void stampDateTime(MainWindow& w)
 void bindJournal(MainWindow& w)
 {
     w.Combo1->onClick = [&w] { selectJournal(w); };
+    w.Combo1->onChange = [&w] { counterFollowsName(w); };
     w.List1->onDblClick = [&w] { reloadTape(w); };
     w.form.get("Command10").onClick = [&w] { readAll(w); };
     w.form.get("Command11").onClick = [&w] { emptyJournal(w); };
