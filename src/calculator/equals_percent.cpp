@@ -66,7 +66,7 @@ void equals(MainWindow& w, bool fromKey)
     followSelection(w, refreshCounter(w, &written));
     enableOperators(w, false);
     w.enable(w.Command7, true);
-    w.enable(w.Command2, false);
+    forgetPosting(w);
     s.resultShown = 0;
 }
 

@@ -77,9 +77,12 @@ void postEntry(MainWindow& w, int recordNumber)
 {
     std::string record = std::string(1, w.st.pendingOp) + mask2(w.st.tapeValue);
     JournalResult r = postRecords(w, recordNumber, {record});
-    if (!r.ok()) return;
+    if (!r.ok()) {
+        forgetPosting(w);
+        return;
+    }
     w.set(w.Text2, std::to_string(r.count));
-    w.enable(w.Command2, true);
+    rememberPosting(w, r.first, std::move(record));
 }
 
 void operatorPress(MainWindow& w, int index, PressKind kind)

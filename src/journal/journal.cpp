@@ -95,20 +95,24 @@ JournalResult readRecords(const Folder& folder, const std::string& name, std::ve
     return {File::Status::Ok, n, 0};
 }
 
-JournalResult blankRecord(const Folder& folder, const std::string& name, int record)
+JournalResult blankRecord(const Folder& folder, const std::string& name, int record, const std::string& expected)
 {
     File f = File::open(folder, name, File::Access::ReadWrite, true);
-    if (!f.isOpen()) return {f.status(), 0, record};
+    if (!f.isOpen()) return {f.status(), 0, 0};
     long long length = f.size();
-    if (length < 0) return {f.status(), 0, record};
+    if (length < 0) return {f.status(), 0, 0};
     const int count = recordsIn(length);
-    if (record >= 1 && record <= count) {
-        const std::string blanks(recordLength, ' ');
-        long long offset = static_cast<long long>(record - 1) * recordLength;
-        if (!f.writeAt(offset, blanks.data(), blanks.size())) {
-            if (f.size() > length) f.truncate(length);
-            return {f.status() == File::Status::Ok ? File::Status::Failed : f.status(), count, record};
-        }
+    if (record < 1 || record > count) return {File::Status::Ok, count, 0};
+    const long long offset = static_cast<long long>(record - 1) * recordLength;
+    const std::string want = fitRecord(expected, recordLength);
+    std::string held(recordLength, ' ');
+    size_t got = 0;
+    if (!f.readAt(offset, held.data(), held.size(), got)) return {f.status(), count, 0};
+    if (got != held.size() || held != want) return {File::Status::Ok, count, 0};
+    const std::string blanks(recordLength, ' ');
+    if (!f.writeAt(offset, blanks.data(), blanks.size())) {
+        if (f.size() > length) f.truncate(length);
+        return {f.status() == File::Status::Ok ? File::Status::Failed : f.status(), count, 0};
     }
     return {File::Status::Ok, count, record};
 }

@@ -46,9 +46,10 @@ JournalResult writeRecords(const Folder& folder, const std::string& name, int fi
 // Every record as a 20-character line, trailing blanks kept.
 JournalResult readRecords(const Folder& folder, const std::string& name, std::vector<std::string>& lines);
 
-// Overwrites an existing record with blanks; a number outside the file
-// writes nothing.
-JournalResult blankRecord(const Folder& folder, const std::string& name, int record);
+// Overwrites record with blanks, but only while it still holds expected
+// (as writeRecords stored it): first is then the record, otherwise 0 and
+// nothing is written, as for a number outside the file.
+JournalResult blankRecord(const Folder& folder, const std::string& name, int record, const std::string& expected);
 
 // Cuts the journal to length zero (creating it when missing).
 JournalResult emptyRecords(const Folder& folder, const std::string& name);

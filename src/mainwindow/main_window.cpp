@@ -64,6 +64,7 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     Text10 = g("Text10");
     Text14 = g("Text14");
 
+    bindCorrections(*this);
     bindConverter(*this);
     bindJournal(*this);
     bindHelp(*this);
