@@ -97,10 +97,19 @@ TEST(JournalCommands, ChoosingFromTheListIsRememberedForTheNextStart)
     EXPECT_EQ(h.text("Text2"), "2");
     h.run("6 +");
     EXPECT_EQ(h.journal("femte.dad"), (std::vector<std::string> {rec("x"), rec("y"), rec("+000006.00")}));
-    // A typed name takes the postings but is not remembered; the counter
-    // still counts the file chosen before, so the posting lands after it.
-    h.run("type:Combo1:egen.dad 7 +");
-    EXPECT_EQ(h.journal("egen.dad"), (std::vector<std::string> {rec(""), rec(""), rec(""), rec("+000007.00")}));
+    // A typed name takes the postings but is not remembered. The counter
+    // follows the typed file, so a posting lands after its last record and
+    // never over one; typing alone creates nothing.
+    h.dir.write("andre.dad", rec("a") + rec("b") + rec("c") + rec("d"));
+    h.run("type:Combo1:andre.dad");
+    EXPECT_EQ(h.text("Text2"), "4");
+    h.run("7 +");
+    EXPECT_EQ(h.journal("andre.dad"), (std::vector<std::string> {rec("a"), rec("b"), rec("c"), rec("d"), rec("+000007.00")}));
+    h.run("type:Combo1:egen.dad");
+    EXPECT_EQ(h.text("Text2"), "0");
+    EXPECT_FALSE(h.dir.exists("egen.dad"));
+    h.run("8 +");
+    EXPECT_EQ(h.journal("egen.dad"), (std::vector<std::string> {rec("+000008.00")}));
     EXPECT_EQ(h.dir.read("Fkonf.dat"), "4\r\n");
 }
 

@@ -8,11 +8,14 @@
 #include "support/scenario.h"
 
 #include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <optional>
 #include <random>
+#include <set>
 #include <regex>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -248,6 +251,39 @@ bool isJournalRecord(const std::string& bytes)
     return std::regex_match(t, kinds);
 }
 
+using Files = std::map<std::string, std::string>;
+
+bool sameIgnoringCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// The journal files of a folder (every *.dad), by their names on disk.
+Files journalFiles(const fs::path& folder)
+{
+    Files out;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 4 && sameIgnoringCase(name.substr(name.size() - 4), ".dad"))
+            out[name] = TempDir::readFile(e.path());
+    }
+    return out;
+}
+
+// The file a name stands for; end() when there is none.
+Files::const_iterator onDisk(const Files& files, const std::string& name)
+{
+    return std::find_if(files.begin(), files.end(), [&](const auto& f) { return sameIgnoringCase(f.first, name); });
+}
+
+std::string bytesOf(const Files& files, const std::string& name)
+{
+    auto it = onDisk(files, name);
+    return it == files.end() ? std::string() : it->second;
+}
+
 // A run of random but plausible actions with the checks that must hold
 // after every one of them.
 class RandomRun {
@@ -263,16 +299,25 @@ public:
     {
         for (int i = 0; i < actions; ++i) {
             const std::string journalBefore = h_.w->Combo1->text;
-            const int expectedAt = std::max(1, nextRecordNumber(*h_.w));
+            const Files filesBefore = journalFiles(h_.dir.path());
+            const std::string before = bytesOf(filesBefore, journalBefore);
+            // Where the next posting goes: after the counter, or after the
+            // last record when the counter holds no number.
+            const int next = nextRecordNumber(*h_.w);
+            const int expectedAt = next >= 1 ? next : static_cast<int>(before.size() / 20) + 1;
             const bool typing = h_.w->st.lastInput == LastInput::Nums && h_.w->st.resultShown == 0;
             if (!typing) reloadedWhileTyping_ = false;
-            const std::string before = h_.dir.read(journalBefore);
             const std::string what = act();
             if (what == "click:Command10" || what == "dbl:List1") reloadedWhileTyping_ = true;
-            if (std::string broken = check(what, journalBefore, before, expectedAt, typing); !broken.empty())
-                return "after action " + std::to_string(i) + " (" + what + "): " + broken;
+            const Files filesAfter = journalFiles(h_.dir.path());
+            std::string broken = check(what, journalBefore, before, bytesOf(filesAfter, h_.w->Combo1->text), expectedAt, typing);
+            if (broken.empty()) broken = followDel(what, filesBefore, filesAfter, expectedAt);
+            if (!broken.empty()) return "after action " + std::to_string(i) + " (" + what + "): " + broken;
             // Keep the journal within bounds now and then, as a user would.
-            if (before.size() > 20000) h_.run("yes click:Command11");
+            if (before.size() > 20000) {
+                h_.run("yes click:Command11");
+                if (std::string b = followDel("", filesAfter, journalFiles(h_.dir.path()), 0); !b.empty()) return "emptying: " + b;
+            }
         }
         return "";
     }
@@ -294,7 +339,9 @@ private:
         static const char* const fields[] = {"Text5", "Text1", "Text3", "Text4", "Text6", "Text10", "Text14",
                                              "Text13", "Text7", "Text8", "Text9", "Text11", "Text15", "Text16"};
         static const char* const amounts[] = {"100", "2.5", "2,5", "abc", "", "0", "-3", "1e308", "7.5", "0.001"};
-        const int r = pick(100);
+        static const char* const names[] = {"forste.dad", "andre.dad", "ANDRE.DAD", "Forste.dad"};
+        static const char* const noNumbers[] = {"", "abc", "__"};
+        const int r = pick(112);
         std::string a;
         if (r < 60) a = clicks[pick(std::size(clicks))];
         else if (r < 80) a = "key:" + std::to_string(keys[pick(std::size(keys))]);
@@ -303,31 +350,36 @@ private:
             const char* f = fields[pick(std::size(fields))];
             a = std::string("focus:") + f + " type:" + f + ":" + amounts[pick(std::size(amounts))];
         } else if (r < 96) {
-            const int count = countRecords(h_.dir.path(), h_.w->Combo1->text).count;
+            const int count = static_cast<int>(bytesOf(journalFiles(h_.dir.path()), h_.w->Combo1->text).size() / 20);
             a = "type:Text2:" + std::to_string(pick(count + 2));
         } else if (r < 97) {
             a = "pick:" + std::to_string(pick(3));
         } else if (r < 99) {
             if (!h_.w->List1->items.empty()) h_.w->form.select(*h_.w->List1, pick(static_cast<int>(h_.w->List1->items.size())));
             a = "dbl:List1";
-        } else {
+        } else if (r < 100) {
             a = "dbl:Text18";
+        } else if (r < 106) {
+            a = coin(2) ? "Del" : "key:46";
+        } else if (r < 110) {
+            a = std::string("type:Combo1:") + names[pick(std::size(names))];
+        } else {
+            a = std::string("type:Text2:") + noNumbers[pick(std::size(noNumbers))];
         }
         h_.run(a);
         return a;
     }
 
-    std::string check(const std::string& what, const std::string& journal, const std::string& before, int expectedAt,
-                      bool typing)
+    std::string check(const std::string& what, const std::string& journal, const std::string& before,
+                      const std::string& after, int expectedAt, bool typing)
     {
         if (anyFieldShowsNoNumber(*h_.w)) return "a field shows inf or nan";
         if (!h_.boxes.unexpected.empty()) return "an unexpected box";
         const std::string& name = h_.w->Combo1->text;
-        const std::string after = h_.dir.read(name);
         if (after.size() % 20) return name + " is " + std::to_string(after.size()) + " bytes";
         const int count = static_cast<int>(after.size() / 20);
         if (readNumber(h_.w->Text2->text) > count + 1) return "Text2 " + h_.w->Text2->text + " past " + std::to_string(count);
-        if (name == journal) {
+        if (sameIgnoringCase(name, journal)) {
             for (size_t r = 0; r < after.size(); r += 20) {
                 if (r + 20 <= before.size() && after.compare(r, 20, before, r, 20) == 0) continue;
                 if (!isJournalRecord(after.substr(r, 20))) return "record " + std::to_string(r / 20 + 1) + " is '" + after.substr(r, 20) + "'";
@@ -349,9 +401,70 @@ private:
         return "";
     }
 
+    // What the user sees of the journals: the name, the counter, the tape
+    // and what every journal holds.
+    struct Seen {
+        std::string journal, counter;
+        std::vector<std::string> tape;
+        Files journals;
+        bool operator==(const Seen&) const = default;
+    };
+    Seen seen(const Files& journals) const { return {h_.w->Combo1->text, h_.w->Text2->text, h_.w->List1->items, journals}; }
+
+    struct Posting {
+        std::string file;
+        size_t record; // from 0
+        Seen after;
+    };
+
+    // "Slette  siste (Del)" is enabled only for the last posting, and only
+    // while everything the user sees is as that posting left it; a press
+    // blanks that posting's record and nothing else, or changes nothing.
+    std::string followDel(const std::string& what, const Files& before, const Files& after, int expectedAt)
+    {
+        // Records that differ, added ones included.
+        std::vector<std::pair<std::string, size_t>> changed;
+        for (const auto& [file, bytes] : after) {
+            auto old = before.find(file);
+            const std::string was = old == before.end() ? std::string() : old->second;
+            for (size_t r = 0; r * 20 < bytes.size(); ++r)
+                if (r * 20 + 20 > was.size() || bytes.compare(r * 20, 20, was, r * 20, 20) != 0) changed.emplace_back(file, r);
+        }
+        for (const auto& [file, bytes] : after)
+            for (const auto& [other, ignored] : after)
+                if (file < other && sameIgnoringCase(file, other)) return "both " + file + " and " + other;
+
+        if (what == "Del" || what == "key:46") {
+            for (const auto& [file, r] : changed) {
+                if (!posting_ || posting_->file != file || posting_->record != r)
+                    return "Del changed record " + std::to_string(r + 1) + " of " + file;
+                if (after.at(file).compare(r * 20, 20, std::string(20, ' ')) != 0) return "Del wrote more than blanks";
+            }
+        }
+        if (posting_ && !(posting_->after == seen(after))) posting_.reset();
+
+        static const std::set<std::string> postings = {"+", "-", "x", "/", "key:107", "key:109", "key:106", "key:111", "Ins", "key:45"};
+        if (h_.w->Command2->enabled && !posting_ && postings.count(what)) {
+            std::vector<std::pair<std::string, size_t>> written;
+            for (const auto& [file, r] : changed)
+                if (after.at(file).compare(r * 20, 20, std::string(20, ' ')) != 0) written.emplace_back(file, r);
+            if (written.size() > 1) return "one posting wrote " + std::to_string(written.size()) + " records";
+            if (written.empty()) {
+                // Written over a record that held the same text.
+                auto it = onDisk(after, h_.w->Combo1->text);
+                if (it == after.end() || expectedAt < 1) return "a posting that wrote nothing enabled Del";
+                written.emplace_back(it->first, static_cast<size_t>(expectedAt - 1));
+            }
+            posting_ = Posting {written[0].first, written[0].second, seen(after)};
+        }
+        if (h_.w->Command2->enabled && !posting_) return "Slette siste is enabled, but its posting's journal, counter or tape changed";
+        return "";
+    }
+
     std::mt19937 rng_;
     Harness h_;
     bool reloadedWhileTyping_ = false; // the tape was read back from the journal during this entry
+    std::optional<Posting> posting_;   // the last posting, while Del may take it back
 };
 
 int envInt(const char* name, int fallback)

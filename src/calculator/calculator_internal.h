@@ -41,6 +41,12 @@ int refreshCounter(MainWindow& w, const JournalResult* written = nullptr);
 // earlier entry or result, nor a time line stamped in between.
 void putEntryLine(MainWindow& w, std::string line, bool replace);
 
+// A posting just written at record of the selected journal: Del may take
+// it back, and Command2 is enabled, until anything else happens.
+void rememberPosting(MainWindow& w, int record, std::string text);
+// Del has nothing to take back: Command2 is disabled.
+void forgetPosting(MainWindow& w);
+
 // The display row showing the entry (T[1]..T[7]); none past 7.
 Control* displayRowControl(MainWindow& w, int row);
 

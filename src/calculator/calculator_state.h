@@ -30,6 +30,15 @@ struct CalculatorState {
     int entryLine = -1;
     std::string entryText;
     int tapeReloads = 0;
+    // The posting "Slette  siste (Del)" may take back: where it went and
+    // what the window showed right after it (see corrections.cpp).
+    struct LastPosting {
+        bool armed = false;
+        std::string journal; // Combo1's text
+        int record = 0;
+        std::string text;    // the record as written
+        std::string counter; // Text2's text
+    } lastPosting;
     double dkkInUsd = 0, sekInUsd = 0, eurInUsd = 0, nkrInUsd = 0, freeInUsd = 0;
 };
 
@@ -47,6 +56,10 @@ void pointPress(MainWindow& w);
 void equalsPress(MainWindow& w);
 void keyEquals(MainWindow& w);
 void percentPress(MainWindow& w);
+
+// Del takes back the last posting only while nothing has happened since;
+// this watches the window for anything that ends that.
+void bindCorrections(MainWindow& w);
 
 void clearEntry(MainWindow& w);
 void clearAll(MainWindow& w, bool blankNotices);

@@ -18,20 +18,40 @@ void abandonCheck(MainWindow& w)
     if (r.ok()) w.set(w.Text2, std::to_string(r.first));
 }
 
+// Whether Del may still act on the posting it was enabled for (see
+// bindCorrections); checked once more here, and against the file itself.
+bool postingStillHolds(MainWindow& w)
+{
+    const CalculatorState::LastPosting& p = w.st.lastPosting;
+    return p.armed && w.Command2->enabled && w.Combo1->text == p.journal && w.Text2->text == p.counter;
+}
+
 void deleteLastPosting(MainWindow& w, bool fromKey)
 {
     CalculatorState& s = w.st;
+    if (!postingStillHolds(w)) {
+        forgetPosting(w);
+        return;
+    }
+    const CalculatorState::LastPosting p = s.lastPosting;
     if (s.displayRow > 0) {
         if (s.lastInput == LastInput::Nums) {
             if (!fromKey) w.boxes.warn("Slett bare mulig etter pluss (+)", "Husk!");
         } else if (s.deleteCount <= 0 && s.lastInput == LastInput::Ops) {
-            const double counter = readNumber(w.Text2->text);
             if (w.tapeCount() >= 1) {
-                JournalResult r = blankRecord(w.folder, w.Combo1->text, toWhole(counter));
+                JournalResult r = blankRecord(w.folder, p.journal, p.record, p.text);
                 if (!r.ok()) {
                     // The posting stays, in the journal and on the screen.
                     warnNotWritten(w, r.status, "Posteringen er ikke slettet.");
-                    w.enable(w.Command2, false);
+                    forgetPosting(w);
+                    return;
+                }
+                if (r.first != p.record) {
+                    // Someone else has written the file since: not ours to blank.
+                    w.boxes.warn("Journalfilen " + p.journal + " er endret etter posteringen.\r\n"
+                                 "Posteringen er ikke slettet.",
+                                 "Feil!");
+                    forgetPosting(w);
                     return;
                 }
             }
@@ -42,12 +62,13 @@ void deleteLastPosting(MainWindow& w, bool fromKey)
                 w.set(w.Lese, formatGeneral(saturate(readLese(w) - s.operand)));
                 s.total = saturate(s.total - s.operand);
                 if (Control* row = displayRowControl(w, s.displayRow - 1)) w.set(row, "0");
-                w.set(w.Text2, formatGeneral(counter - 1));
+                // The next posting fills the blanked record.
+                w.set(w.Text2, std::to_string(p.record - 1));
             }
             --s.displayRow;
         }
     }
-    w.enable(w.Command2, false);
+    forgetPosting(w);
 }
 
 void takeSumBackIn(MainWindow& w)
@@ -122,6 +143,31 @@ void clearAll(MainWindow& w, bool blankNotices)
     for (Control* c : {w.Text4, w.Text5, w.Text6, w.Text10, w.Text14}) w.set(c, b19);
     if (blankNotices) clearNotices(w);
     clearEntry(w);
+}
+
+void rememberPosting(MainWindow& w, int record, std::string text)
+{
+    w.st.lastPosting = {true, w.Combo1->text, record, std::move(text), w.Text2->text};
+    w.enable(w.Command2, true);
+}
+
+void forgetPosting(MainWindow& w)
+{
+    w.st.lastPosting.armed = false;
+    w.enable(w.Command2, false);
+}
+
+// The one rule for Del: it blanks the record its posting went to, so only
+// while the journal name, the counter and the tape are as that posting
+// left them is that record still the entry the user sees last. Whatever
+// changes one of them, a clearing, a read-back, a stamp, an emptying,
+// another name or counter, typed or chosen, or any command yet to come,
+// ends it here, and Command2 goes grey with it.
+void bindCorrections(MainWindow& w)
+{
+    w.form.onContentChange = [&w](Control& c) {
+        if (w.st.lastPosting.armed && (&c == w.Text2 || &c == w.Combo1 || &c == w.List1)) forgetPosting(w);
+    };
 }
 
 void deleteLast(MainWindow& w) { deleteLastPosting(w, false); }

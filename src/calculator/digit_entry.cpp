@@ -70,7 +70,7 @@ void digitPress(MainWindow& w, int digit)
     w.enable(w.Text19, false);
 
     enableOperators(w, true);
-    w.enable(w.Command2, false);
+    forgetPosting(w);
 
     s.opPresses = 0;
     s.deleteCount = 0;

@@ -66,7 +66,7 @@ void equals(MainWindow& w, bool fromKey)
     followSelection(w, refreshCounter(w, &written));
     enableOperators(w, false);
     w.enable(w.Command7, true);
-    w.enable(w.Command2, false);
+    forgetPosting(w);
     s.resultShown = 0;
 }
 
@@ -95,7 +95,7 @@ void percentPress(MainWindow& w)
         // is kept once: pressed again, it stays the one after the journal's
         // end, so no record is left unwritten in between.
         JournalResult r = countRecords(w.folder, w.Combo1->text);
-        if (r.ok() && r.count + 1 < counter && r.count + 1 >= 1) counter = r.count + 1;
+        if (r.ok() && (counter < 1 || r.count + 1 < counter) && r.count + 1 >= 1) counter = r.count + 1;
         const double old = s.total;
         s.total = s.total / 100;
         s.operand = old;

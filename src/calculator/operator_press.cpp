@@ -14,7 +14,12 @@ constexpr ApplyMode keyMode {false, false, true};
 
 int nextRecordNumber(MainWindow& w)
 {
-    return toWhole(readNumber(w.Text2->text) + 1);
+    bool number = false;
+    const double counter = readNumber(w.Text2->text, number);
+    // A counter without a number ("", "abc") says nothing about where the
+    // journal ends: the record goes after the last one (0 appends), never
+    // over record 1. A number the user typed is meant, and is kept.
+    return number ? toWhole(counter + 1) : 0;
 }
 
 void applyPending(MainWindow& w, ApplyMode mode)
@@ -72,9 +77,12 @@ void postEntry(MainWindow& w, int recordNumber)
 {
     std::string record = std::string(1, w.st.pendingOp) + mask2(w.st.tapeValue);
     JournalResult r = postRecords(w, recordNumber, {record});
-    if (!r.ok()) return;
+    if (!r.ok()) {
+        forgetPosting(w);
+        return;
+    }
     w.set(w.Text2, std::to_string(r.count));
-    w.enable(w.Command2, true);
+    rememberPosting(w, r.first, std::move(record));
 }
 
 void operatorPress(MainWindow& w, int index, PressKind kind)

@@ -39,6 +39,13 @@ std::string toUtf8(const fs::path& p)
     return std::string(s.begin(), s.end());
 }
 
+std::string lowered(std::string_view name)
+{
+    std::string s(name);
+    for (char& c : s) c = lower(c);
+    return s;
+}
+
 bool sameIgnoringCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size()) return false;
@@ -85,27 +92,59 @@ fs::path resolveName(const fs::path& folder, std::string_view name)
     fs::path exact = folder / fromUtf8(name);
     std::error_code ec;
     if (fs::exists(fs::symlink_status(exact, ec))) return exact;
+    // Directory order differs between file systems and runs; byte order
+    // does not.
+    std::string best;
+    fs::path found = exact;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         std::string entry = toUtf8(it->path().filename());
-        if (sameIgnoringCase(entry, name)) return it->path();
+        if (sameIgnoringCase(entry, name) && (best.empty() || entry < best)) {
+            best = entry;
+            found = it->path();
+        }
     }
-    return exact;
+    return found;
 }
 
-File File::open(const fs::path& folder, std::string_view name, Access access, bool create)
+Folder Folder::keepingChoices(fs::path path)
+{
+    Folder f(std::move(path));
+    f.choices_ = std::make_shared<std::map<std::string, fs::path>>();
+    return f;
+}
+
+const fs::path* Folder::chosen(std::string_view name) const
+{
+    if (!choices_) return nullptr;
+    auto it = choices_->find(lowered(name));
+    return it == choices_->end() ? nullptr : &it->second;
+}
+
+void Folder::choose(std::string_view name, fs::path file) const
+{
+    if (choices_) choices_->emplace(lowered(name), std::move(file));
+}
+
+File File::open(const Folder& folder, std::string_view name, Access access, bool create)
 {
     File f;
     if (!isPlainFileName(name)) {
         f.status_ = Status::BadName;
         return f;
     }
-    // The usual case, the name as written, costs one open; only a miss
-    // pays for the case-blind search through the folder.
-    f.path_ = folder / fromUtf8(name);
-    f.fd_ = sysOpen(f.path_, openFlags(access, false));
-    if (f.fd_ < 0 && errno == ENOENT) {
-        f.path_ = resolveName(folder, name);
+    const fs::path* fixed = folder.chosen(name);
+    if (fixed) {
+        f.path_ = *fixed;
         f.fd_ = sysOpen(f.path_, openFlags(access, create));
+    } else {
+        // The usual case, the name as written, costs one open; only a miss
+        // pays for the case-blind search through the folder.
+        f.path_ = folder.path() / fromUtf8(name);
+        f.fd_ = sysOpen(f.path_, openFlags(access, false));
+        if (f.fd_ < 0 && errno == ENOENT) {
+            f.path_ = resolveName(folder.path(), name);
+            f.fd_ = sysOpen(f.path_, openFlags(access, create));
+        }
     }
     if (f.fd_ < 0) {
         f.fail(errno);
@@ -123,6 +162,7 @@ File File::open(const fs::path& folder, std::string_view name, Access access, bo
         f.knownSize_ = static_cast<long long>(st.st_size);
     }
 #endif
+    if (!fixed) folder.choose(name, f.path_);
     f.status_ = Status::Ok;
     return f;
 }

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,8 +20,31 @@ namespace valkalk {
 bool isPlainFileName(std::string_view name);
 
 // The existing entry of folder whose name equals name when letter case is
-// ignored (an exact match wins); folder/name when there is none.
+// ignored: an exact match, else the first such entry in byte order, so the
+// same folder always gives the same answer; folder/name when there is none.
 std::filesystem::path resolveName(const std::filesystem::path& folder, std::string_view name);
+
+// A working folder. A plain path resolves each name anew. A folder that
+// keeps its choices fixes a name to one file at its first use, and every
+// later use of that name, in any letter case, opens that same file: where
+// a case-sensitive file system holds both Nkrkurs.krs and nkrkurs.krs,
+// the start-up's load and a later save must not each take their own.
+class Folder {
+public:
+    // Not explicit: wherever a folder is asked for, a plain path will do.
+    Folder(std::filesystem::path path) : path_(std::move(path)) {}
+    static Folder keepingChoices(std::filesystem::path path);
+
+    const std::filesystem::path& path() const { return path_; }
+    // The file a name was fixed to, if any.
+    const std::filesystem::path* chosen(std::string_view name) const;
+    void choose(std::string_view name, std::filesystem::path file) const;
+
+private:
+    std::filesystem::path path_;
+    // By the name in lower case; shared by the copies of one folder.
+    std::shared_ptr<std::map<std::string, std::filesystem::path>> choices_;
+};
 
 class File {
 public:
@@ -27,8 +52,9 @@ public:
     enum class Status { Ok, BadName, NotFound, Denied, IsFolder, NoSpace, Failed };
 
     // Opens folder/name (case-blind). With create, a missing file is made
-    // empty under the given name.
-    static File open(const std::filesystem::path& folder, std::string_view name, Access access, bool create);
+    // empty under the given name. The first file a name opens is the one
+    // it stays fixed to in a folder that keeps its choices.
+    static File open(const Folder& folder, std::string_view name, Access access, bool create);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;

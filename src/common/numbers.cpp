@@ -39,6 +39,13 @@ void decimalDigits(double v, std::string& digits, int& exponent)
 
 double readNumber(std::string_view t)
 {
+    bool found = false;
+    return readNumber(t, found);
+}
+
+double readNumber(std::string_view t, bool& found)
+{
+    found = false;
     const size_t n = t.size();
     size_t i = 0;
     auto skip = [&] { while (i < n && isSkipped(t[i])) ++i; };
@@ -98,6 +105,7 @@ double readNumber(std::string_view t)
         }
         if (expNegative) exponent = -exponent;
     }
+    found = anyDigit;
     if (len == 0) return 0.0;
 
     // digits × 10^(exponent + dropped - shift)

@@ -16,6 +16,9 @@ namespace valkalk {
 // character ends the number, so "6,5" reads 6. No number at all reads 0.
 // A magnitude too large for a double saturates at the largest finite one.
 double readNumber(std::string_view text);
+// The same, and whether the text held a number at all: "", "abc" and
+// "-." read 0 like "0" does, but found is false for them.
+double readNumber(std::string_view text, bool& found);
 
 // The shortest text that shows the value to at most 15 significant
 // digits: "-" for negatives, "." as decimal point with a 0 before it,

@@ -36,6 +36,7 @@ void Form::setText(Control& c, std::string text)
     if (c.text == text) return;
     c.text = std::move(text);
     notify(c, Aspect::Text);
+    contentChanged(c);
     if (c.onChange) c.onChange();
 }
 
@@ -69,6 +70,7 @@ void Form::addItem(Control& c, std::string line)
 {
     c.items.push_back(std::move(line));
     if (observer_) observer_->itemAppended(c);
+    contentChanged(c);
 }
 
 void Form::removeItem(Control& c, int index)
@@ -78,6 +80,7 @@ void Form::removeItem(Control& c, int index)
     if (c.selected == index) c.selected = -1;
     else if (c.selected > index) --c.selected;
     if (observer_) observer_->itemRemoved(c, index);
+    contentChanged(c);
 }
 
 void Form::setItems(Control& c, std::vector<std::string> lines)
@@ -85,6 +88,7 @@ void Form::setItems(Control& c, std::vector<std::string> lines)
     c.items = std::move(lines);
     c.selected = -1;
     notify(c, Aspect::Items);
+    contentChanged(c);
 }
 
 void Form::select(Control& c, int index)

@@ -42,6 +42,10 @@ public:
     Font defaultFont;      // for controls that name none
     std::string iconName;  // the window's own icon, by theme name
     std::function<void(int keyCode)> onKeyDown;
+    // Runs whenever a control's text or list lines change, by the program
+    // or the user, before that control's own change handling: for a rule
+    // of the window that must see every such change, whoever made it.
+    std::function<void(Control&)> onContentChange;
 
     Control& add(Control c);
     Control* find(std::string_view name);
@@ -78,6 +82,10 @@ private:
     void notify(Control& c, Aspect a)
     {
         if (observer_) observer_->controlChanged(c, a);
+    }
+    void contentChanged(Control& c)
+    {
+        if (onContentChange) onContentChange(c);
     }
 
     std::vector<std::unique_ptr<Control>> controls_;

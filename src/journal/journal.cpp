@@ -31,18 +31,20 @@ int recordsIn(long long length)
 
 } // namespace
 
-JournalResult countRecords(const fs::path& folder, const std::string& name)
+JournalResult countRecords(const Folder& folder, const std::string& name, bool create)
 {
     File f = File::open(folder, name, File::Access::Read, false);
-    if (!f.isOpen() && f.status() == File::Status::NotFound)
+    if (!f.isOpen() && f.status() == File::Status::NotFound) {
+        if (!create) return {File::Status::Ok, 0, 0};
         f = File::open(folder, name, File::Access::ReadWrite, true);
+    }
     if (!f.isOpen()) return {f.status(), 0, 0};
     long long length = f.size();
     if (length < 0) return {f.status(), 0, 0};
     return {File::Status::Ok, recordsIn(length), 0};
 }
 
-JournalResult writeRecords(const fs::path& folder, const std::string& name, int first,
+JournalResult writeRecords(const Folder& folder, const std::string& name, int first,
                            const std::vector<std::string>& texts, bool flush)
 {
     File f = File::open(folder, name, File::Access::ReadWrite, true);
@@ -72,7 +74,7 @@ JournalResult writeRecords(const fs::path& folder, const std::string& name, int 
     return {File::Status::Ok, recordsIn(after), first};
 }
 
-JournalResult readRecords(const fs::path& folder, const std::string& name, std::vector<std::string>& lines)
+JournalResult readRecords(const Folder& folder, const std::string& name, std::vector<std::string>& lines)
 {
     lines.clear();
     File f = File::open(folder, name, File::Access::Read, false);
@@ -93,25 +95,29 @@ JournalResult readRecords(const fs::path& folder, const std::string& name, std::
     return {File::Status::Ok, n, 0};
 }
 
-JournalResult blankRecord(const fs::path& folder, const std::string& name, int record)
+JournalResult blankRecord(const Folder& folder, const std::string& name, int record, const std::string& expected)
 {
     File f = File::open(folder, name, File::Access::ReadWrite, true);
-    if (!f.isOpen()) return {f.status(), 0, record};
+    if (!f.isOpen()) return {f.status(), 0, 0};
     long long length = f.size();
-    if (length < 0) return {f.status(), 0, record};
+    if (length < 0) return {f.status(), 0, 0};
     const int count = recordsIn(length);
-    if (record >= 1 && record <= count) {
-        const std::string blanks(recordLength, ' ');
-        long long offset = static_cast<long long>(record - 1) * recordLength;
-        if (!f.writeAt(offset, blanks.data(), blanks.size())) {
-            if (f.size() > length) f.truncate(length);
-            return {f.status() == File::Status::Ok ? File::Status::Failed : f.status(), count, record};
-        }
+    if (record < 1 || record > count) return {File::Status::Ok, count, 0};
+    const long long offset = static_cast<long long>(record - 1) * recordLength;
+    const std::string want = fitRecord(expected, recordLength);
+    std::string held(recordLength, ' ');
+    size_t got = 0;
+    if (!f.readAt(offset, held.data(), held.size(), got)) return {f.status(), count, 0};
+    if (got != held.size() || held != want) return {File::Status::Ok, count, 0};
+    const std::string blanks(recordLength, ' ');
+    if (!f.writeAt(offset, blanks.data(), blanks.size())) {
+        if (f.size() > length) f.truncate(length);
+        return {f.status() == File::Status::Ok ? File::Status::Failed : f.status(), count, 0};
     }
     return {File::Status::Ok, count, record};
 }
 
-JournalResult emptyRecords(const fs::path& folder, const std::string& name)
+JournalResult emptyRecords(const Folder& folder, const std::string& name)
 {
     File f = File::open(folder, name, File::Access::ReadWrite, true);
     if (!f.isOpen()) return {f.status(), 0, 0};
@@ -119,7 +125,7 @@ JournalResult emptyRecords(const fs::path& folder, const std::string& name)
     return {File::Status::Ok, 0, 0};
 }
 
-int readFileIndex(const fs::path& folder)
+int readFileIndex(const Folder& folder)
 {
     File f = File::open(folder, "Fkonf.dat", File::Access::Read, false);
     if (!f.isOpen()) return 0;
@@ -146,7 +152,7 @@ int readFileIndex(const fs::path& folder)
     return (index >= 0 && index < static_cast<int>(journalNames().size())) ? index : 0;
 }
 
-bool writeFileIndex(const fs::path& folder, int index)
+bool writeFileIndex(const Folder& folder, int index)
 {
     File f = File::open(folder, "Fkonf.dat", File::Access::ReadWrite, true);
     if (!f.isOpen()) return false;

@@ -32,30 +32,32 @@ struct JournalResult {
     bool ok() const { return status == File::Status::Ok; }
 };
 
-// Length / 20, halves to the even number. A missing file is created empty.
-JournalResult countRecords(const std::filesystem::path& folder, const std::string& name);
+// Length / 20, halves to the even number. A missing file is created empty,
+// or without create counts 0 and stays missing.
+JournalResult countRecords(const Folder& folder, const std::string& name, bool create = true);
 
 // Stores texts as records first, first + 1, ... in one write, then counts.
 // A number below 1 appends; so does a number past the end above
 // maxGapRecord. Records skipped by a number past the end are filled with
 // blanks. A failed write leaves the file as it was.
-JournalResult writeRecords(const std::filesystem::path& folder, const std::string& name, int first,
+JournalResult writeRecords(const Folder& folder, const std::string& name, int first,
                            const std::vector<std::string>& texts, bool flush = false);
 
 // Every record as a 20-character line, trailing blanks kept.
-JournalResult readRecords(const std::filesystem::path& folder, const std::string& name, std::vector<std::string>& lines);
+JournalResult readRecords(const Folder& folder, const std::string& name, std::vector<std::string>& lines);
 
-// Overwrites an existing record with blanks; a number outside the file
-// writes nothing.
-JournalResult blankRecord(const std::filesystem::path& folder, const std::string& name, int record);
+// Overwrites record with blanks, but only while it still holds expected
+// (as writeRecords stored it): first is then the record, otherwise 0 and
+// nothing is written, as for a number outside the file.
+JournalResult blankRecord(const Folder& folder, const std::string& name, int record, const std::string& expected);
 
 // Cuts the journal to length zero (creating it when missing).
-JournalResult emptyRecords(const std::filesystem::path& folder, const std::string& name);
+JournalResult emptyRecords(const Folder& folder, const std::string& name);
 
 // Fkonf.dat: the last comma- or line-separated item, rounded; anything
 // unreadable or outside 0..11 gives 0.
-int readFileIndex(const std::filesystem::path& folder);
-bool writeFileIndex(const std::filesystem::path& folder, int index);
+int readFileIndex(const Folder& folder);
+bool writeFileIndex(const Folder& folder, int index);
 
 // Norwegian words for what went wrong with a file.
 std::string fileProblem(File::Status status);

@@ -20,11 +20,6 @@ bool plainNameOrWarn(MainWindow& w)
     return false;
 }
 
-// "Slette  siste (Del)" blanks the record the counter names and takes the
-// tape's last line with it. Once a command has moved the counter or the
-// tape's end away from the last posting, that would hit the wrong record.
-void lockDeleteLast(MainWindow& w) { w.enable(w.Command2, false); }
-
 void warnUnreadable(MainWindow& w, File::Status status)
 {
     w.boxes.warn("Kan ikke lese journalfilen " + w.Combo1->text + ".\r\n" + fileProblem(status), "Feil!");
@@ -45,11 +40,21 @@ bool loadTapeLines(MainWindow& w)
     return true;
 }
 
+// A typed name makes that file the selected journal, so the counter
+// follows it: the next posting then lands after the file's last record,
+// not over one of them at the number the previous journal had reached.
+// Typing creates no file.
+void counterFollowsName(MainWindow& w)
+{
+    if (!isPlainFileName(w.Combo1->text)) return;
+    JournalResult r = countRecords(w.folder, w.Combo1->text, false);
+    if (r.ok()) w.set(w.Text2, std::to_string(r.count));
+}
+
 } // namespace
 
 void selectJournal(MainWindow& w)
 {
-    lockDeleteLast(w);
     const std::vector<std::string>& names = journalNames();
     auto it = std::find(names.begin(), names.end(), w.Combo1->text);
     if (it != names.end()) w.st.fileIndex = static_cast<int>(it - names.begin());
@@ -80,7 +85,6 @@ void emptyJournal(MainWindow& w)
 {
     if (!plainNameOrWarn(w)) return;
     if (!w.boxes.ask(" Alt slettes i filene: " + w.Combo1->text + ". Vil du det? ", "Melding")) return;
-    lockDeleteLast(w);
     JournalResult r = emptyRecords(w.folder, w.Combo1->text);
     if (!r.ok()) {
         w.boxes.warn("Kan ikke slette innholdet i journalfilen " + w.Combo1->text + ".\r\n" + fileProblem(r.status),
@@ -92,7 +96,6 @@ void emptyJournal(MainWindow& w)
 
 void stampDateTime(MainWindow& w)
 {
-    lockDeleteLast(w);
     const int record = nextRecordNumber(w);
     const LocalTime now = w.clock.now();
     const std::string time = "  Kl:" + timeText(now);
@@ -105,6 +108,7 @@ void stampDateTime(MainWindow& w)
 void bindJournal(MainWindow& w)
 {
     w.Combo1->onClick = [&w] { selectJournal(w); };
+    w.Combo1->onChange = [&w] { counterFollowsName(w); };
     w.List1->onDblClick = [&w] { reloadTape(w); };
     w.form.get("Command10").onClick = [&w] { readAll(w); };
     w.form.get("Command11").onClick = [&w] { emptyJournal(w); };

@@ -11,7 +11,7 @@
 namespace valkalk {
 
 MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
-    : folder(std::move(dir)), boxes(b), clock(c)
+    : folder(Folder::keepingChoices(std::move(dir))), boxes(b), clock(c)
 {
     form.name = "Form1";
     form.caption = "Display-kalkulator og vekslo ";
@@ -65,6 +65,7 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     Text10 = g("Text10");
     Text14 = g("Text14");
 
+    bindCorrections(*this);
     bindConverter(*this);
     bindJournal(*this);
     bindHelp(*this);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "calculator/calculator_state.h"
+#include "common/file_io.h"
 #include "common/services.h"
 #include "common/web_client.h"
 #include "forms/form.h"
@@ -25,7 +26,9 @@ struct MainWindow {
 
     Form form;
     CalculatorState st;
-    std::filesystem::path folder; // the working folder: journals, Fkonf.dat, rate files
+    // The working folder: journals, Fkonf.dat, rate files. It keeps which
+    // file each name stands for, so one name means one file for the run.
+    Folder folder;
     MessageBoxes& boxes;
     Clock& clock;
     std::function<void()> onExit; // set by whoever shows the window

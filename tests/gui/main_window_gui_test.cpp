@@ -8,6 +8,7 @@
 #include "qtview/qt_services.h"
 #include "support/fakes.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -170,6 +171,27 @@ private slots:
         f.click("Command1");
         QVERIFY(f.widget("Number(1)")->isEnabled());
         QCOMPARE(static_cast<QLineEdit*>(f.widget("Text5"))->text(), QString(19, ' '));
+    }
+
+    void typingAnotherJournalNameTakesDelAway()
+    {
+        Fixture f;
+        const std::string andre = rec("+000100.00") + rec("= 100");
+        f.dir.write("andre.dad", andre);
+        f.click("Number(5)");
+        f.click("Operator(0)");
+        QVERIFY(f.widget("Command2")->isEnabled());
+        auto* name = static_cast<QComboBox*>(f.widget("Combo1"))->lineEdit();
+        f.click("Combo1");
+        name->selectAll();
+        QTest::keyClicks(name, "andre.dad");
+        QCOMPARE(f.w->Combo1->text, std::string("andre.dad"));
+        QVERIFY(!f.widget("Command2")->isEnabled());
+        QCOMPARE(static_cast<QLineEdit*>(f.widget("Text2"))->text(), QString("2")); // the counter follows the name
+        f.key(Qt::Key_Delete, Qt::KeypadModifier);
+        f.click("Command2");
+        QCOMPARE(f.dir.read("andre.dad"), andre);
+        QCOMPARE(f.dir.read("forste.dad").substr(20), rec("+000005.00"));
     }
 
     void theInstallerWindowStandsAtItsTwips()

@@ -61,6 +61,14 @@ void TempDir::writeFile(const std::filesystem::path& p, const std::string& bytes
 
 bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
 
+std::map<std::string, std::string> TempDir::files() const
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(path_))
+        if (e.is_regular_file()) out[e.path().filename().string()] = readFile(e.path());
+    return out;
+}
+
 std::string rec(const std::string& text) { return fitRecord(text, 20); }
 
 } // namespace valkalk::test

@@ -7,6 +7,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -80,6 +81,8 @@ public:
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const; // "" when missing
     bool exists(const std::string& name) const;
+    // Every file in the folder by its name, with its bytes.
+    std::map<std::string, std::string> files() const;
     static std::string readFile(const std::filesystem::path& p);
     static void writeFile(const std::filesystem::path& p, const std::string& bytes);
 

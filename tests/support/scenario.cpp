@@ -53,6 +53,7 @@ void Harness::run(const std::string& actions)
         else if (a.rfind("click:", 0) == 0) f.click(c(after(5)));
         else if (a.rfind("dbl:", 0) == 0) f.doubleClick(c(after(3)));
         else if (a.rfind("pick:", 0) == 0) f.pickFromList(*w->Combo1, std::stoi(after(4)));
+        else if (a.rfind("select:", 0) == 0) f.select(*w->List1, std::stoi(after(6)));
         else if (a.rfind("lese:", 0) == 0) w->set(w->Lese, after(4));
         else if (a.rfind("type:", 0) == 0) {
             std::string rest = after(4);

@@ -12,6 +12,7 @@
 //   click:Name          a mouse click on any control
 //   dbl:Name            a double-click
 //   pick:N              choose entry N from Combo1's list
+//   select:N            select tape line N (-1: none)
 //   yes no              the answer to the next question
 //   lese:text           put text straight into the entry buffer
 #pragma once
