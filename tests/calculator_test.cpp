@@ -188,6 +188,8 @@ TEST(CalculatorState, EditedCounterDecidesWhereThePostingGoes)
     h.run("type:Text2:-3 8 +");
     EXPECT_EQ(h.journal().size(), 5u) << "a counter below 0 appends";
     EXPECT_EQ(h.journal()[4], rec("+000008.00"));
+    h.run("type:Text2:2,9 7 +"); // a comma ends the counter's number: 2
+    EXPECT_EQ(h.journal()[2], rec("+000007.00"));
 }
 
 TEST(CalculatorState, AJournalThatCannotBeWrittenIsReportedAndKeepsItsRecords)
