@@ -33,7 +33,8 @@ class Calculator : public testing::TestWithParam<Row> {};
 TEST_P(Calculator, Scenario)
 {
     const Row& row = GetParam();
-    Harness h;
+    auto backend = makeHarness(); // the core here, the real window in view_scenarios
+    Harness& h = *backend;
     h.start();
     h.run(row.actions);
 

@@ -134,7 +134,8 @@ class Conversion : public testing::TestWithParam<ConversionRow> {};
 
 TEST_P(Conversion, Scenario)
 {
-    Harness h;
+    auto backend = makeHarness(); // the core here, the real window in view_scenarios
+    Harness& h = *backend;
     h.start();
     exampleRates(h);
     h.run(GetParam().actions);

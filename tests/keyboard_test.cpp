@@ -66,7 +66,8 @@ class Keys : public testing::TestWithParam<KeyRow> {};
 TEST_P(Keys, Scenario)
 {
     const KeyRow& row = GetParam();
-    Harness h;
+    auto backend = makeHarness(); // the core here, the real window in view_scenarios
+    Harness& h = *backend;
     h.start();
     h.run("type:Text13:6.5 type:Text7:5.5");
     h.run(row.actions);

@@ -136,7 +136,11 @@ std::vector<ControlRow> mainControlTable()
     add(button("Command5", "Avslutte", 7770, 4560, 1080, 495, [](MainWindow& w) { exitProgram(w); }));
 
     // Journal.
-    add(make("Combo1", ControlKind::ComboBox, "Combo1", 7800, 960, 1065, 315)).control.accessibleName = "Journalfil";
+    {
+        Control& c = add(make("Combo1", ControlKind::ComboBox, "Combo1", 7800, 960, 1065, 315)).control;
+        c.accessibleName = "Journalfil";
+        c.singleLine = true; // a name as long as "syvende.dad" is drawn a little smaller
+    }
     add(field("Text2", "1", 7320, 960, 360, 285)).control.accessibleName = "Antall posteringer";
     add(button("Command10", "lese alle", 7320, 1380, 900, 375));
     add(button("Command11", "Slette", 6450, 1380, 885, 375));

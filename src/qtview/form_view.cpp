@@ -225,25 +225,42 @@ void fitCaption(QWidget* w, const QString& text)
     if (w->font() != f) w->setFont(f);
 }
 
-// A one-line caption that does not fit is drawn smaller until it does,
-// down to a size where a record's 20 characters still fit.
+// The largest font, at most the base one, in which a one-line text fits
+// a room; widthIn measures the text as the widget draws it. Down to a
+// size where a record's 20 characters still fit a display row.
+template <typename Width>
+QFont fittedFont(const QFont& base, int room, Width widthIn)
+{
+    QFont f = base;
+    const int wide = widthIn(f);
+    if (wide <= room || room <= 0) return f;
+    constexpr qreal smallest = 4.0;
+    f.setPointSizeF(qMax(smallest, base.pointSizeF() * room / wide));
+    while (widthIn(f) > room && f.pointSizeF() > smallest) f.setPointSizeF(qMax(smallest, f.pointSizeF() * 0.97));
+    return f;
+}
+
+// A one-line caption that does not fit is drawn smaller until it does.
 void fitSingleLine(QLabel* l, const QString& text)
 {
-    const QFont base = l->property("baseFont").value<QFont>();
-    const int room = l->contentsRect().width() - 2 * l->margin();
-    auto width = [&](const QFont& f) {
-        const QFontMetrics fm(f);
-        // A framed label indents its text by half an "x" from its edge.
-        const int indent = l->indent() >= 0 ? l->indent() : (l->frameWidth() > 0 ? fm.horizontalAdvance('x') / 2 : 0);
-        return qMax(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1) + indent;
-    };
-    QFont f = base;
-    const int wide = width(f);
-    if (wide > room && room > 0) {
-        f.setPointSizeF(qMax(4.0, base.pointSizeF() * room / wide));
-        while (width(f) > room && f.pointSizeF() > 4.0) f.setPointSizeF(qMax(4.0, f.pointSizeF() * 0.97));
-    }
+    const QFont f = fittedFont(l->property("baseFont").value<QFont>(), l->contentsRect().width() - 2 * l->margin(),
+                               [&](const QFont& font) {
+                                   const QFontMetrics fm(font);
+                                   // A framed label indents its text by half an "x".
+                                   const int indent = l->indent() >= 0 ? l->indent()
+                                                      : l->frameWidth() > 0 ? fm.horizontalAdvance('x') / 2 : 0;
+                                   return qMax(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1) + indent;
+                               });
     if (l->font() != f) l->setFont(f);
+}
+
+// The same for the text of a drop-down (a journal name in a narrow box).
+void fitSingleLine(QLineEdit* e, const QFont& base, const QString& text)
+{
+    // A line edit keeps 2 pixels on each side and one for the cursor.
+    const QFont f = fittedFont(base, e->contentsRect().width() - 5,
+                               [&](const QFont& font) { return QFontMetrics(font).horizontalAdvance(text); });
+    if (e->font() != f) e->setFont(f);
 }
 
 Qt::Alignment qtAlign(Align a)
@@ -380,16 +397,19 @@ QWidget* FormView::createWidget(Control& c)
         v->setTextElideMode(Qt::ElideNone);
         v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         v->setSelectionMode(QAbstractItemView::SingleSelection);
-        connect(v->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this, &c](const QModelIndex& now) {
-                    if (!syncing_) form_.select(c, now.isValid() ? now.row() : -1);
-                });
+        // The selection, not Qt's current line: after a reload the current
+        // line may already be the one the user clicks.
+        connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, &c, v] {
+            if (syncing_) return;
+            const QModelIndexList rows = v->selectionModel()->selectedIndexes();
+            form_.select(c, rows.isEmpty() ? -1 : rows.front().row());
+        });
         return v;
     }
     case ControlKind::ComboBox: {
         auto* cb = new ChoiceCombo(this);
         // A narrow box: keep the arrow as slim as a classic one.
-        cb->setStyleSheet("QComboBox::drop-down { width: 14px; }");
+        cb->setStyleSheet("QComboBox { padding: 0px 0px 0px 1px; } QComboBox::drop-down { width: 12px; }");
         connect(cb->lineEdit(), &QLineEdit::textEdited, this,
                 [this, &c](const QString& t) { form_.type(c, t.toStdString()); });
         connect(cb, qOverload<int>(&QComboBox::activated), this, [this, &c, cb](int i) {
@@ -467,6 +487,7 @@ void FormView::syncText(Control& c, QWidget* w)
             cb->fitPopupToItems();
         }
         if (cb->currentText() != t) cb->setEditText(t);
+        if (c.singleLine) fitSingleLine(cb->lineEdit(), cb->font(), t);
         if (!cb->hasFocus()) cb->lineEdit()->setCursorPosition(0); // show a name from its start
     }
 }
