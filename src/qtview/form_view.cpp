@@ -161,10 +161,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::MouseButtonRelease && watched == view()->viewport()) chose_ = true;
+        bool choosing = e->type() == QEvent::MouseButtonRelease && watched == view()->viewport();
         if (e->type() == QEvent::KeyPress && watched == view()) {
             const int key = static_cast<QKeyEvent*>(e)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) chose_ = true;
+            choosing = key == Qt::Key_Return || key == Qt::Key_Enter;
+        }
+        if (choosing) {
+            // Qt reports the choice inside this same event, if there is one
+            // (a release just after the list opened is none).
+            chose_ = true;
+            QTimer::singleShot(0, this, [this] { chose_ = false; });
         }
         return QComboBox::eventFilter(watched, e);
     }
