@@ -38,9 +38,7 @@ TEST_P(Calculator, Scenario)
     h.start();
     h.run(row.actions);
 
-    std::vector<std::string> journal = {rec(h.stamp())};
-    for (const std::string& r : row.journal) journal.push_back(rec(r));
-    EXPECT_EQ(h.journal(), journal);
+    EXPECT_EQ(h.journal(), h.journalOf(row.journal));
 
     std::vector<std::string> tape;
     for (const std::string& l : row.tape) tape.push_back(l == stampLine ? h.stamp() : l);
@@ -48,9 +46,7 @@ TEST_P(Calculator, Scenario)
 
     for (const auto& [name, text] : row.texts) EXPECT_EQ(h.text(name), text) << name;
 
-    std::vector<std::string> titles;
-    for (const ShownBox& b : h.boxes.shown) titles.push_back(b.title);
-    EXPECT_EQ(titles, row.boxes);
+    EXPECT_EQ(h.boxTitles(), row.boxes);
 
     if (row.operators) {
         std::string on;

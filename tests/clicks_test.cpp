@@ -35,17 +35,13 @@ TEST_P(Clicks, Scenario)
     h.start();
     h.run(row.actions);
 
-    std::vector<std::string> journal = {rec(h.stamp())};
-    for (const std::string& r : row.journal) journal.push_back(rec(r));
-    EXPECT_EQ(h.journal(), journal);
+    EXPECT_EQ(h.journal(), h.journalOf(row.journal));
     for (const auto& [name, text] : row.texts) EXPECT_EQ(h.text(name), text) << name;
     for (const auto& [file, bytes] : row.files) {
         if (bytes) EXPECT_EQ(h.dir.read(file), *bytes) << file;
         else EXPECT_FALSE(h.dir.exists(file)) << file;
     }
-    std::vector<std::string> titles;
-    for (const ShownBox& b : h.boxes.shown) titles.push_back(b.title);
-    EXPECT_EQ(titles, row.boxes);
+    EXPECT_EQ(h.boxTitles(), row.boxes);
     EXPECT_TRUE(h.boxes.unexpected.empty());
     if (row.selectedLine) {
         EXPECT_EQ(h.selectedLine(), *row.selectedLine);

@@ -28,6 +28,20 @@ std::vector<std::string> Harness::journal(const std::string& name) const
 
 std::string Harness::stamp() const { return "  Kl:" + timeText(clock.time); }
 
+std::vector<std::string> Harness::journalOf(const std::vector<std::string>& afterStamp) const
+{
+    std::vector<std::string> records = {rec(stamp())};
+    for (const std::string& r : afterStamp) records.push_back(rec(r));
+    return records;
+}
+
+std::vector<std::string> Harness::boxTitles() const
+{
+    std::vector<std::string> titles;
+    for (const ShownBox& b : boxes.shown) titles.push_back(b.title);
+    return titles;
+}
+
 Harness::~Harness() = default;
 
 void Harness::run(const std::string& actions)

@@ -51,6 +51,10 @@ public:
     // Records of the selected journal, as raw 20-byte strings.
     std::vector<std::string> journal(const std::string& name = "forste.dad") const;
     std::string stamp() const; // the start-up time-stamp record's text
+    // The selected journal as a row expects it: the start-up stamp, then
+    // these records.
+    std::vector<std::string> journalOf(const std::vector<std::string>& afterStamp) const;
+    std::vector<std::string> boxTitles() const; // of every box shown, in order
 
 protected:
     // One action of the line; false for one this backend does not know.
