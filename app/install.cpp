@@ -3,6 +3,7 @@
 // folder it is started in into a target folder.
 #include "installer/installer.h"
 #include "qtview/form_view.h"
+#include "qtview/norwegian.h"
 #include "qtview/qt_services.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     }
 #endif
     QApplication app(argc, argv);
+    valkalk::installNorwegianTexts();
     valkalk::QtMessageBoxes boxes;
     valkalk::QtMousePointer pointer;
     valkalk::InstallerWindow window(".", boxes, pointer);

@@ -2,6 +2,7 @@
 // valkalk: the display calculator and currency converter.
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
+#include "qtview/norwegian.h"
 #include "qtview/qt_services.h"
 #include "qtview/qt_web_client.h"
 #include "qtview/single_window.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
+    valkalk::installNorwegianTexts();
     QApplication::setApplicationName("valkalk");
     QGuiApplication::setDesktopFileName(VALKALK_APP_ID);
 

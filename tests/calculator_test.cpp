@@ -33,13 +33,12 @@ class Calculator : public testing::TestWithParam<Row> {};
 TEST_P(Calculator, Scenario)
 {
     const Row& row = GetParam();
-    Harness h;
+    auto backend = makeHarness(); // the core here, the real window in view_scenarios
+    Harness& h = *backend;
     h.start();
     h.run(row.actions);
 
-    std::vector<std::string> journal = {rec(h.stamp())};
-    for (const std::string& r : row.journal) journal.push_back(rec(r));
-    EXPECT_EQ(h.journal(), journal);
+    EXPECT_EQ(h.journal(), h.journalOf(row.journal));
 
     std::vector<std::string> tape;
     for (const std::string& l : row.tape) tape.push_back(l == stampLine ? h.stamp() : l);
@@ -47,9 +46,7 @@ TEST_P(Calculator, Scenario)
 
     for (const auto& [name, text] : row.texts) EXPECT_EQ(h.text(name), text) << name;
 
-    std::vector<std::string> titles;
-    for (const ShownBox& b : h.boxes.shown) titles.push_back(b.title);
-    EXPECT_EQ(titles, row.boxes);
+    EXPECT_EQ(h.boxTitles(), row.boxes);
 
     if (row.operators) {
         std::string on;
@@ -188,6 +185,8 @@ TEST(CalculatorState, EditedCounterDecidesWhereThePostingGoes)
     h.run("type:Text2:-3 8 +");
     EXPECT_EQ(h.journal().size(), 5u) << "a counter below 0 appends";
     EXPECT_EQ(h.journal()[4], rec("+000008.00"));
+    h.run("type:Text2:2,9 7 +"); // a comma ends the counter's number: 2
+    EXPECT_EQ(h.journal()[2], rec("+000007.00"));
 }
 
 TEST(CalculatorState, AJournalThatCannotBeWrittenIsReportedAndKeepsItsRecords)

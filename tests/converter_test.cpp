@@ -134,7 +134,8 @@ class Conversion : public testing::TestWithParam<ConversionRow> {};
 
 TEST_P(Conversion, Scenario)
 {
-    Harness h;
+    auto backend = makeHarness(); // the core here, the real window in view_scenarios
+    Harness& h = *backend;
     h.start();
     exampleRates(h);
     h.run(GetParam().actions);
@@ -147,7 +148,8 @@ const ConversionRow conversionRows[] = {
     {"focus:Text5 type:Text5:10", {{"Text1", "8.46153"}}},
     {"focus:Text5 type:Text5:100", {{"Text1", "84.61541"}, {"Text10", "15.38462"}, {"Text3", "0"}, {"Text14", "0"}}},
     {"type:Text9:0.5 focus:Text4 type:Text4:2.5", {{"Text10", "5"}, {"Text5", "32.5"}}},
-    {"type:Text9:0.5 focus:Text4 type:Text4:2,5", {{"Text10", "4"}}},
+    // A comma is the decimal point in rates and amounts alike.
+    {"type:Text9:0,5 focus:Text4 type:Text4:2,5", {{"Text10", "5"}, {"Text5", "32.5"}}},
     {"focus:Text10 type:Text10:15.384615", {{"Text5", "99.9999975"}, {"Text1", "84.6153825"}}},
     {"focus:Text5 type:Text5:abc", {{"Text1", "0"}, {"Text10", "0"}}},
     // No rate for the source currency: there is no amount to show.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/form.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 using namespace valkalk;
@@ -97,4 +99,77 @@ TEST(Form, ListSelectionFollowsRemovals)
     EXPECT_EQ(l.selected, -1);
     f.removeItem(l, 7); // out of range: nothing
     EXPECT_EQ(l.items, (std::vector<std::string> {"b"}));
+}
+
+namespace {
+
+struct CountingBoxes : MessageBoxes {
+    BoxAnswer present(const std::string&, const std::string&, BoxIcon, BoxButtons) override { return BoxAnswer::Yes; }
+};
+
+} // namespace
+
+TEST(Form, AClickIsAPressAndAReleaseOnTheSameButton)
+{
+    Form f;
+    f.setShown(true);
+    CountingBoxes boxes;
+    f.setBoxes(&boxes);
+    Control& field = f.add(make("field", ControlKind::TextField));
+    Control& a = f.add(make("a", ControlKind::Button));
+    Control& b = f.add(make("b", ControlKind::Button));
+    Recorder r;
+    bool ask = false;
+    field.onLostFocus = [&] {
+        r.log.push_back("lost field");
+        if (ask) boxes.ask("?", "t");
+    };
+    a.onClick = r.note("click a");
+    b.onClick = r.note("click b");
+    a.onGotFocus = r.note("got a");
+
+    f.setFocus(field);
+    f.press(a); // the focus moves on the press, the click waits
+    EXPECT_EQ(r.log, (std::vector<std::string> {"lost field", "got a"}));
+    EXPECT_EQ(f.pressed(), &a);
+    f.release(&a);
+    EXPECT_EQ(r.log.back(), "click a");
+    EXPECT_EQ(f.pressed(), nullptr);
+
+    f.press(a);
+    f.release(&b); // dragged off: no click anywhere
+    f.press(b);
+    f.release(nullptr);
+    EXPECT_EQ(r.log.size(), 3u);
+    EXPECT_EQ(f.focused(), &b) << "the press still moved the focus";
+
+    // A press whose focus move asks a question clicks once it is answered;
+    // the release that follows adds nothing.
+    ask = true;
+    f.setFocus(field);
+    f.press(a);
+    EXPECT_EQ(r.log.back(), "click a");
+    EXPECT_EQ(f.pressed(), nullptr);
+    f.release(&a);
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "click a"), 2);
+
+    f.setEnabled(b, false); // a disabled button takes neither press nor focus
+    f.press(b);
+    f.release(&b);
+    EXPECT_EQ(f.focused(), &a);
+    EXPECT_EQ(std::count(r.log.begin(), r.log.end(), "click b"), 0);
+}
+
+TEST(Form, ClosingLetsTheFocusLeaveFirst)
+{
+    Form f;
+    f.setShown(true);
+    Control& field = f.add(make("field", ControlKind::TextField));
+    Recorder r;
+    field.onLostFocus = r.note("lost field");
+    f.onClose = r.note("close");
+    f.setFocus(field);
+    f.close();
+    EXPECT_EQ(r.log, (std::vector<std::string> {"lost field", "close"}));
+    EXPECT_EQ(f.focused(), nullptr);
 }

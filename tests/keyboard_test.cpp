@@ -66,21 +66,18 @@ class Keys : public testing::TestWithParam<KeyRow> {};
 TEST_P(Keys, Scenario)
 {
     const KeyRow& row = GetParam();
-    Harness h;
+    auto backend = makeHarness(); // the core here, the real window in view_scenarios
+    Harness& h = *backend;
     h.start();
     h.run("type:Text13:6.5 type:Text7:5.5");
     h.run(row.actions);
-    std::vector<std::string> journal = {rec(h.stamp())};
-    for (const std::string& r : row.journal) journal.push_back(rec(r));
-    EXPECT_EQ(h.journal(), journal);
+    EXPECT_EQ(h.journal(), h.journalOf(row.journal));
     for (const auto& [name, text] : row.texts) EXPECT_EQ(h.text(name), text) << name;
     if (row.focus) {
         ASSERT_NE(h.w->form.focused(), nullptr);
         EXPECT_EQ(h.w->form.focused()->name, row.focus);
     }
-    std::vector<std::string> titles;
-    for (const ShownBox& b : h.boxes.shown) titles.push_back(b.title);
-    EXPECT_EQ(titles, row.boxes);
+    EXPECT_EQ(h.boxTitles(), row.boxes);
     EXPECT_TRUE(h.boxes.unexpected.empty());
     if (row.total) {
         EXPECT_DOUBLE_EQ(h.w->st.total, *row.total);

@@ -16,7 +16,13 @@ enum class BoxAnswer { Ok, Yes, No };
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
-    virtual BoxAnswer show(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) = 0;
+    BoxAnswer show(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons)
+    {
+        ++shown_;
+        return present(text, title, icon, buttons);
+    }
+    // How many boxes have been shown so far.
+    long shownCount() const { return shown_; }
 
     void warn(const std::string& text, const std::string& title) { show(text, title, BoxIcon::Exclamation, BoxButtons::Ok); }
     void inform(const std::string& text, const std::string& title) { show(text, title, BoxIcon::Information, BoxButtons::Ok); }
@@ -24,6 +30,12 @@ public:
     {
         return show(text, title, BoxIcon::Information, BoxButtons::YesNo) == BoxAnswer::Yes;
     }
+
+protected:
+    virtual BoxAnswer present(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) = 0;
+
+private:
+    long shown_ = 0;
 };
 
 struct LocalTime {

@@ -55,7 +55,7 @@ constexpr int usdCode = 6;
 const char* const transferButtons[7] = {"Command13", "Command3", "Command8", "Command9", "Command14", "Command15", "Command21"};
 
 const Conversion& conv(int code) { return conversions[static_cast<size_t>(code - 1)]; }
-double value(MainWindow& w, Control* MainWindow::*c) { return readNumber((w.*c)->text); }
+double value(MainWindow& w, Control* MainWindow::*c) { return readAmount((w.*c)->text); }
 
 // A record as a field shows it: control characters of a hand-edited file
 // would only confuse a text field.
@@ -99,6 +99,14 @@ std::string targetText(MainWindow& w, int from, bool known, double usd, int to)
 }
 
 } // namespace
+
+double readAmount(std::string_view text)
+{
+    std::string t(text);
+    for (char& c : t)
+        if (c == ',') c = '.';
+    return readNumber(t);
+}
 
 void loadRates(MainWindow& w)
 {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace valkalk {
 
@@ -19,6 +20,11 @@ struct MainWindow;
 
 inline constexpr int rateRecordLength = 10;
 inline constexpr const char* rateLeavePrompt = "Endringer i kursfeltet. Vil du lagre ny verdi? ";
+
+// A rate or an amount as the converter reads it: the numeric reading,
+// except that a comma is a decimal point, as anyone here writes "6,93".
+// The calculator and the journal keep the plain reading.
+double readAmount(std::string_view text);
 
 // Fills the rate fields from the rate files (start-up, quietly).
 void loadRates(MainWindow& w);

@@ -59,6 +59,12 @@ struct Control {
     std::optional<Rgb> back, fore;
     Font font;
     std::string accessibleName;  // for controls whose caption says nothing
+    // A caption kept on one line: never wrapped, drawn smaller until the
+    // whole text fits.
+    bool singleLine = false;
+    // A field for an amount or a rate: the keypad's decimal key types a
+    // point into it whatever the keyboard layout gives.
+    bool numericField = false;
 
     std::vector<std::string> items; // list box lines, combo box list
     int selected = -1;              // selected list line, -1 for none

@@ -106,6 +106,35 @@ void Form::click(Control& c)
     if (c.enabled && c.onClick) c.onClick();
 }
 
+void Form::press(Control& c)
+{
+    pressed_ = nullptr;
+    if (!c.enabled || !c.visible) return;
+    const long boxesBefore = boxes_ ? boxes_->shownCount() : 0;
+    if (focused_ != &c && c.canTakeFocus()) setFocus(c);
+    if (c.kind != ControlKind::Button) return;
+    if (boxes_ && boxes_->shownCount() != boxesBefore) click(c);
+    else pressed_ = &c;
+}
+
+void Form::release(Control* over)
+{
+    Control* held = pressed_;
+    pressed_ = nullptr;
+    if (held && held == over) click(*held);
+}
+
+void Form::close()
+{
+    pressed_ = nullptr;
+    if (Control* old = focused_) {
+        focused_ = nullptr;
+        if (observer_) observer_->focusMoved(nullptr);
+        if (old->onLostFocus) old->onLostFocus();
+    }
+    if (onClose) onClose();
+}
+
 void Form::doubleClick(Control& c)
 {
     if (c.enabled && c.visible && c.onDblClick) c.onDblClick();

@@ -7,11 +7,14 @@
 //  - a focus move runs the old control's loss-of-focus handling to its
 //    end, then the new control's focus handling; from code, inside the call;
 //  - a click on a button that lacks the focus first gives it the focus;
+//  - a mouse click is a press and a release on the same control: the
+//    press moves the focus, the release runs the click;
 //  - the window's key-down handling sees every key first and never
 //    consumes it.
 // A view subscribes as the observer and mirrors every change.
 #pragma once
 
+#include "common/services.h"
 #include "forms/control.h"
 
 #include <memory>
@@ -46,6 +49,7 @@ public:
     // or the user, before that control's own change handling: for a rule
     // of the window that must see every such change, whoever made it.
     std::function<void(Control&)> onContentChange;
+    std::function<void()> onClose; // the window closed from its frame
 
     Control& add(Control c);
     Control* find(std::string_view name);
@@ -53,6 +57,9 @@ public:
     const std::vector<std::unique_ptr<Control>>& controls() const { return controls_; }
 
     void setObserver(FormObserver* o) { observer_ = o; }
+    // The boxes the window's handlers show: a press tells from them
+    // whether it asked a question.
+    void setBoxes(const MessageBoxes* boxes) { boxes_ = boxes; }
 
     // Whether the window is on screen. Focus moves fail while it is not.
     void setShown(bool shown) { shown_ = shown; }
@@ -73,6 +80,17 @@ public:
 
     // What the user does.
     void click(Control& c);
+    // A mouse click as the mouse gives it. The press moves the focus, so
+    // the old control's leave handling and any question it asks run then;
+    // the release over the same control runs the click. When the press
+    // asked a question the release goes to the box, so the click runs at
+    // once after the answer. Released elsewhere, a press clicks nothing.
+    void press(Control& c);
+    void release(Control* over); // null: over no control
+    Control* pressed() const { return pressed_; } // a button held down
+    // Closing the window from its frame: the focus leaves its control
+    // first (leave handling and any question), then onClose.
+    void close();
     void doubleClick(Control& c);
     void keyDown(int keyCode);
     void type(Control& c, std::string text) { setText(c, std::move(text)); }
@@ -92,6 +110,8 @@ private:
     std::unordered_map<std::string, Control*> byName_;
     Control* focused_ = nullptr;
     FormObserver* observer_ = nullptr;
+    const MessageBoxes* boxes_ = nullptr;
+    Control* pressed_ = nullptr;
     bool shown_ = false;
 };
 

@@ -147,6 +147,7 @@ InstallerWindow::InstallerWindow(fs::path source, MessageBoxes& b, MousePointer&
     form.canMaximize = false;
     form.defaultFont = Font {"MS Sans Serif", 8.25};
     form.iconName = "system-software-install";
+    form.setBoxes(&boxes);
 
     form.add(row("Label2", ControlKind::Label, "Installere til katalog", 660, 1260, 1395, 225));
     Text2 = &form.add(row("Text2", ControlKind::TextField, "", 2175, 1260, 1605, 285));

@@ -60,6 +60,7 @@ ControlRow displayRow(const char* name, int l, int t, int w, int h)
     r.control.windowColours = true;
     r.control.border = true;
     r.control.align = Align::Right;
+    r.control.singleLine = true; // a wrapped "+ 123456789" would show only its "+"
     font(r, "Arial", 12, true);
     return r;
 }
@@ -135,7 +136,11 @@ std::vector<ControlRow> mainControlTable()
     add(button("Command5", "Avslutte", 7770, 4560, 1080, 495, [](MainWindow& w) { exitProgram(w); }));
 
     // Journal.
-    add(make("Combo1", ControlKind::ComboBox, "Combo1", 7800, 960, 1065, 315)).control.accessibleName = "Journalfil";
+    {
+        Control& c = add(make("Combo1", ControlKind::ComboBox, "Combo1", 7800, 960, 1065, 315)).control;
+        c.accessibleName = "Journalfil";
+        c.singleLine = true; // a name as long as "syvende.dad" is drawn a little smaller
+    }
     add(field("Text2", "1", 7320, 960, 360, 285)).control.accessibleName = "Antall posteringer";
     add(button("Command10", "lese alle", 7320, 1380, 900, 375));
     add(button("Command11", "Slette", 6450, 1380, 885, 375));
@@ -181,12 +186,14 @@ std::vector<ControlRow> mainControlTable()
     for (const RateRow& rr : rates) {
         ControlRow& r = add(field(rr.field, "0", 960, rr.top, 1335, 285));
         colour(r, colours::yellow);
+        r.control.numericField = true;
         r.control.accessibleName = std::string("Kurs ") + rr.code;
         add(label(rr.label, rr.code, 2340, rr.top, rr.labelWidth, 255));
     }
     {
         ControlRow& r = add(field("Text15", "0", 960, 2040, 1335, 285));
         colour(r, colours::yellow);
+        r.control.numericField = true;
         r.control.accessibleName = "Kurs valgfri valuta";
         ControlRow& n = add(field("Text16", "", 2340, 2040, 495, 285));
         colour(n, colours::grey);
@@ -212,7 +219,9 @@ std::vector<ControlRow> mainControlTable()
     };
     for (const ConvRow& cr : convs) {
         std::string code = cr.codeText ? cr.codeText : "valgfri valuta";
-        add(field(cr.field, "", 960, cr.top, 1095, 285)).control.accessibleName = "Beløp " + code;
+        Control& amount = add(field(cr.field, "", 960, cr.top, 1095, 285)).control;
+        amount.accessibleName = "Beløp " + code;
+        amount.numericField = true;
         ControlRow& t = add(button(cr.transfer, "", 2040, cr.transferTop, 195, cr.transferHeight));
         t.control.accessibleName = "Overfør summen til " + code;
         if (cr.nameLabel) {

@@ -21,6 +21,10 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     form.height = 5205;
     form.defaultFont = Font {"MS Sans Serif", 8.25};
     form.iconName = "org.example.Valkalk";
+    form.setBoxes(&boxes);
+    // Closed from its frame, the window ends as "Avslutte" does, once the
+    // focus has left its control (a typed rate is asked about first).
+    form.onClose = [this] { exitProgram(*this); };
 
     for (ControlRow& row : mainControlTable()) {
         Control& c = form.add(std::move(row.control));

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <utility>
+
 namespace valkalk {
 
 namespace {
@@ -95,6 +97,105 @@ protected:
     }
 };
 
+// A text field. An amount field takes the keypad's decimal key as a
+// point whatever the layout gives (a Norwegian keypad sends a comma), as
+// the calculator does.
+class FieldEdit : public QLineEdit {
+public:
+    FieldEdit(bool numeric, QWidget* parent) : QLineEdit(parent), numeric_(numeric) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const bool decimalKey = e->key() == Qt::Key_Comma || e->key() == Qt::Key_Period;
+        if (numeric_ && decimalKey && e->modifiers().testFlag(Qt::KeypadModifier)) {
+            QKeyEvent point(e->type(), Qt::Key_Period, e->modifiers(), QStringLiteral("."), e->isAutoRepeat(),
+                            static_cast<quint16>(e->count()));
+            QLineEdit::keyPressEvent(&point);
+            e->setAccepted(point.isAccepted());
+            return;
+        }
+        QLineEdit::keyPressEvent(e);
+    }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QLineEdit::focusOutEvent(e);
+        // Once the user has gone on, the field shows its text from the
+        // start, not the end of its blanks (Tab selects all and scrolls).
+        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) setCursorPosition(0);
+    }
+
+private:
+    bool numeric_;
+};
+
+// An editable drop-down whose text is exactly what the user typed or
+// chose: no completion, and only a choice from its list (a click or
+// Return in the open list, or an arrow key stepping through it) counts as
+// a choice. Return in the text, or the wheel, chooses nothing.
+class ChoiceCombo : public QComboBox {
+public:
+    explicit ChoiceCombo(QWidget* parent) : QComboBox(parent)
+    {
+        setEditable(true);
+        setInsertPolicy(QComboBox::NoInsert);
+        setCompleter(nullptr);
+        setMaxVisibleItems(12);
+        view()->setTextElideMode(Qt::ElideNone);
+        // After the popup's own filters are in place, so ours runs first.
+        view()->installEventFilter(this);
+        view()->viewport()->installEventFilter(this);
+    }
+    // Whether the activation Qt reports now is a choice from the list.
+    bool takeChoice() { return std::exchange(chose_, false); }
+
+    void fitPopupToItems()
+    {
+        int widest = 0;
+        const QFontMetrics fm(view()->font());
+        for (int i = 0; i < count(); ++i) widest = qMax(widest, fm.horizontalAdvance(itemText(i)));
+        const int frame = 2 * view()->frameWidth() + 12; // item margins
+        const int bar = count() > maxVisibleItems() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
+        view()->setMinimumWidth(widest + frame + bar);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        bool choosing = e->type() == QEvent::MouseButtonRelease && watched == view()->viewport();
+        if (e->type() == QEvent::KeyPress && watched == view()) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            choosing = key == Qt::Key_Return || key == Qt::Key_Enter;
+        }
+        if (choosing) {
+            // Qt reports the choice inside this same event, if there is one
+            // (a release just after the list opened is none).
+            chose_ = true;
+            QTimer::singleShot(0, this, [this] { chose_ = false; });
+        }
+        return QComboBox::eventFilter(watched, e);
+    }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        const int key = e->key();
+        const bool stepping = !e->modifiers().testFlag(Qt::AltModifier) &&
+                              (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown);
+        chose_ = stepping;
+        QComboBox::keyPressEvent(e);
+        chose_ = false;
+    }
+    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
+    void focusOutEvent(QFocusEvent* e) override
+    {
+        QComboBox::focusOutEvent(e);
+        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+            lineEdit()->setCursorPosition(0); // the name from its start
+    }
+
+private:
+    bool chose_ = false;
+};
+
 // Whether a caption, wrapped at the room's width as the control wraps it,
 // leaves every glyph inside the room.
 bool captionFits(const QFont& font, const QString& text, const QRect& room, bool centred)
@@ -129,6 +230,44 @@ void fitCaption(QWidget* w, const QString& text)
     QFont f = base;
     for (int step = 0; step < 8 && !captionFits(f, text, room, button); ++step) f.setPointSizeF(f.pointSizeF() * 0.95);
     if (w->font() != f) w->setFont(f);
+}
+
+// The largest font, at most the base one, in which a one-line text fits
+// a room; widthIn measures the text as the widget draws it. Down to a
+// size where a record's 20 characters still fit a display row.
+template <typename Width>
+QFont fittedFont(const QFont& base, int room, Width widthIn)
+{
+    QFont f = base;
+    const int wide = widthIn(f);
+    if (wide <= room || room <= 0) return f;
+    constexpr qreal smallest = 4.0;
+    f.setPointSizeF(qMax(smallest, base.pointSizeF() * room / wide));
+    while (widthIn(f) > room && f.pointSizeF() > smallest) f.setPointSizeF(qMax(smallest, f.pointSizeF() * 0.97));
+    return f;
+}
+
+// A one-line caption that does not fit is drawn smaller until it does.
+void fitSingleLine(QLabel* l, const QString& text)
+{
+    const QFont f = fittedFont(l->property("baseFont").value<QFont>(), l->contentsRect().width() - 2 * l->margin(),
+                               [&](const QFont& font) {
+                                   const QFontMetrics fm(font);
+                                   // A framed label indents its text by half an "x".
+                                   const int indent = l->indent() >= 0 ? l->indent()
+                                                      : l->frameWidth() > 0 ? fm.horizontalAdvance('x') / 2 : 0;
+                                   return qMax(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1) + indent;
+                               });
+    if (l->font() != f) l->setFont(f);
+}
+
+// The same for the text of a drop-down (a journal name in a narrow box).
+void fitSingleLine(QLineEdit* e, const QFont& base, const QString& text)
+{
+    // A line edit keeps 2 pixels on each side and one for the cursor.
+    const QFont f = fittedFont(base, e->contentsRect().width() - 5,
+                               [&](const QFont& font) { return QFontMetrics(font).horizontalAdvance(text); });
+    if (e->font() != f) e->setFont(f);
 }
 
 Qt::Alignment qtAlign(Align a)
@@ -181,6 +320,16 @@ int FormView::px(int twips)
     return qRound(twips * 96.0 / 1440.0);
 }
 
+QRect FormView::visiblePart(const Control& c) const
+{
+    QRect r(px(c.left), px(c.top), px(c.width), px(c.height));
+    // The table lets the tape reach below the window's bottom edge, where
+    // its newest lines could never be seen: a control ends at the edge.
+    if (r.right() >= width() && r.left() < width()) r.setRight(width() - 1);
+    if (r.bottom() >= height() && r.top() < height()) r.setBottom(height() - 1);
+    return r;
+}
+
 FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
 {
     installFontSubstitutions();
@@ -195,7 +344,7 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
         QWidget* w = createWidget(*c);
         widgets_.insert(c.get(), w);
         controls_.insert(w, c.get());
-        w->setGeometry(px(c->left), px(c->top), px(c->width), px(c->height));
+        w->setGeometry(visiblePart(*c));
         applyLook(*c, w);
         w->setProperty("baseFont", w->font());
         syncText(*c, w);
@@ -241,11 +390,11 @@ QWidget* FormView::createWidget(Control& c)
     case ControlKind::Label: {
         auto* l = new QLabel(this);
         l->setTextFormat(Qt::PlainText);
-        l->setWordWrap(true); // a label breaks its caption at its width
+        l->setWordWrap(!c.singleLine); // a label breaks its caption at its width
         return l;
     }
     case ControlKind::TextField: {
-        auto* e = new QLineEdit(this);
+        auto* e = new FieldEdit(c.numericField, this);
         connect(e, &QLineEdit::textEdited, this, [this, &c](const QString& t) { form_.type(c, t.toStdString()); });
         return e;
     }
@@ -256,23 +405,36 @@ QWidget* FormView::createWidget(Control& c)
         v->setModel(m);
         v->setUniformItemSizes(true); // a tape of 32767 lines stays quick
         v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // A classic list box: long lines are cut at the right edge, never
+        // shortened with "…" (a read-back record ends in blanks).
+        v->setTextElideMode(Qt::ElideNone);
+        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         v->setSelectionMode(QAbstractItemView::SingleSelection);
-        connect(v->selectionModel(), &QItemSelectionModel::currentChanged, this,
-                [this, &c](const QModelIndex& now) {
-                    if (!syncing_) form_.select(c, now.isValid() ? now.row() : -1);
-                });
+        // The selection, not Qt's current line: after a reload the current
+        // line may already be the one the user clicks.
+        connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, &c, v] {
+            if (syncing_) return;
+            const QModelIndexList rows = v->selectionModel()->selectedIndexes();
+            form_.select(c, rows.isEmpty() ? -1 : rows.front().row());
+        });
         return v;
     }
     case ControlKind::ComboBox: {
-        auto* cb = new QComboBox(this);
-        cb->setEditable(true);
-        cb->setInsertPolicy(QComboBox::NoInsert);
+        auto* cb = new ChoiceCombo(this);
         // A narrow box: keep the arrow as slim as a classic one.
-        cb->setStyleSheet("QComboBox::drop-down { width: 14px; }");
+        cb->setStyleSheet("QComboBox { padding: 0px 0px 0px 1px; } QComboBox::drop-down { width: 12px; }");
         connect(cb->lineEdit(), &QLineEdit::textEdited, this,
                 [this, &c](const QString& t) { form_.type(c, t.toStdString()); });
-        connect(cb, qOverload<int>(&QComboBox::activated), this, [this, &c](int i) {
-            if (!syncing_) form_.pickFromList(c, i);
+        connect(cb, qOverload<int>(&QComboBox::activated), this, [this, &c, cb](int i) {
+            if (syncing_) return;
+            if (cb->takeChoice()) {
+                form_.pickFromList(c, i);
+            } else {
+                // Qt matched the typed text to an item; the typed name stands.
+                ++syncing_;
+                cb->setEditText(qs(c.text));
+                --syncing_;
+            }
         });
         return cb;
     }
@@ -322,7 +484,8 @@ void FormView::syncText(Control& c, QWidget* w)
         fitCaption(b, t);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(t);
-        fitCaption(l, t);
+        if (c.singleLine) fitSingleLine(l, t);
+        else fitCaption(l, t);
         if (c.accessibleName.empty()) l->setAccessibleName(t);
         else l->setAccessibleDescription(t);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -330,12 +493,14 @@ void FormView::syncText(Control& c, QWidget* w)
             e->setText(t);
             if (!e->hasFocus()) e->setCursorPosition(0); // a field shows its text from the start
         }
-    } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+    } else if (auto* cb = dynamic_cast<ChoiceCombo*>(w)) {
         if (cb->count() != static_cast<int>(c.items.size())) {
             cb->clear();
             for (const std::string& item : c.items) cb->addItem(qs(item));
+            cb->fitPopupToItems();
         }
         if (cb->currentText() != t) cb->setEditText(t);
+        if (c.singleLine) fitSingleLine(cb->lineEdit(), cb->font(), t);
         if (!cb->hasFocus()) cb->lineEdit()->setCursorPosition(0); // show a name from its start
     }
 }
@@ -386,6 +551,7 @@ void FormView::controlChanged(Control& c, Aspect aspect)
                 v->scrollTo(i);
             } else {
                 v->selectionModel()->clear();
+                if (aspect == Aspect::Items) keepLastLineVisible(c);
             }
         }
         break;
@@ -409,21 +575,15 @@ void FormView::itemRemoved(Control& c, int index)
     if (!m) return;
     ++syncing_;
     m->removed(index);
+    keepLastLineVisible(c);
     --syncing_;
 }
 
 void FormView::keepLastLineVisible(Control& c)
 {
-    auto* v = qobject_cast<QListView*>(widgets_.value(&c));
-    if (!v || c.items.empty()) return;
-    // A list may reach below the window's edge; scroll so the last line
-    // stands in the part that can be seen.
-    const int rowHeight = qMax(1, v->sizeHintForRow(0));
-    const int seen = qMin(v->viewport()->height(), height() - v->y() - v->viewport()->y() - 2);
-    const int rows = qMax(1, seen / rowHeight);
-    const int first = qMax(0, static_cast<int>(c.items.size()) - rows);
-    if (v->verticalScrollMode() == QAbstractItemView::ScrollPerItem) v->verticalScrollBar()->setValue(first);
-    else v->verticalScrollBar()->setValue(first * rowHeight);
+    // The list ends at the window's edge (visiblePart), so its own
+    // bottom is the last line the user can see.
+    if (auto* v = qobject_cast<QListView*>(widgets_.value(&c))) v->scrollToBottom();
 }
 
 void FormView::focusMoved(Control* to)
@@ -446,8 +606,7 @@ void FormView::onFocusChanged(QWidget*, QWidget* now)
 bool FormView::handleMouse(QEvent* event)
 {
     auto* me = static_cast<QMouseEvent*>(event);
-    QWidget* hit = childAt(me->position().toPoint());
-    Control* c = controlFor(hit);
+    Control* c = controlFor(childAt(me->position().toPoint()));
     if (me->button() == Qt::RightButton && c && c->enabled && !c->contextActions.empty()) {
         // The menu without a focus move: Qt would give the field the focus
         // first and run the model's focus handling (and its questions).
@@ -455,25 +614,54 @@ bool FormView::handleMouse(QEvent* event)
             popUpContextMenu(*c, widgets_.value(c), me->globalPosition().toPoint());
         return true;
     }
+    if (event->type() == QEvent::MouseMove) {
+        // A button held down looks pressed only while the pointer is on it.
+        if (held_) held_->setDown(c && c == form_.pressed());
+        return false;
+    }
     if (me->button() != Qt::LeftButton) return false;
-    if (!c) return false;
-    if (c->kind == ControlKind::Button) {
-        // Focus move, any question its handlers ask, then the click: all
-        // in the model, in that order. Qt never sees the press, so the
-        // button is shown pressed for a moment afterwards.
-        form_.click(*c);
-        if (auto* b = qobject_cast<QPushButton*>(widgets_.value(c)); b && b->isEnabled()) {
-            b->setDown(true);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        if (held_) held_->setDown(false);
+        held_ = nullptr;
+        if (!c) return false;
+        // Focus move and any question its leave handling asks happen in
+        // the model now, before Qt would move the focus itself.
+        form_.press(*c);
+        if (c->kind != ControlKind::Button) return false; // caret, list line, drop-down: Qt's
+        auto* b = qobject_cast<QPushButton*>(widgets_.value(c));
+        if (!b || !b->isEnabled()) return true;
+        b->setDown(true);
+        if (form_.pressed() == c) {
+            held_ = b; // the click comes with the release
+        } else {
+            // A question came between press and click, which has run: the
+            // release went to the box. Show the press for a moment.
             QTimer::singleShot(90, b, [b] { b->setDown(false); });
         }
         return true;
     }
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        form_.doubleClick(*c);
-        return false;
+    case QEvent::MouseButtonRelease: {
+        if (!form_.pressed()) return false;
+        if (held_) held_->setDown(false);
+        held_ = nullptr;
+        form_.release(c);
+        return true;
     }
-    if (c != form_.focused() && c->canTakeFocus()) form_.setFocus(*c);
-    return false;
+    case QEvent::MouseButtonDblClick:
+        // Qt's double-click is the second press of two quick clicks, which
+        // came as a press already. Only a control that handles a
+        // double-click gets one, and its widget never sees it (a list
+        // would select again the line the model has just let go).
+        if (!c) return false;
+        if (c->kind == ControlKind::Button) return true;
+        if (c->onDblClick) {
+            form_.doubleClick(*c);
+            return true;
+        }
+        return false;
+    default: return false;
+    }
 }
 
 bool FormView::eventFilter(QObject* watched, QEvent* event)
@@ -487,7 +675,9 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
         return false; // never consumed: the focused control gets it next
     }
     case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
         return handleMouse(event);
     default:
         return false;
@@ -496,9 +686,18 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
 
 void FormView::closeEvent(QCloseEvent* event)
 {
-    form_.setShown(false);
-    event->accept();
-    QApplication::quit();
+    // Closed from the frame: the model lets the focus leave first, whose
+    // handling may ask a question, and ends the window its own way.
+    event->ignore();
+    if (closing_) return;
+    closing_ = true;
+    form_.close();
+    closing_ = false;
+    if (!form_.onClose && form_.shown()) {
+        form_.setShown(false);
+        hide();
+        QApplication::quit();
+    }
 }
 
 } // namespace valkalk

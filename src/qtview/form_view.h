@@ -5,10 +5,10 @@
 // any window it shows.
 //
 // Mouse presses are caught at the window, before Qt moves the focus, so
-// that the model runs focus move, any question it asks, and the click in
-// that order (a modal box opened inside Qt's own focus handling loses a
-// real click). Keys are previewed at the window too, before the focused
-// widget sees them, and are never consumed.
+// that the model runs the focus move and any question it asks (a modal box
+// opened inside Qt's own focus handling loses a real click); the click
+// follows on the release over the same button. Keys are previewed at the
+// window too, before the focused widget sees them, and are never consumed.
 #pragma once
 
 #include "forms/form.h"
@@ -17,6 +17,7 @@
 #include <QWidget>
 
 class QAbstractListModel;
+class QPushButton;
 
 namespace valkalk {
 
@@ -29,6 +30,7 @@ public:
     QWidget* widgetFor(const Control& c) const { return widgets_.value(&c); }
     Control* controlFor(QWidget* w) const; // w or the control widget it belongs to
     static int px(int twips);              // twips to device-independent pixels
+    QRect visiblePart(const Control& c) const; // its place, cut at the window's edges
 
     // Shows the window and tells the model it is on screen.
     void showForm();
@@ -55,6 +57,8 @@ private:
     QHash<QWidget*, Control*> controls_;
     QHash<const Control*, QAbstractListModel*> models_;
     int syncing_ = 0; // >0 while the view follows the model
+    QPushButton* held_ = nullptr; // the button pressed, until released
+    bool closing_ = false;
 };
 
 // Arial, Times New Roman and MS Sans Serif resolve to metric-compatible fonts.

@@ -2,12 +2,31 @@
 #include "qtview/qt_services.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace valkalk {
 
-BoxAnswer QtMessageBoxes::show(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons)
+namespace {
+
+// A box at least as wide as its title, which the window frame would
+// otherwise shorten ("Lagring av innskrevne kurser"): the title in the
+// frame's font, with room for the frame's icon and buttons.
+void fitTitle(QMessageBox& box, const QString& title)
+{
+    QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    titleFont.setBold(true);
+    const int wanted = QFontMetrics(titleFont).horizontalAdvance(title) + QtMessageBoxes::titleRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+
+} // namespace
+
+BoxAnswer QtMessageBoxes::present(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons)
 {
     QMessageBox box(parent_);
     box.setWindowTitle(QString::fromStdString(title));
@@ -15,20 +34,24 @@ BoxAnswer QtMessageBoxes::show(const std::string& text, const std::string& title
     // The texts break lines with CR LF; a label wants LF alone.
     box.setText(QString::fromStdString(text).replace("\r\n", "\n"));
     box.setIcon(icon == BoxIcon::Information ? QMessageBox::Information : QMessageBox::Warning);
+    // Norwegian buttons; J and N answer, Enter is Ja and Escape is Nei.
+    QPushButton* yes = nullptr;
     if (buttons == BoxButtons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
+        yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("&Nei"), QMessageBox::NoRole);
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
     } else {
-        box.setStandardButtons(QMessageBox::Ok);
-        box.setDefaultButton(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Ok);
+        QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
     }
-    const int answer = box.exec();
+    fitTitle(box, box.windowTitle());
+    box.exec();
     // Without a window manager nothing is active once the box is gone.
     if (parent_) parent_->activateWindow();
     if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
-    return answer == QMessageBox::Yes ? BoxAnswer::Yes : BoxAnswer::No;
+    return box.clickedButton() == yes ? BoxAnswer::Yes : BoxAnswer::No;
 }
 
 void QtMousePointer::set(PointerShape shape)

@@ -8,10 +8,13 @@ class QWidget;
 
 namespace valkalk {
 
+// Modal boxes over the window, with Norwegian buttons.
 class QtMessageBoxes : public MessageBoxes {
 public:
+    // Room beside a box's title for the frame's icon and buttons.
+    static constexpr int titleRoom = 120;
     void setParent(QWidget* parent) { parent_ = parent; }
-    BoxAnswer show(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) override;
+    BoxAnswer present(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) override;
 
 private:
     QWidget* parent_ = nullptr;

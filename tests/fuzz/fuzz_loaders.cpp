@@ -24,7 +24,7 @@ void require(bool ok)
 }
 
 struct Quiet : valkalk::MessageBoxes {
-    valkalk::BoxAnswer show(const std::string&, const std::string&, valkalk::BoxIcon, valkalk::BoxButtons) override
+    valkalk::BoxAnswer present(const std::string&, const std::string&, valkalk::BoxIcon, valkalk::BoxButtons) override
     {
         return valkalk::BoxAnswer::No;
     }

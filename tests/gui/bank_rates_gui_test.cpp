@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -66,15 +67,17 @@ struct Fixture {
 // Clicks a button of the next message box once it is up, and keeps what it said.
 struct BoxAnswerer {
     QStringList seen;
-    explicit BoxAnswerer(QMessageBox::StandardButton button)
+    // Ja is the default button of a question, Nei its escape button.
+    explicit BoxAnswerer(bool ja)
     {
         auto* timer = new QTimer(&owner);
-        QObject::connect(timer, &QTimer::timeout, &owner, [this, button] {
+        QObject::connect(timer, &QTimer::timeout, &owner, [this, ja] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || box->property("answered").toBool()) return;
             box->setProperty("answered", true);
             seen << box->windowTitle() + "|" + box->text();
-            if (QAbstractButton* b = box->button(button)) b->click();
+            QAbstractButton* b = ja ? box->defaultButton() : box->escapeButton();
+            if (b) b->click();
             else box->reject();
         });
         timer->start(20);
@@ -215,7 +218,7 @@ private slots:
             QWidget* wd = view.widgetFor(f.w->form.get(name));
             return wd->mapTo(&view, wd->rect().center());
         };
-        BoxAnswerer ja(QMessageBox::Yes);
+        BoxAnswerer ja(true);
 
         // The focus in a rate field: a focus move would ask the save question.
         QTest::mouseClick(window, Qt::LeftButton, {}, at("Text13"));

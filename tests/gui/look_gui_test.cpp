@@ -79,8 +79,11 @@ private slots:
     {
         QCOMPARE(view->size(), QSize(600, 347));
         for (const auto& c : w->form.controls()) {
-            const QRect expected(qRound(c->left / 15.0), qRound(c->top / 15.0), qRound(c->width / 15.0),
-                                 qRound(c->height / 15.0));
+            QRect expected(qRound(c->left / 15.0), qRound(c->top / 15.0), qRound(c->width / 15.0),
+                           qRound(c->height / 15.0));
+            // Cut at the window's edges: the tape and the notice lines reach past them.
+            expected.setRight(qMin(expected.right(), view->width() - 1));
+            expected.setBottom(qMin(expected.bottom(), view->height() - 1));
             QVERIFY2(widget(*c)->geometry() == expected, c->name.c_str());
         }
     }

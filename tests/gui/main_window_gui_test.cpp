@@ -26,19 +26,18 @@ namespace {
 class AnsweringBoxes : public QtMessageBoxes {
 public:
     int count = 0;
-    BoxAnswer show(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) override
+    BoxAnswer present(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) override
     {
         ++count;
         auto* timer = new QTimer;
         QObject::connect(timer, &QTimer::timeout, timer, [timer] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                QAbstractButton* yes = box->button(QMessageBox::Yes);
-                (yes ? yes : box->button(QMessageBox::Ok))->click();
+                box->defaultButton()->click(); // Ja, or OK
                 timer->deleteLater();
             }
         });
         timer->start(10);
-        return QtMessageBoxes::show(text, title, icon, buttons);
+        return QtMessageBoxes::present(text, title, icon, buttons);
     }
 };
 
@@ -216,8 +215,8 @@ private slots:
         QCOMPARE(f.view->size(), QSize(600, 347));
         QCOMPARE(f.view->windowTitle(), QString("Display-kalkulator og vekslo "));
         const struct { const char* name; QRect px; } cases[] = {
-            {"Number(0)", QRect(430, 211, 57, 42)}, {"List1", QRect(208, 64, 120, 376)},
-            {"T10", QRect(328, 272, 169, 22)}, {"Text18", QRect(316, -2, 313, 16)},
+            {"Number(0)", QRect(430, 211, 57, 42)}, {"List1", QRect(208, 64, 120, 283)}, // cut at the window's bottom edge
+            {"T10", QRect(328, 272, 169, 22)}, {"Text18", QRect(316, -2, 284, 16)},
         };
         for (const auto& c : cases) QCOMPARE(f.view->widgetFor(f.w->form.get(c.name))->geometry(), c.px);
         auto* t10 = static_cast<QLabel*>(f.view->widgetFor(*f.w->T10));

@@ -1,68 +1,69 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Real X key events on the real window: keypad digits, point, operators and
-# Ctrl, under an English and a Norwegian layout, checked in the journal.
-# Skips (77) only where no X server can be started.
+# Ctrl, under an English and a Norwegian layout, checked in the journal; the
+# keypad's decimal key in a currency field; a rate typed and the window
+# closed with Alt+F4 under a window manager; J and N answering the question.
+# Outside CI it skips (77) where a tool is missing; under CI it fails.
 set -u
 valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-for tool in Xvfb xdotool setxkbmap xset; do
-  command -v $tool >/dev/null 2>&1 || { echo "SKIP: $tool is not installed"; exit 77; }
+missing() {
+  if [ "${CI:-}" = "true" ]; then echo "FAIL: $1"; exit 1; fi
+  echo "SKIP: $1"; exit 77
+}
+for tool in Xvfb xdotool setxkbmap xset xclip openbox; do
+  command -v $tool >/dev/null 2>&1 || missing "$tool is not installed (scripts/deps.sh installs it)"
 done
 
 work=$(mktemp -d)
-cleanup() { [ -n "${app:-}" ] && kill "$app" 2>/dev/null; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null
+  [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
 trap cleanup EXIT
 
 exec 3>"$work/display"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || { echo "SKIP: no X server could be started"; exit 77; }
+[ -s "$work/display" ] || missing "no X server could be started"
 export DISPLAY=":$(cat "$work/display")"
 export XDG_RUNTIME_DIR="$work"
 
 fail=0
-# Keycodes of the standard evdev keymap: KP_1 87, KP_2 88, KP_3 89, KP_4 83,
-# KP_5 84, KP_7 79, KP_Decimal 91, KP_Add 86, KP_Multiply 63, Control_L 37, Num_Lock 77.
-run_layout() {
-  layout=$1
-  dir="$work/$layout"; mkdir -p "$dir"
-  setxkbmap "$layout" || { echo "SKIP: setxkbmap $layout failed"; exit 77; }
-  (cd "$dir" && exec "$valkalk") >"$work/app-$layout.log" 2>&1 &
+# Starts valkalk in folder $1 and waits for its window ($win).
+start_app() {
+  (cd "$1" && exec "$valkalk") >"$work/app.log" 2>&1 &
   app=$!
-  for _ in $(seq 100); do xdotool search --name "Display-kalkulator" >/dev/null 2>&1 && break; sleep 0.1; done
+  win=
+  for _ in $(seq 100); do
+    win=$(xdotool search --onlyvisible --name "Display-kalkulator" 2>/dev/null | head -1)
+    [ -n "$win" ] && break; sleep 0.1
+  done
   sleep 0.5
-  xdotool mousemove 300 250
-  xset q | grep -q "Num Lock: *on" || xdotool key 77
-  # 5 + 3 + Ctrl  and  1 . 5 x 4 Ctrl; then 5 +, Num Lock off, keypad 7 (Home)
-  xdotool key --delay 60 84 86 89 86 37 87 91 84 63 83 37 84 86 77 79
-  sleep 0.5
-  kill "$app"; wait "$app" 2>/dev/null; app=
-  expected=$(printf '%-20s' '+000005.00' '+000003.00' '+000000.00' '--------------------' '= 8' \
-    '--------------------' '+000001.50' 'x000004.00' '--------------------' '= 6' '--------------------' \
-    '+000005.00' "$(printf 'Ikke fullf\370rt')")
-  actual=$(tail -c +21 "$dir/forste.dad")
-  if [ "$actual" = "$expected" ]; then
-    echo "ok: keypad under layout $layout"
-  else
-    echo "FAIL: keypad under layout $layout"; echo "expected: $expected"; echo "actual:   $actual"
-    cat "$work/app-$layout.log"
-    fail=1
-  fi
 }
-# Click the centre of a control given in twips (the window stands at 36, 83).
+stop_app() { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; app=; }
+# Click the centre of a control given in twips, inside the window.
 click_twips() {
-  xdotool mousemove $((36 + ($1 + $3 / 2) / 15)) $((83 + ($2 + $4 / 2) / 15)) click 1
+  xdotool mousemove --window "$win" $((($1 + $3 / 2) / 15)) $((($2 + $4 / 2) / 15)) click 1
+}
+# The text of the focused field, through the clipboard.
+field_text() {
+  xdotool key ctrl+a ctrl+c; sleep 0.3
+  xclip -o -selection clipboard 2>/dev/null
 }
 
-# Waits for the save question, answers it with Enter (Yes), and fails if
-# it comes back for the same leave.
+# Waits for the save question, answers it with a key (Return or j: Ja,
+# n: Nei), and fails if it comes back for the same leave.
 answer_once() {
   what=$1
+  answer=${2:-Return}
   box=
   for _ in $(seq 50); do box=$(xdotool search --name "Lagring av innskrevne kurser" 2>/dev/null | head -1); [ -n "$box" ] && break; sleep 0.1; done
   if [ -z "$box" ]; then echo "FAIL: no question when $what"; fail=1; return; fi
-  xdotool windowfocus "$box"; xdotool key Return
+  xdotool windowfocus "$box"; xdotool key "$answer"
   sleep 1
   if xdotool search --name "Lagring av innskrevne kurser" >/dev/null 2>&1; then
     echo "FAIL: the question came twice when $what"; fail=1
@@ -72,26 +73,87 @@ answer_once() {
   fi
 }
 
-run_rate_field_leave() {
-  dir="$work/rates"; mkdir -p "$dir"
-  (cd "$dir" && exec "$valkalk") >"$work/app-rates.log" 2>&1 &
-  app=$!
-  for _ in $(seq 100); do xdotool search --name "Display-kalkulator" >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Keycodes of the standard evdev keymap: KP_1 87, KP_2 88, KP_3 89, KP_4 83,
+# KP_5 84, KP_7 79, KP_Decimal 91, KP_Add 86, KP_Multiply 63, Control_L 37, Num_Lock 77.
+run_keypad() {
+  layout=$1
+  dir="$work/$layout"; mkdir -p "$dir"
+  start_app "$dir"
+  xdotool mousemove --window "$win" 260 160
+  xset q | grep -q "Num Lock: *on" || xdotool key 77
+  # 5 + 3 + Ctrl  and  1 . 5 x 4 Ctrl; then 5 +, Num Lock off, keypad 7 (Home)
+  xdotool key --delay 60 84 86 89 86 37 87 91 84 63 83 37 84 86 77 79
   sleep 0.5
+  xdotool key 77 # Num Lock back on
+  stop_app
+  expected=$(printf '%-20s' '+000005.00' '+000003.00' '+000000.00' '--------------------' '= 8' \
+    '--------------------' '+000001.50' 'x000004.00' '--------------------' '= 6' '--------------------' \
+    '+000005.00' "$(printf 'Ikke fullf\370rt')")
+  actual=$(tail -c +21 "$dir/forste.dad")
+  if [ "$actual" = "$expected" ]; then
+    echo "ok: keypad under layout $layout"
+  else
+    echo "FAIL: keypad under layout $layout"; echo "expected: $expected"; echo "actual:   $actual"
+    cat "$work/app.log"
+    fail=1
+  fi
+}
+
+# The keypad's decimal key in the EUR field types a point on either layout
+# (a Norwegian keypad sends a comma): 2.5 EUR at 2 to the dollar is 1.25 USD.
+run_currency_field() {
+  layout=$1
+  dir="$work/currency-$layout"; mkdir -p "$dir"
+  printf '2         ' > "$dir/eukurs.krs"
+  start_app "$dir"
+  xset q | grep -q "Num Lock: *on" || xdotool key 77
+  click_twips 960 3780 1095 285            # the EUR field
+  xdotool key --delay 60 88 91 84          # keypad 2, decimal, 5
+  eur=$(field_text)
+  click_twips 960 4500 1095 285            # the USD field
+  usd=$(field_text)
+  stop_app
+  if [ "$eur" = "2.5" ] && [ "$usd" = "1.25" ]; then echo "ok: keypad decimal in a currency field under layout $layout"
+  else echo "FAIL: keypad 2 decimal 5 under layout $layout gave EUR '$eur', USD '$usd'"; fail=1; fi
+}
+
+# Leaving a typed rate asks; Enter and J answer Ja, N answers Nei. Closing
+# the window with Alt+F4 (a window manager is running) asks the same.
+run_rate_questions() {
+  layout=$1
+  dir="$work/rates-$layout"; mkdir -p "$dir"
+  start_app "$dir"
   click_twips 960 240 1335 285            # the NKR rate field
   xdotool type --delay 40 "6.5"
   click_twips 6870 2325 435 435 &         # leave it by clicking the 5 button
   clicker=$!
-  answer_once "leaving by a click"
+  answer_once "leaving by a click" Return
   wait "$clicker"
   click_twips 960 240 1335 285
-  xdotool key Tab
-  answer_once "leaving by Tab"
-  kill "$app"; wait "$app" 2>/dev/null; app=
+  xdotool key End; xdotool type "5"        # 6.55
+  xdotool key Tab                          # on to the DKK field
+  answer_once "leaving by Tab" j
+  xdotool type --delay 40 "9"
+  xdotool key Tab                          # on to the SEK field
+  answer_once "answering N" n
   nkr=$(cat "$dir"/[Nn]krkurs.krs)
+  dkk=$(cat "$dir"/[Dd]kkurs.krs)
+  if [ "$nkr" = "6.55      " ] && [ "$dkk" = "          " ]; then echo "ok: Enter and J saved the rate, N did not"
+  else echo "FAIL: NKR file '$nkr', DKK file '$dkk'"; fail=1; fi
   record=$(tail -c +21 "$dir/forste.dad")
-  if [ "$nkr" = "6.5       " ] && [ -z "$record" ]; then echo "ok: rate saved, click reached the 5 button"
-  else echo "FAIL: rate file '$nkr'"; fail=1; fi
+  if [ -z "$record" ]; then echo "ok: the click that asked entered its 5 once"
+  else echo "FAIL: the journal holds '$record'"; fail=1; fi
+
+  xdotool type --delay 40 "7,25"          # into the SEK field
+  xdotool key alt+F4
+  answer_once "closing with Alt+F4" j
+  for _ in $(seq 30); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$app" 2>/dev/null; then echo "FAIL: the program did not end after Alt+F4"; fail=1; stop_app
+  else wait "$app" 2>/dev/null; app=; fi
+  sek=$(cat "$dir"/[Ss]vkurs.krs)
+  if [ "$sek" = "7,25      " ]; then echo "ok: Alt+F4 asked about the typed rate, then ended"
+  else echo "FAIL: SEK file after Alt+F4 '$sek'"; fail=1; fi
 }
 
 # The real program killed (SIGKILL) at random moments while the mouse
@@ -99,10 +161,7 @@ run_rate_field_leave() {
 run_killed() {
   round=$1
   dir="$work/killed$round"; mkdir -p "$dir"
-  (cd "$dir" && exec "$valkalk") >"$work/app-killed.log" 2>&1 &
-  app=$!
-  for _ in $(seq 100); do xdotool search --name "Display-kalkulator" >/dev/null 2>&1 && break; sleep 0.1; done
-  sleep 0.3
+  start_app "$dir"
   (
     # 5, 7, +, =, C, 1 as clicks (twips of their buttons).
     for i in $(seq 60); do
@@ -127,9 +186,20 @@ run_killed() {
   fi
 }
 
-run_layout us
-run_layout no
-run_rate_field_leave
+for layout in us no; do
+  setxkbmap "$layout" || missing "setxkbmap $layout failed"
+  run_keypad "$layout"
+  run_currency_field "$layout"
+done
+# Questions and Alt+F4 as on a desktop: under a window manager.
+openbox >"$work/openbox.log" 2>&1 &
+wm=$!
+sleep 1
+for layout in us no; do
+  setxkbmap "$layout"
+  run_rate_questions "$layout"
+done
+kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; wm=
 run_killed 1
 run_killed 2
 run_killed 3

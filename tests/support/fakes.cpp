@@ -11,7 +11,7 @@
 
 namespace valkalk::test {
 
-BoxAnswer ScriptedBoxes::show(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons)
+BoxAnswer ScriptedBoxes::present(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons)
 {
     ShownBox box {text, title, icon, buttons};
     shown.push_back(box);

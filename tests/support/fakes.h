@@ -25,7 +25,7 @@ struct ShownBox {
 class ScriptedBoxes : public MessageBoxes {
 public:
     void expect(BoxAnswer answer) { answers.push_back(answer); }
-    BoxAnswer show(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) override;
+    BoxAnswer present(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) override;
 
     std::deque<BoxAnswer> answers;
     std::function<BoxAnswer()> otherwise; // answers what the script does not (random runs)

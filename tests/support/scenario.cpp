@@ -3,7 +3,9 @@
 
 #include "calculator/calculator_state.h"
 
+#include <map>
 #include <sstream>
+#include <stdexcept>
 
 namespace valkalk::test {
 
@@ -26,46 +28,95 @@ std::vector<std::string> Harness::journal(const std::string& name) const
 
 std::string Harness::stamp() const { return "  Kl:" + timeText(clock.time); }
 
+std::vector<std::string> Harness::journalOf(const std::vector<std::string>& afterStamp) const
+{
+    std::vector<std::string> records = {rec(stamp())};
+    for (const std::string& r : afterStamp) records.push_back(rec(r));
+    return records;
+}
+
+std::vector<std::string> Harness::boxTitles() const
+{
+    std::vector<std::string> titles;
+    for (const ShownBox& b : boxes.shown) titles.push_back(b.title);
+    return titles;
+}
+
+Harness::~Harness() = default;
+
 void Harness::run(const std::string& actions)
 {
     std::istringstream in(actions);
     std::string a;
-    Form& f = w->form;
+    while (in >> a)
+        if (!act(a)) throw std::invalid_argument("unknown action " + a);
+}
+
+bool Harness::act(const std::string& a)
+{
     auto after = [&a](size_t colon) { return a.substr(colon + 1); };
-    while (in >> a) {
-        if (a.size() == 1 && a[0] >= '0' && a[0] <= '9') f.click(*w->Number[static_cast<size_t>(a[0] - '0')]);
-        else if (a == ".") f.click(*w->Desim);
-        else if (a == "+") f.click(*w->Operator[0]);
-        else if (a == "-") f.click(*w->Operator[1]);
-        else if (a == "x") f.click(*w->Operator[2]);
-        else if (a == "/") f.click(*w->Operator[3]);
-        else if (a == "=") f.click(*w->liksom);
-        else if (a == "%") f.click(*w->Percent);
-        else if (a == "C") f.click(*w->Cancel);
-        else if (a == "Cls") f.click(*w->Command1);
-        else if (a == "ClsHome") f.click(*w->Command22);
-        else if (a == "Del") f.click(*w->Command2);
-        else if (a == "Ins") f.click(*w->Command7);
-        else if (a == "yes") boxes.expect(BoxAnswer::Yes);
-        else if (a == "no") boxes.expect(BoxAnswer::No);
-        else if (a.rfind("key:", 0) == 0) f.keyDown(std::stoi(after(3)));
-        else if (a.rfind("focus:", 0) == 0) f.setFocus(c(after(5)));
-        else if (a.rfind("click:", 0) == 0) f.click(c(after(5)));
-        else if (a.rfind("dbl:", 0) == 0) f.doubleClick(c(after(3)));
-        else if (a.rfind("pick:", 0) == 0) f.pickFromList(*w->Combo1, std::stoi(after(4)));
-        else if (a.rfind("select:", 0) == 0) f.select(*w->List1, std::stoi(after(6)));
-        else if (a.rfind("lese:", 0) == 0) w->set(w->Lese, after(4));
-        else if (a.rfind("type:", 0) == 0) {
-            std::string rest = after(4);
-            size_t colon = rest.find(':');
-            std::string value = rest.substr(colon + 1);
+    static const std::map<std::string, std::string> buttons = {
+        {".", "Desim"}, {"+", "Operator(0)"}, {"-", "Operator(1)"}, {"x", "Operator(2)"}, {"/", "Operator(3)"},
+        {"=", "liksom"}, {"%", "Percent"}, {"C", "Cancel"}, {"Cls", "Command1"}, {"ClsHome", "Command22"},
+        {"Del", "Command2"}, {"Ins", "Command7"},
+    };
+    if (a.size() == 1 && a[0] >= '0' && a[0] <= '9') click(*w->Number[static_cast<size_t>(a[0] - '0')]);
+    else if (auto b = buttons.find(a); b != buttons.end()) click(c(b->second));
+    else if (a == "yes") boxes.expect(BoxAnswer::Yes);
+    else if (a == "no") boxes.expect(BoxAnswer::No);
+    else if (a.rfind("key:", 0) == 0) key(std::stoi(after(3)));
+    else if (a.rfind("focus:", 0) == 0) focus(c(after(5)));
+    else if (a.rfind("click:", 0) == 0) click(c(after(5)));
+    else if (a.rfind("dbl:", 0) == 0) doubleClick(c(after(3)));
+    else if (a.rfind("pick:", 0) == 0) pick(*w->Combo1, std::stoi(after(4)));
+    else if (a.rfind("lese:", 0) == 0) w->set(w->Lese, after(4));
+    else if (a.rfind("drag:", 0) == 0 || a.rfind("sel:", 0) == 0 || a.rfind("type:", 0) == 0) {
+        const std::string rest = after(a.find(':'));
+        const size_t colon = rest.find(':');
+        if (colon == std::string::npos) return false;
+        Control& target = c(rest.substr(0, colon));
+        std::string value = rest.substr(colon + 1);
+        if (a[0] == 'd') drag(target, c(value));
+        else if (a[0] == 's') selectLine(target, std::stoi(value));
+        else {
             for (char& ch : value)
                 if (ch == '_') ch = ' ';
-            f.type(c(rest.substr(0, colon)), value);
-        } else {
-            throw std::invalid_argument("unknown action " + a);
+            typeInto(target, value);
         }
+    } else {
+        return false;
     }
+    return true;
 }
+
+// A mouse click is a press and a release over the same control.
+void Harness::click(Control& c)
+{
+    w->form.press(c);
+    w->form.release(&c);
+}
+
+void Harness::drag(Control& from, Control& to)
+{
+    w->form.press(from);
+    w->form.release(&to);
+}
+
+void Harness::doubleClick(Control& c) { w->form.doubleClick(c); }
+
+void Harness::selectLine(Control& list, int line)
+{
+    w->form.press(list);
+    w->form.select(list, line);
+    w->form.release(&list);
+}
+
+void Harness::pick(Control& combo, int index) { w->form.pickFromList(combo, index); }
+
+void Harness::key(int code) { w->form.keyDown(code); }
+
+void Harness::typeInto(Control& c, const std::string& text) { w->form.type(c, text); }
+
+void Harness::focus(Control& c) { w->form.setFocus(c); }
 
 } // namespace valkalk::test

@@ -10,6 +10,8 @@
 //   type:Name:text      the user types text into a field ("_" for a blank)
 //   focus:Name          the focus moves to a control
 //   click:Name          a mouse click on any control
+//   drag:Name:Other     pressed on one control, released over another
+//   sel:List1:N         a click on line N of a list
 //   dbl:Name            a double-click
 //   pick:N              choose entry N from Combo1's list
 //   select:N            select tape line N (-1: none)
@@ -26,24 +28,50 @@
 
 namespace valkalk::test {
 
+// The core backend drives the form model directly. The view backend
+// (view_harness) runs the same actions as real mouse and key events
+// through the Qt window and reads back what the widgets show.
 class Harness {
 public:
     Harness();
+    virtual ~Harness();
     TempDir dir;
     ScriptedBoxes boxes;
     FixedClock clock;
     std::unique_ptr<MainWindow> w;
 
     // Builds the window and runs its start-up; shown makes focus moves work.
-    void start(bool shown = true);
+    virtual void start(bool shown = true);
     void run(const std::string& actions);
 
     Control& c(const std::string& name) { return w->form.get(name); }
-    const std::string& text(const std::string& name) { return c(name).text; }
-    std::vector<std::string> tape() const { return w->List1->items; }
+    // What the user sees: a control's text, the tape's lines.
+    virtual std::string text(const std::string& name) { return c(name).text; }
+    virtual std::vector<std::string> tape() const { return w->List1->items; }
+    virtual int selectedLine() const { return w->List1->selected; } // -1 for none
     // Records of the selected journal, as raw 20-byte strings.
     std::vector<std::string> journal(const std::string& name = "forste.dad") const;
     std::string stamp() const; // the start-up time-stamp record's text
+    // The selected journal as a row expects it: the start-up stamp, then
+    // these records.
+    std::vector<std::string> journalOf(const std::vector<std::string>& afterStamp) const;
+    std::vector<std::string> boxTitles() const; // of every box shown, in order
+
+protected:
+    // One action of the line; false for one this backend does not know.
+    virtual bool act(const std::string& action);
+    // The user's ways of acting, here straight on the model.
+    virtual void click(Control& c);
+    virtual void drag(Control& from, Control& to);
+    virtual void doubleClick(Control& c);
+    virtual void selectLine(Control& list, int line);
+    virtual void pick(Control& combo, int index);
+    virtual void key(int code);
+    virtual void typeInto(Control& c, const std::string& text);
+    virtual void focus(Control& c);
 };
+
+// The backend the test program is built with: the core or the real view.
+std::unique_ptr<Harness> makeHarness();
 
 } // namespace valkalk::test

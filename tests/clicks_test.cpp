@@ -1,0 +1,97 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Clicks as a person gives them: quick repeats, a press dragged off its
+// button, a name typed into the journal box, Return there, a question in
+// the middle of a click, the tape reloaded by a double-click. The same
+// rows run against the core and, in view_scenarios, the real window.
+#include "support/scenario.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace valkalk;
+using namespace valkalk::test;
+
+namespace {
+
+struct ClickRow {
+    const char* name;
+    const char* actions;
+    std::vector<std::string> journal; // forste.dad after the start-up stamp
+    std::vector<std::pair<const char*, std::string>> texts = {};
+    std::vector<std::pair<const char*, std::optional<std::string>>> files = {}; // nullopt: must not exist
+    std::vector<std::string> boxes = {};
+    std::optional<int> selectedLine = {};
+};
+
+void PrintTo(const ClickRow& r, std::ostream* os) { *os << r.actions; }
+
+class Clicks : public testing::TestWithParam<ClickRow> {};
+
+TEST_P(Clicks, Scenario)
+{
+    const ClickRow& row = GetParam();
+    auto backend = makeHarness(); // the core here, the real window in view_scenarios
+    Harness& h = *backend;
+    h.start();
+    h.run(row.actions);
+
+    EXPECT_EQ(h.journal(), h.journalOf(row.journal));
+    for (const auto& [name, text] : row.texts) EXPECT_EQ(h.text(name), text) << name;
+    for (const auto& [file, bytes] : row.files) {
+        if (bytes) EXPECT_EQ(h.dir.read(file), *bytes) << file;
+        else EXPECT_FALSE(h.dir.exists(file)) << file;
+    }
+    EXPECT_EQ(h.boxTitles(), row.boxes);
+    EXPECT_TRUE(h.boxes.unexpected.empty());
+    if (row.selectedLine) {
+        EXPECT_EQ(h.selectedLine(), *row.selectedLine);
+    }
+}
+
+const std::string d20(20, '-');
+const char* const rateQuestion = "Lagring av innskrevne kurser";
+
+const ClickRow clickRows[] = {
+    // Quick repeats are exactly as many clicks.
+    {"Digits", "1 0 0 +", {"+000100.00"}, {{"T1", "100"}}},
+    {"SameDigit", "5 5 + 3 3 3 =", {"+000055.00", "+000333.00", d20, "= 388", d20}, {{"T10", "= 388"}}},
+    {"OperatorTwice", "5 + + 3 =", {"+000005.00", "+000003.00", d20, "= 8", d20}, {{"T10", "= 8"}}},
+    // A press dragged off its button clicks nothing.
+    {"DragOff", "drag:Number(7):Number(8) 5", {}, {{"Lese", "5"}, {"T1", "5"}}},
+    {"DragOffPlus", "5 drag:Operator(0):Operator(1) +", {"+000005.00"}, {{"T2", "0"}}},
+    // The journal box names exactly the file the postings go to.
+    {"TypedPrefix", "focus:Combo1 type:Combo1:an 5 +", {}, {{"Combo1", "an"}},
+     {{"an", rec("+000005.00")}, {"andre.dad", std::nullopt}, {"Fkonf.dat", std::nullopt}}},
+    {"ReturnIsNoChoice", "focus:Combo1 type:Combo1:fe key:13", {}, {{"Combo1", "fe"}},
+     {{"femte.dad", std::nullopt}, {"Fkonf.dat", std::nullopt}}},
+    {"ReturnOnAListedName", "focus:Combo1 type:Combo1:femte.dad key:13 7 +", {}, {{"Combo1", "femte.dad"}},
+     {{"femte.dad", rec("+000007.00")}, {"Fkonf.dat", std::nullopt}}},
+    {"PickFromTheList", "pick:4 7 +", {}, {{"Combo1", "femte.dad"}, {"Text2", "1"}},
+     {{"femte.dad", rec("+000007.00")}, {"Fkonf.dat", "4\r\n"}}},
+    // Leaving a rate field by a click asks first; the click follows once.
+    {"QuestionThenClick", "focus:Text13 type:Text13:6,5 yes 7", {}, {{"Lese", "7"}, {"T1", "7"}},
+     {{"Nkrkurs.krs", "6,5       "}}, {rateQuestion}},
+    {"QuestionNoThenClick", "focus:Text13 type:Text13:6.5 no +", {}, {{"Text13", "6.5"}},
+     {{"Nkrkurs.krs", ""}}, {rateQuestion}},
+    // A double-click reloads the tape once and selects no line afterwards.
+    {"Reload", "5 + 3 + sel:List1:1 dbl:List1", {"+000005.00", "+000003.00"}, {}, {}, {}, -1},
+    {"ReloadOnlyOnce", "5 + sel:List1:1 dbl:List1 3 + sel:List1:0 dbl:List1", {"+000005.00", "+000003.00"}, {}, {},
+     {}, 0},
+    {"NoticeDoubleClick", "click:Command23 dbl:Text19", {}, {{"Text18", std::string(30, ' ')}, {"Text19", std::string(30, ' ')}},
+     {}, {"Finne dagens kurs:"}},
+};
+
+std::string rowName(const testing::TestParamInfo<ClickRow>& info) { return info.param.name; }
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Table, Clicks, testing::ValuesIn(clickRows), rowName);
+
+TEST(Clicks, ReloadPutsTheJournalOnTheTape)
+{
+    auto backend = makeHarness();
+    Harness& h = *backend;
+    h.start();
+    h.run("5 + 3 + sel:List1:1 dbl:List1");
+    EXPECT_EQ(h.tape(), (std::vector<std::string> {rec(h.stamp()), rec("+000005.00"), rec("+000003.00")}));
+}

@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// What only the real window can get wrong: Qt's double-clicks, keys that
+// reach a field, the frame's close button, what is drawn, Qt's own texts.
+#include "support/view_harness.h"
+
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <gtest/gtest.h>
+
+using namespace valkalk;
+using namespace valkalk::test;
+
+namespace {
+
+QLineEdit* field(ViewHarness& h, const char* name) { return static_cast<QLineEdit*>(h.widget(name)); }
+
+// The first and last dark columns of a widget's drawing inside a rect.
+std::pair<int, int> inkColumns(QWidget* l, QRect inside)
+{
+    const QImage img = l->grab().toImage();
+    int left = -1, right = -1;
+    for (int x = inside.left(); x <= inside.right(); ++x)
+        for (int y = inside.top(); y <= inside.bottom(); ++y)
+            if (qGray(img.pixel(x, y)) < 128) {
+                if (left < 0) left = x;
+                right = x;
+                break;
+            }
+    return {left, right};
+}
+
+} // namespace
+
+TEST(View, QuickRepeatedClicksReachQtAsDoubleClicksAndCountOnce)
+{
+    ViewHarness h;
+    h.start();
+    h.run("1 0 0");
+    EXPECT_GT(h.doubleClicksSeen, 0) << "the clicks were not quick enough to test anything";
+    EXPECT_EQ(h.text("Lese"), "100");
+}
+
+TEST(View, TheKeypadsDecimalKeyTypesAPointIntoAnAmountField)
+{
+    // The English keypad sends a point, the Norwegian one a comma.
+    for (Qt::Key decimal : {Qt::Key_Period, Qt::Key_Comma}) {
+        ViewHarness h;
+        h.start();
+        h.run("type:Text9:2 focus:Text4"); // EUR at 2 to the dollar
+        for (Qt::Key k : {Qt::Key_2, decimal, Qt::Key_5}) QTest::keyClick(h.view->windowHandle(), k, Qt::KeypadModifier);
+        EXPECT_EQ(h.text("Text4"), "2.5");
+        EXPECT_EQ(h.text("Text10"), "1.25");
+        EXPECT_EQ(h.text("Lese"), "0") << "the calculator is locked meanwhile";
+    }
+}
+
+TEST(View, ClosingFromTheFrameLetsARateFieldAskFirst)
+{
+    ViewHarness h;
+    h.start();
+    h.run("focus:Text13 type:Text13:7,5 yes");
+    h.view->close();
+    EXPECT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "7,5       ");
+    EXPECT_FALSE(h.w->form.shown());
+
+    ViewHarness quiet;
+    quiet.start();
+    quiet.run("5");
+    quiet.view->close();
+    EXPECT_TRUE(quiet.boxes.shown.empty());
+    EXPECT_FALSE(quiet.w->form.shown());
+}
+
+TEST(View, ADisplayRowDrawsItsWholeTextOnOneLine)
+{
+    ViewHarness h;
+    h.start();
+    for (const char* row : {"T2", "T10"}) {
+        for (int length : {9, 15, 20}) {
+            std::string text = "+ ";
+            for (int i = 0; static_cast<int>(text.size()) < length; ++i) text += char('1' + i % 9);
+            h.w->set(&h.c(row), text);
+            auto* l = static_cast<QLabel*>(h.widget(row));
+            const auto [left, right] = inkColumns(l, l->contentsRect());
+            const QRect tight = QFontMetrics(l->font()).tightBoundingRect(QString::fromStdString(text));
+            SCOPED_TRACE(std::string(row) + " " + text);
+            EXPECT_GT(left, l->contentsRect().left()) << "cut at the left";
+            EXPECT_LE(right, l->contentsRect().right());
+            EXPECT_GE(right - left + 1, tight.width() - 3) << "only part of the text is drawn"; // antialiased edges
+            EXPECT_LE(QFontMetrics(l->font()).height(), l->contentsRect().height()) << "taller than its row";
+        }
+    }
+}
+
+TEST(View, TheTapesLastLineStaysInTheWindow)
+{
+    ViewHarness h;
+    h.start();
+    auto* tape = static_cast<QListView*>(h.widget("List1"));
+    auto lastLineInSight = [&] {
+        const QModelIndex last = tape->model()->index(tape->model()->rowCount() - 1, 0);
+        const QRect line(tape->viewport()->mapTo(h.view.get(), tape->visualRect(last).topLeft()),
+                         tape->visualRect(last).size());
+        return tape->viewport()->rect().contains(tape->visualRect(last)) && h.view->rect().contains(line);
+    };
+    std::string clicks;
+    for (int i = 0; i < 24; ++i) clicks += "1 + ";
+    h.run(clicks);
+    ASSERT_EQ(h.tape().size(), 25u);
+    EXPECT_TRUE(lastLineInSight()) << "after 25 lines";
+
+    h.w->form.setItems(*h.w->List1, std::vector<std::string>(32766, "+000001.00"));
+    h.run("7");
+    ASSERT_EQ(h.tape().size(), 32767u);
+    EXPECT_EQ(h.tape().back(), "+000007.00");
+    EXPECT_TRUE(lastLineInSight()) << "after 32767 lines";
+    EXPECT_EQ(tape->textElideMode(), Qt::ElideNone);
+}
+
+TEST(View, QuestionsAreInBokmaalAndAsWideAsTheirTitle)
+{
+    ViewHarness h;
+    h.start();
+    struct Seen { QStringList buttons; int width = 0, titleWidth = 0; };
+    // Enter answers Ja, Escape Nei.
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        Seen seen;
+        QTimer::singleShot(20, [&seen, key] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+            seen.width = box->width();
+            QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+            title.setBold(true);
+            seen.titleWidth = QFontMetrics(title).horizontalAdvance(box->windowTitle());
+            QTest::keyClick(box, key);
+        });
+        const bool yes = static_cast<QtMessageBoxes&>(h.realBoxes).QtMessageBoxes::ask("Endringer i kursfeltet. Vil du lagre ny verdi? ", "Lagring av innskrevne kurser");
+        EXPECT_EQ(yes, key == Qt::Key_Return);
+        seen.buttons.sort();
+        EXPECT_EQ(seen.buttons, (QStringList {"&Ja", "&Nei"}));
+        EXPECT_GE(seen.width, seen.titleWidth + 100) << "room for the title beside the frame's buttons";
+    }
+}
+
+TEST(View, QtsOwnTextsAreInBokmaal)
+{
+    ViewHarness h;
+    h.start();
+    std::unique_ptr<QMenu> menu(field(h, "Text13")->createStandardContextMenu());
+    QStringList texts;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) texts << a->text().section('\t', 0, 0);
+    EXPECT_EQ(texts, (QStringList {"&Angre", "&Gjør om", "Klipp &ut", "&Kopier", "&Lim inn", "Slett", "Merk alt"}));
+}
+
+TEST(View, AFieldShowsItsTextFromTheStartOnceLeft)
+{
+    ViewHarness h;
+    h.dir.write("Tkst.krs", "GBP       ");
+    h.start();
+    h.run("focus:Text15 no key:9 no key:9"); // Tab into the name field and on
+    ASSERT_EQ(h.boxes.shown.size(), 2u);
+    for (const char* name : {"Text16", "Text17"}) {
+        EXPECT_EQ(field(h, name)->cursorPosition(), 0) << name;
+        QLineEdit* e = field(h, name);
+        const int left = inkColumns(e, e->rect().adjusted(2, 2, -2, -2)).first;
+        EXPECT_GE(left, 0) << name << " shows no text";
+        EXPECT_LT(left, 6) << name << " is scrolled";
+    }
+}
+
+TEST(View, TheJournalBoxShowsEveryNameWholeAndItsListIsWideEnough)
+{
+    ViewHarness h;
+    h.start();
+    auto* combo = static_cast<QComboBox*>(h.widget("Combo1"));
+    EXPECT_EQ(combo->completer(), nullptr);
+    EXPECT_EQ(combo->view()->textElideMode(), Qt::ElideNone);
+    for (const std::string& name : h.w->Combo1->items) {
+        h.w->set(h.w->Combo1, name);
+        QLineEdit* e = combo->lineEdit();
+        EXPECT_LE(QFontMetrics(e->font()).horizontalAdvance(QString::fromStdString(name)), e->contentsRect().width() - 4)
+            << name;
+        EXPECT_EQ(e->cursorPosition(), 0) << name;
+        EXPECT_GE(combo->view()->minimumWidth(), QFontMetrics(combo->view()->font()).horizontalAdvance(QString::fromStdString(name)))
+            << name;
+    }
+}
