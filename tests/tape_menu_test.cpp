@@ -7,6 +7,7 @@
 #include "tape/tape_menu.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -94,6 +95,17 @@ TEST(TapeMenu, CopiesTheLineTheWholeTapeAndEachRowAsShown)
     h.run("click:Command10");
     h.choose("List1", "Kopier linje", 0);
     EXPECT_EQ(h.clipboard.texts.back(), "  Kl: 14:05:09      ");
+
+    // A tape too long to hold whole on the clipboard is refused, not cut.
+    const size_t copies = h.clipboard.texts.size();
+    ASSERT_EQ(h.tape().size(), 6u); // six records of 20 characters
+    copyTape(*h.w, 6 * 21 - 1);
+    EXPECT_EQ(h.clipboard.texts.size(), copies);
+    ASSERT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_EQ(h.boxes.shown[0].text, "Strimmelen er for lang til å kopieres.\r\nLagre den som tekst i stedet.");
+    copyTape(*h.w, 6 * 21);
+    EXPECT_EQ(h.clipboard.texts.back().size(), 6u * 21);
+    EXPECT_EQ(h.boxes.shown.size(), 1u);
 }
 
 TEST(TapeMenu, PrintAndSaveGetTheHeadingAndEveryLine)
@@ -132,28 +144,32 @@ TEST(TapeMenu, PrintAndSaveGetTheHeadingAndEveryLine)
 
 TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
 {
+    const std::string file = "/hjem/strimmel.pdf";
     const struct {
         const char* entry;
         TapeOutcome outcome;
+        std::string where;
         const char* title;
         const char* text;
     } cases[] = {
-        {"Lagre strimmelen som …", TapeOutcome::Done, nullptr, nullptr},
-        {"Lagre strimmelen som …", TapeOutcome::Cancelled, nullptr, nullptr},
-        {"Lagre strimmelen som …", TapeOutcome::NotOpened, "Lagre strimmelen",
+        {"Lagre strimmelen som …", TapeOutcome::Done, file, nullptr, nullptr},
+        {"Lagre strimmelen som …", TapeOutcome::Cancelled, file, nullptr, nullptr},
+        {"Lagre strimmelen som …", TapeOutcome::NotOpened, file, "Lagre strimmelen",
          "Kan ikke lagre strimmelen i /hjem/strimmel.pdf.\r\n"
          "Mappen finnes ikke, eller programmet får ikke skrive i den.\r\nIngen fil er laget eller endret."},
-        {"Lagre strimmelen som …", TapeOutcome::NotWritten, "Lagre strimmelen",
+        {"Lagre strimmelen som …", TapeOutcome::NotWritten, file, "Lagre strimmelen",
          "Kan ikke lagre strimmelen i /hjem/strimmel.pdf.\r\n"
          "Disken er full, eller skrivingen ble avbrutt.\r\nIngen fil er laget eller endret."},
-        {"Skriv ut strimmelen …", TapeOutcome::Cancelled, nullptr, nullptr},
-        {"Skriv ut strimmelen …", TapeOutcome::NotPrinted, "Skriv ut strimmelen",
-         "Strimmelen ble ikke skrevet ut til /hjem/strimmel.pdf.\r\nSkriveren tok ikke imot utskriften."},
+        {"Skriv ut strimmelen …", TapeOutcome::Cancelled, "", nullptr, nullptr},
+        {"Skriv ut strimmelen …", TapeOutcome::NotPrinted, file, "Skriv ut strimmelen",
+         "Strimmelen ble ikke skrevet ut til /hjem/strimmel.pdf.\r\nFilen kunne ikke skrives."},
+        {"Skriv ut strimmelen …", TapeOutcome::NotPrinted, "", "Skriv ut strimmelen",
+         "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."},
     };
     for (const auto& c : cases) {
         TapeHarness h;
         h.start();
-        h.output.result.outcome = c.outcome;
+        h.output.result = {c.outcome, c.where};
         h.choose("List1", c.entry);
         if (!c.title) {
             EXPECT_TRUE(h.boxes.shown.empty()) << c.entry;

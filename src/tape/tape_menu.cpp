@@ -63,28 +63,33 @@ TapeDocument tapeDocument(MainWindow& w)
     return d;
 }
 
-std::string tapeText(MainWindow& w)
-{
-    std::string text;
-    for (int i = 0; i < w.tapeCount(); ++i) text += w.tapeLine(i) + "\n";
-    return text;
-}
-
 void copyTapeLine(MainWindow& w, int line)
 {
     if (line >= 0 && line < w.tapeCount()) copyText(w, w.tapeLine(line));
 }
 
-void copyTape(MainWindow& w) { copyText(w, tapeText(w)); }
+void copyTape(MainWindow& w, std::size_t maxBytes)
+{
+    std::string text;
+    for (int i = 0; i < w.tapeCount(); ++i) {
+        text += w.tapeLine(i) + "\n";
+        if (text.size() > maxBytes) {
+            w.boxes.warn("Strimmelen er for lang til å kopieres.\r\nLagre den som tekst i stedet.", "Kopier strimmelen");
+            return;
+        }
+    }
+    copyText(w, text);
+}
 
 void printTape(MainWindow& w)
 {
     if (!w.tapeOutput) return;
     const TapeResult r = w.tapeOutput->print(tapeDocument(w));
-    if (r.outcome != TapeOutcome::Done && r.outcome != TapeOutcome::Cancelled)
-        w.boxes.warn("Strimmelen ble ikke skrevet ut" + (r.where.empty() ? std::string() : " til " + r.where) +
-                         ".\r\nSkriveren tok ikke imot utskriften.",
-                     "Skriv ut strimmelen");
+    if (r.outcome == TapeOutcome::Done || r.outcome == TapeOutcome::Cancelled) return;
+    // Printed to a file (the print dialog offers PDF), or to a printer.
+    w.boxes.warn(r.where.empty() ? "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."
+                                 : "Strimmelen ble ikke skrevet ut til " + r.where + ".\r\nFilen kunne ikke skrives.",
+                 "Skriv ut strimmelen");
 }
 
 void saveTape(MainWindow& w)
@@ -107,7 +112,7 @@ void bindTapeMenu(MainWindow& w)
 {
     w.List1->contextActions = {
         {copyLineCaption, [&w](int line) { copyTapeLine(w, line); }, true},
-        {copyTapeCaption, [&w](int) { copyTape(w); }},
+        {copyTapeCaption, [&w](int) { copyTape(w, maxCopiedBytes); }},
         {printTapeCaption, [&w](int) { printTape(w); }},
         {saveTapeCaption, [&w](int) { saveTape(w); }},
     };

@@ -9,6 +9,7 @@
 
 #include "tape/tape_output.h"
 
+#include <cstddef>
 #include <string>
 
 namespace valkalk {
@@ -21,15 +22,18 @@ inline constexpr const char* printTapeCaption = "Skriv ut strimmelen …";
 inline constexpr const char* saveTapeCaption = "Lagre strimmelen som …";
 inline constexpr const char* copyRowCaption = "Kopier";
 
+// The most "Kopier strimmelen" puts on the clipboard; a longer tape is
+// refused with a warning rather than held whole in memory (it can still be
+// saved as text, which goes a block at a time).
+inline constexpr std::size_t maxCopiedBytes = 64u << 20;
+
 // The tape with its heading (the journal's name, the clock's date and
 // time) as it stands now.
 TapeDocument tapeDocument(MainWindow& w);
-// Every line of the tape, each ended by a line feed: the clipboard's text
-// and a saved text file alike.
-std::string tapeText(MainWindow& w);
 
 void copyTapeLine(MainWindow& w, int line);
-void copyTape(MainWindow& w);
+// Every line, each ended by a line feed, as a saved text file holds them.
+void copyTape(MainWindow& w, std::size_t maxBytes);
 void printTape(MainWindow& w);
 void saveTape(MainWindow& w);
 
