@@ -156,7 +156,7 @@ TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
         {"Lagre strimmelen som …", TapeOutcome::Cancelled, file, nullptr, nullptr},
         {"Lagre strimmelen som …", TapeOutcome::NotOpened, file, "Lagre strimmelen",
          "Kan ikke lagre strimmelen i /hjem/strimmel.pdf.\r\n"
-         "Mappen finnes ikke, eller programmet får ikke skrive i den.\r\nIngen fil er laget eller endret."},
+         "Mappen finnes ikke, eller programmet får ikke skrive der.\r\nIngen fil er laget eller endret."},
         {"Lagre strimmelen som …", TapeOutcome::NotWritten, file, "Lagre strimmelen",
          "Kan ikke lagre strimmelen i /hjem/strimmel.pdf.\r\n"
          "Disken er full, eller skrivingen ble avbrutt.\r\nIngen fil er laget eller endret."},

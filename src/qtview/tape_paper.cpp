@@ -14,8 +14,6 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
-#include <memory>
-
 namespace valkalk {
 
 namespace {

@@ -100,7 +100,7 @@ void saveTape(MainWindow& w)
     switch (r.outcome) {
     case TapeOutcome::Done:
     case TapeOutcome::Cancelled: return;
-    case TapeOutcome::NotOpened: why = "Mappen finnes ikke, eller programmet får ikke skrive i den."; break;
+    case TapeOutcome::NotOpened: why = "Mappen finnes ikke, eller programmet får ikke skrive der."; break;
     case TapeOutcome::NotWritten:
     case TapeOutcome::NotPrinted: why = "Disken er full, eller skrivingen ble avbrutt."; break;
     }

@@ -386,7 +386,7 @@ private slots:
         QCOMPARE(box.title, std::string("Lagre strimmelen"));
         QCOMPARE(box.icon, BoxIcon::Exclamation);
         const std::string why = fullDisk ? "Disken er full, eller skrivingen ble avbrutt."
-                                         : "Mappen finnes ikke, eller programmet får ikke skrive i den.";
+                                         : "Mappen finnes ikke, eller programmet får ikke skrive der.";
         QCOMPARE(box.text, "Kan ikke lagre strimmelen i " + f.target.path.toStdString() + ".\r\n" + why +
                                "\r\nIngen fil er laget eller endret.");
         QCOMPARE(f.dir.files(), files); // the old file as it was, no half-written one beside it
