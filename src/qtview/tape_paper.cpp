@@ -267,7 +267,7 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
     bool whole = false;
     if (target.format == TapeFormat::Text) {
         TextLines lines(doc, file);
-        whole = runSteps(lines, &file, doc.lineCount, linesAtOnce, parent_, title, label);
+        whole = runSteps(lines, &file, doc.lineCount, textLinesAtOnce, parent_, title, label);
     } else {
         QPdfWriter writer(&file);
         writer.setTitle(qs(doc.title));

@@ -49,8 +49,11 @@ public:
     std::function<SaveTarget(QWidget* parent, const QString& name)> chooseTarget = askForTarget;
     std::function<bool(QPrinter& printer, QWidget* parent)> setUpPrinter = askForPrinter;
     // A tape this long or shorter is written at once, too quick to show
-    // progress for; a longer one in steps behind the progress dialog.
+    // progress for; a longer one in steps behind the progress dialog. Text
+    // goes about a hundred times faster than pages (a 32767-line tape:
+    // some 10 ms against half a second).
     int linesAtOnce = 2000;
+    int textLinesAtOnce = 100000;
 
 private:
     QWidget* parent_ = nullptr;

@@ -304,13 +304,17 @@ private slots:
 
     void textIsExactlyTheLines()
     {
-        // Read back with a letter outside ASCII, then more lines typed.
-        Fixture f(rec("+000005.00") + rec("Ikke fullført") + rec("= 8"));
+        // Read back with a letter outside ASCII, then more lines typed;
+        // long enough to go in blocks behind the progress dialog.
+        Fixture f(journalOf(2500));
+        f.paper.textLinesAtOnce = 1000;
         f.click("Command10");
         for (const char* name : {"Number(2)", "Operator(0)", "Number(1)", "liksom"}) f.click(name);
         f.target = {QString::fromStdString((f.dir.path() / "strimmel.txt").string()), TapeFormat::Text};
-        f.chooseOnTape("Lagre strimmelen som …", 0);
+        Watch watch;
+        f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
         QTRY_VERIFY(f.dir.exists("strimmel.txt"));
+        QVERIFY(watch.progressSeen);
         const std::string text = f.dir.read("strimmel.txt");
         QCOMPARE(text, f.tapeText());
         QVERIFY(text.find("Ikke fullført       \n") != std::string::npos); // UTF-8, the record's blanks kept
