@@ -6,6 +6,7 @@
 #include "qtview/qt_services.h"
 #include "qtview/qt_web_client.h"
 #include "qtview/single_window.h"
+#include "qtview/tape_paper.h"
 
 #include <QApplication>
 
@@ -50,15 +51,20 @@ int main(int argc, char** argv)
 
     valkalk::SystemClock clock;
     valkalk::QtMousePointer pointer;
+    valkalk::QtClipboard clipboard;
+    valkalk::QtTapeOutput paper;
     auto window = valkalk::makeMainWindow(".", boxes, clock);
     // Gone before the window: a fetch still under way then answers nobody.
     valkalk::QtWebClient web;
     window->web = &web;
     window->pointer = &pointer;
+    window->clipboard = &clipboard;
+    window->tapeOutput = &paper;
     valkalk::startUp(*window);
 
     valkalk::FormView view(window->form);
     boxes.setParent(&view);
+    paper.setParent(&view);
     valkalk::WindowRendezvous rendezvous(*claim, &view);
     window->onExit = [&view] {
         view.hide();

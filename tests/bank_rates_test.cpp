@@ -176,7 +176,7 @@ struct FetchHarness : Harness {
         w->web = &web;
         w->pointer = &pointer;
     }
-    void ask(const char* control) { c(control).contextActions.at(0).run(); }
+    void ask(const char* control) { c(control).contextActions.at(0).run(-1); }
 };
 
 } // namespace
@@ -245,7 +245,7 @@ TEST(RateFetch, WithoutAWebClientItWarnsAndChangesNothing)
     Harness h;
     h.start();
     h.run("5 type:Text13:6.5 type:Text19:nede");
-    h.c("Text13").contextActions.at(0).run();
+    h.c("Text13").contextActions.at(0).run(-1);
     ASSERT_EQ(h.boxes.shown.size(), 1u);
     EXPECT_EQ(h.boxes.shown[0].title, "Kurser fra Norges Bank");
     EXPECT_EQ(h.boxes.shown[0].icon, BoxIcon::Exclamation);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the core asks of the world besides files: modal message boxes, the
-// clock and the mouse pointer. The Qt view supplies the real ones; tests
-// supply fakes that answer questions from a script and fix the time.
+// clock, the mouse pointer and the clipboard. The Qt view supplies the
+// real ones; tests supply fakes that answer questions from a script and
+// fix the time.
 #pragma once
 
 #include <string>
@@ -61,6 +62,13 @@ class MousePointer {
 public:
     virtual ~MousePointer() = default;
     virtual void set(PointerShape shape) = 0;
+};
+
+// The desktop's clipboard; text in UTF-8.
+class Clipboard {
+public:
+    virtual ~Clipboard() = default;
+    virtual void setText(const std::string& text) = 0;
 };
 
 // " hh:mm:ss" and "mm-dd-yyyy", whatever the user's regional settings.

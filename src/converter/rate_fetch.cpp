@@ -104,7 +104,7 @@ void fetchTodaysRates(MainWindow& w)
 void bindRateFetch(MainWindow& w)
 {
     for (Control* c : {w.Text13, w.Text7, w.Text8, w.Text9, w.Text11, w.Text15, w.Text16, &w.form.get("Label11")})
-        c->contextActions.push_back({fetchRatesCaption, [&w] { fetchTodaysRates(w); }});
+        c->contextActions.push_back({fetchRatesCaption, [&w](int) { fetchTodaysRates(w); }});
 }
 
 } // namespace valkalk

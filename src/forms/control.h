@@ -39,10 +39,13 @@ struct Font {
 
 // An entry a control adds to its context menu (after a text field's own
 // entries). Choosing it runs only its handler: the right click that opens
-// the menu moves no focus and clicks nothing.
+// the menu moves no focus, selects nothing and clicks nothing.
 struct ContextAction {
     std::string caption;
-    std::function<void()> run;
+    // Given the list line the menu was opened on: the line under the mouse,
+    // or the current line when the keyboard opened it; -1 for none.
+    std::function<void(int line)> run;
+    bool needsLine = false; // offered only where the menu was opened on a line
 };
 
 struct Control {

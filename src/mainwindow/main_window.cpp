@@ -7,6 +7,7 @@
 #include "journal/journal.h"
 #include "keyboard/keyboard.h"
 #include "mainwindow/control_table.h"
+#include "tape/tape_menu.h"
 
 namespace valkalk {
 
@@ -74,6 +75,7 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     bindJournal(*this);
     bindHelp(*this);
     bindRateFetch(*this);
+    bindTapeMenu(*this);
 }
 
 std::unique_ptr<MainWindow> makeMainWindow(const std::filesystem::path& folder, MessageBoxes& boxes, Clock& clock)

@@ -11,6 +11,7 @@
 #include "common/services.h"
 #include "common/web_client.h"
 #include "forms/form.h"
+#include "tape/tape_output.h"
 
 #include <array>
 #include <filesystem>
@@ -36,6 +37,10 @@ struct MainWindow {
     // today's rates fails as having no connection.
     WebClient* web = nullptr;
     MousePointer* pointer = nullptr;
+    // Set by whoever shows the window; without them the tape's menu copies,
+    // prints and saves nothing.
+    Clipboard* clipboard = nullptr;
+    TapeOutput* tapeOutput = nullptr;
     bool fetchingRates = false; // a fetch of today's rates is under way
 
     // The controls the operations touch, by their names.
@@ -53,7 +58,9 @@ struct MainWindow {
     // Small helpers the operations share.
     void set(Control* c, std::string text) { form.setText(*c, std::move(text)); }
     void enable(Control* c, bool on) { form.setEnabled(*c, on); }
+    // The tape's lines are read through these two alone.
     int tapeCount() const { return static_cast<int>(List1->items.size()); }
+    std::string tapeLine(int i) const { return List1->items[static_cast<size_t>(i)]; }
     void addTapeLine(std::string line) { form.addItem(*List1, std::move(line)); }
 };
 

@@ -6,7 +6,7 @@
 
 namespace valkalk {
 
-void popUpContextMenu(Control& c, QWidget* w, QPoint at)
+void popUpContextMenu(Control& c, QWidget* w, QPoint at, int line)
 {
     auto* edit = qobject_cast<QLineEdit*>(w);
     QMenu* menu = edit ? edit->createStandardContextMenu() : new QMenu(w);
@@ -14,9 +14,10 @@ void popUpContextMenu(Control& c, QWidget* w, QPoint at)
     if (edit) menu->addSeparator();
     for (const ContextAction& a : c.contextActions) {
         QAction* action = menu->addAction(QString::fromStdString(a.caption));
+        action->setEnabled(!a.needsLine || line >= 0);
         // Queued: the menu is closed and gone from the screen before the
         // handler runs (and may open a box of its own).
-        QObject::connect(action, &QAction::triggered, w, [run = a.run] { run(); }, Qt::QueuedConnection);
+        QObject::connect(action, &QAction::triggered, w, [run = a.run, line] { run(line); }, Qt::QueuedConnection);
     }
     menu->popup(at);
 }

@@ -13,7 +13,8 @@ class QWidget;
 
 namespace valkalk {
 
-// Opens the menu at a global position and returns at once.
-void popUpContextMenu(Control& c, QWidget* w, QPoint at);
+// Opens the menu at a global position and returns at once; line is the
+// list line it was opened on (-1 for none), handed to the chosen entry.
+void popUpContextMenu(Control& c, QWidget* w, QPoint at, int line);
 
 } // namespace valkalk

@@ -350,12 +350,10 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
         syncText(*c, w);
         w->setEnabled(c->enabled);
         w->setVisible(c->visible);
-        if (!c->contextActions.empty()) {
-            // The menu key; a right click is caught at the window (handleMouse).
-            w->setContextMenuPolicy(Qt::CustomContextMenu);
-            connect(w, &QWidget::customContextMenuRequested, this,
-                    [w, c = c.get()](QPoint at) { popUpContextMenu(*c, w, w->mapToGlobal(at)); });
-        }
+        // Its menu opens from the window alone: a right click (handleMouse),
+        // the menu key or Shift+F10 (popUpFromKeyboard). A context-menu
+        // event of the platform's own would open a second one.
+        if (!c->contextActions.empty()) w->setContextMenuPolicy(Qt::PreventContextMenu);
     }
     form.setObserver(this);
     qApp->installEventFilter(this);
@@ -613,9 +611,17 @@ bool FormView::handleMouse(QEvent* event)
     Control* c = controlFor(childAt(me->position().toPoint()));
     if (me->button() == Qt::RightButton && c && c->enabled && !c->contextActions.empty()) {
         // The menu without a focus move: Qt would give the field the focus
-        // first and run the model's focus handling (and its questions).
-        if (event->type() == QEvent::MouseButtonPress)
-            popUpContextMenu(*c, widgets_.value(c), me->globalPosition().toPoint());
+        // first and run the model's focus handling (and its questions), and
+        // a list would select the line under the mouse.
+        if (event->type() == QEvent::MouseButtonPress) {
+            QWidget* w = widgets_.value(c);
+            int line = -1;
+            if (auto* v = qobject_cast<QListView*>(w)) {
+                const QModelIndex i = v->indexAt(v->viewport()->mapFrom(this, me->position().toPoint()));
+                line = i.isValid() ? i.row() : -1;
+            }
+            popUpContextMenu(*c, w, me->globalPosition().toPoint(), line);
+        }
         return true;
     }
     if (event->type() == QEvent::MouseMove) {
@@ -668,14 +674,34 @@ bool FormView::handleMouse(QEvent* event)
     }
 }
 
+void FormView::popUpFromKeyboard(Control& c)
+{
+    QWidget* w = widgets_.value(&c);
+    if (!w || !w->isVisible()) return;
+    // Below the current line of a list, the middle of anything else.
+    QPoint at = w->rect().center();
+    int line = -1;
+    if (auto* v = qobject_cast<QListView*>(w); v && v->currentIndex().isValid()) {
+        line = v->currentIndex().row();
+        const QRect r = v->visualRect(v->currentIndex()).intersected(v->viewport()->rect());
+        if (!r.isEmpty()) at = v->viewport()->mapTo(w, r.bottomLeft());
+    }
+    popUpContextMenu(c, w, w->mapToGlobal(at), line);
+}
+
 bool FormView::eventFilter(QObject* watched, QEvent* event)
 {
     // Only what arrives at this window, before Qt routes it to a child.
     if (watched != windowHandle()) return false;
     switch (event->type()) {
     case QEvent::KeyPress: {
-        const int code = virtualKeyCode(*static_cast<QKeyEvent*>(event));
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int code = virtualKeyCode(*key);
         if (code) form_.keyDown(code);
+        const bool menuKey = key->key() == Qt::Key_Menu ||
+                             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        if (menuKey && form_.focused() && !form_.focused()->contextActions.empty())
+            popUpFromKeyboard(*form_.focused());
         return false; // never consumed: the focused control gets it next
     }
     case QEvent::MouseButtonPress:

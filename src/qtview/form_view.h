@@ -51,6 +51,7 @@ private:
     void keepLastLineVisible(Control& c);
     void onFocusChanged(QWidget* old, QWidget* now);
     bool handleMouse(QEvent* event);
+    void popUpFromKeyboard(Control& c); // the menu key or Shift+F10
 
     Form& form_;
     QHash<const Control*, QWidget*> widgets_;

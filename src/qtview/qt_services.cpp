@@ -2,6 +2,7 @@
 #include "qtview/qt_services.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -61,6 +62,11 @@ void QtMousePointer::set(PointerShape shape)
     if (shape == PointerShape::Hourglass) QApplication::setOverrideCursor(Qt::WaitCursor);
     else if (shape == PointerShape::Busy) QApplication::setOverrideCursor(Qt::BusyCursor);
     shape_ = shape;
+}
+
+void QtClipboard::setText(const std::string& text)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 } // namespace valkalk

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The real message boxes and mouse pointer, for the core's interfaces.
+// The real message boxes, mouse pointer and clipboard, for the core's
+// interfaces.
 #pragma once
 
 #include "common/services.h"
@@ -26,6 +27,12 @@ public:
 
 private:
     PointerShape shape_ = PointerShape::Default;
+};
+
+// The desktop's clipboard (on X11 the one Ctrl+V pastes from).
+class QtClipboard : public Clipboard {
+public:
+    void setText(const std::string& text) override;
 };
 
 } // namespace valkalk

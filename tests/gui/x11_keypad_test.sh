@@ -3,7 +3,8 @@
 # Real X key events on the real window: keypad digits, point, operators and
 # Ctrl, under an English and a Norwegian layout, checked in the journal; the
 # keypad's decimal key in a currency field; a rate typed and the window
-# closed with Alt+F4 under a window manager; J and N answering the question.
+# closed with Alt+F4 under a window manager; J and N answering the question;
+# the tape's menu opened by the Menu key, Shift+F10 and a right click.
 # Outside CI it skips (77) where a tool is missing; under CI it fails.
 set -u
 valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -156,6 +157,38 @@ run_rate_questions() {
   else echo "FAIL: SEK file after Alt+F4 '$sek'"; fail=1; fi
 }
 
+# The tape's menu from real keys and a real right click: the Menu key and
+# Shift+F10 each open one menu (X sends a context-menu event of its own as
+# well), its first entry copies the line it was opened on, "Kopier" on a
+# display row copies the row, and the journal stays as it was.
+run_tape_menu() {
+  dir="$work/tape"; mkdir -p "$dir"
+  start_app "$dir"
+  click_twips 6870 2325 435 435            # 5
+  click_twips 8025 2325 435 435            # +
+  xdotool mousemove --window "$win" 240 91 click 1   # the tape's second line
+  sleep 0.3
+  cp "$dir/forste.dad" "$work/tape.before"
+  for key in Menu shift+F10; do
+    printf 'x' | xclip -selection clipboard
+    xdotool key "$key"; sleep 0.5
+    menus=$(( $(xdotool search --onlyvisible --pid "$app" | wc -l) - 1 ))
+    xdotool key Down Return; sleep 0.5
+    copied=$(xclip -o -selection clipboard 2>/dev/null)
+    if [ "$menus" -eq 1 ] && [ "$copied" = "+000005.00" ]; then echo "ok: $key opens one menu, which copies the line"
+    else echo "FAIL: $key opened $menus menus and copied '$copied'"; fail=1; fi
+  done
+  xdotool mousemove --window "$win" $(((4965 + 690) / 15)) $(((1515 + 165) / 15)) click 3   # T1
+  sleep 0.5
+  xdotool key Down Return; sleep 0.5
+  copied=$(xclip -o -selection clipboard 2>/dev/null)
+  if [ "$copied" = "5" ]; then echo "ok: a right click on a display row copies it"
+  else echo "FAIL: the display row's Kopier copied '$copied'"; fail=1; fi
+  if cmp -s "$dir/forste.dad" "$work/tape.before"; then echo "ok: the menus left the journal alone"
+  else echo "FAIL: the journal changed under the menus"; fail=1; fi
+  stop_app
+}
+
 # The real program killed (SIGKILL) at random moments while the mouse
 # works it: the journal is always whole records of the kinds it may hold.
 run_killed() {
@@ -191,6 +224,7 @@ for layout in us no; do
   run_keypad "$layout"
   run_currency_field "$layout"
 done
+run_tape_menu
 # Questions and Alt+F4 as on a desktop: under a window manager.
 openbox >"$work/openbox.log" 2>&1 &
 wm=$!

@@ -4,6 +4,7 @@
 
 #include "common/services.h"
 #include "common/web_client.h"
+#include "tape/tape_output.h"
 
 #include <deque>
 #include <functional>
@@ -62,6 +63,37 @@ public:
     std::vector<std::string> urls;
     std::size_t cap = 0;
     std::function<void(const WebReply&)> pending;
+};
+
+class RecordingClipboard : public Clipboard {
+public:
+    void setText(const std::string& t) override { texts.push_back(t); }
+    std::vector<std::string> texts; // every text put there, in order
+};
+
+// Takes every print and save at once with a scripted outcome, and keeps
+// the document as it read it then: its heading and all its lines.
+class RecordingTapeOutput : public TapeOutput {
+public:
+    struct Job {
+        bool printed = false;
+        TapeDocument doc;
+        std::vector<std::string> lines;
+    };
+    TapeResult print(const TapeDocument& doc) override { return take(true, doc); }
+    TapeResult save(const TapeDocument& doc) override { return take(false, doc); }
+
+    TapeResult result {TapeOutcome::Done, "/hjem/strimmel.pdf"};
+    std::vector<Job> jobs;
+
+private:
+    TapeResult take(bool printed, const TapeDocument& doc)
+    {
+        Job job {printed, doc, {}};
+        for (int i = 0; i < doc.lineCount; ++i) job.lines.push_back(doc.line(i));
+        jobs.push_back(std::move(job));
+        return result;
+    }
 };
 
 class FixedClock : public Clock {

@@ -1,0 +1,291 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qtview/tape_paper.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QPageRanges>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace valkalk {
+
+namespace {
+
+const QString pdfFilter = QStringLiteral("PDF-dokument (*.pdf)");
+const QString textFilter = QStringLiteral("Ren tekst (*.txt)");
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+// One piece of work done in steps: a page, or a block of lines.
+class Steps {
+public:
+    virtual ~Steps() = default;
+    virtual bool step() = 0; // false once everything is written
+    virtual int linesDone() const = 0;
+};
+
+// A till roll's pages on a painter that is already at work on a paged
+// device, one page a step. Pages outside what the printer was asked for
+// are laid out but not drawn, so the numbers stay those of the whole roll.
+class RollPages : public Steps {
+public:
+    RollPages(const TapeDocument& doc, QPainter& painter, std::function<bool(int page)> wanted)
+        : doc_(doc), painter_(painter), wanted_(std::move(wanted))
+    {
+        QFont font(QStringLiteral("Liberation Mono"));
+        font.setStyleHint(QFont::TypeWriter);
+        font.setFixedPitch(true);
+        font.setPointSizeF(10);
+        painter_.setFont(font);
+        bold_ = font;
+        bold_.setBold(true);
+
+        const QFontMetricsF fm(font, painter_.device());
+        ascent_ = fm.ascent();
+        lineHeight_ = fm.lineSpacing();
+        const qreal charWidth = fm.horizontalAdvance(QLatin1Char('0'));
+        const QPaintDevice* device = painter_.device();
+        const qreal width = device->width(), height = device->height();
+        chars_ = qMax(1, qMin(rollChars, static_cast<int>(width / charWidth)));
+        left_ = (width - chars_ * charWidth) / 2;
+        right_ = left_ + chars_ * charWidth;
+        headingRows_ = 0;
+        for (const std::string& h : doc_.heading) headingRows_ += static_cast<int>(pieces(qs(h)).size());
+        bottom_ = height;
+        const qreal body = height - (headingRows_ + 1) * lineHeight_ - 2 * lineHeight_;
+        bodyRows_ = qMax(1, static_cast<int>(body / lineHeight_));
+    }
+
+    bool step() override
+    {
+        ++page_;
+        const bool ink = wanted_(page_);
+        if (ink) {
+            if (inked_++ > 0) static_cast<QPagedPaintDevice*>(painter_.device())->newPage();
+            drawFrame();
+        }
+        qreal y = (headingRows_ + 1) * lineHeight_;
+        for (int row = 0; row < bodyRows_ && more(); ++row, y += lineHeight_) {
+            const QString text = nextRow();
+            if (ink) painter_.drawText(QPointF(left_, y + ascent_), text);
+        }
+        return more();
+    }
+    int linesDone() const override { return next_; }
+
+private:
+    // 32 characters of 10 point: a roll 80 mm wide, margins included.
+    static constexpr int rollChars = 32;
+
+    // A text in rows of the roll's width; an empty one is one empty row.
+    QStringList pieces(const QString& text) const
+    {
+        QStringList rows;
+        for (qsizetype at = 0; at < text.size(); at += chars_) rows << text.mid(at, chars_);
+        if (rows.isEmpty()) rows << QString();
+        return rows;
+    }
+    bool more() const { return !pending_.isEmpty() || next_ < doc_.lineCount; }
+    QString nextRow()
+    {
+        if (pending_.isEmpty()) pending_ = pieces(qs(doc_.line(next_++)));
+        return pending_.takeFirst();
+    }
+    void drawFrame()
+    {
+        painter_.save();
+        painter_.setFont(bold_);
+        qreal y = 0;
+        for (const std::string& h : doc_.heading)
+            for (const QString& row : pieces(qs(h))) {
+                painter_.drawText(QPointF(left_, y + ascent_), row);
+                y += lineHeight_;
+            }
+        painter_.restore();
+        painter_.save();
+        painter_.setPen(QPen(Qt::black, lineHeight_ / 20));
+        const qreal rule = y + lineHeight_ / 2;
+        painter_.drawLine(QPointF(left_, rule), QPointF(right_, rule));
+        painter_.restore();
+        const QRectF foot(left_, bottom_ - lineHeight_, right_ - left_, lineHeight_);
+        painter_.drawText(foot, Qt::AlignRight | Qt::AlignBottom, qs(doc_.pageLabel(page_)));
+    }
+
+    const TapeDocument& doc_;
+    QPainter& painter_;
+    std::function<bool(int)> wanted_;
+    QFont bold_;
+    qreal ascent_ = 0, lineHeight_ = 0, left_ = 0, right_ = 0, bottom_ = 0;
+    int chars_ = rollChars, headingRows_ = 0, bodyRows_ = 1;
+    int page_ = 0, inked_ = 0, next_ = 0;
+    QStringList pending_; // the rest of a line wider than the roll
+};
+
+// The lines as UTF-8, each ended by a line feed, a block a step.
+class TextLines : public Steps {
+public:
+    TextLines(const TapeDocument& doc, QSaveFile& file) : doc_(doc), file_(file) {}
+    bool step() override
+    {
+        QByteArray block;
+        for (int end = qMin(doc_.lineCount, next_ + blockLines); next_ < end; ++next_) {
+            block += QByteArray::fromStdString(doc_.line(next_));
+            block += '\n';
+        }
+        file_.write(block); // a failure stays with the file
+        return next_ < doc_.lineCount;
+    }
+    int linesDone() const override { return next_; }
+
+private:
+    static constexpr int blockLines = 1000;
+    const TapeDocument& doc_;
+    QSaveFile& file_;
+    int next_ = 0;
+};
+
+// Runs the steps to their end, to a failed write into file, or until the
+// user stops them: false then. A short tape at once; a long one behind a
+// window-modal progress dialog, which lets the window draw between steps
+// and takes all its input.
+bool runSteps(Steps& steps, const QFileDevice* file, int lines, int linesAtOnce, QWidget* parent, const QString& title,
+              const QString& label)
+{
+    auto failed = [file] { return file && file->error() != QFileDevice::NoError; };
+    if (lines <= linesAtOnce) {
+        while (steps.step() && !failed()) {}
+        return true;
+    }
+    QProgressDialog progress(label, QStringLiteral("Avbryt"), 0, lines, parent);
+    progress.setWindowTitle(title);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0); // up with the first step: from then on the window takes no input
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setValue(0);
+    for (bool more = true; more;) {
+        more = steps.step() && !failed();
+        progress.setValue(qMax(1, steps.linesDone())); // draws, and hears "Avbryt"
+        if (progress.wasCanceled()) return false;
+    }
+    return true;
+}
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// Without a window manager no window is active once a dialog has gone.
+void backToWindow(QWidget* parent)
+{
+    if (parent) parent->activateWindow();
+}
+
+} // namespace
+
+SaveTarget QtTapeOutput::askForTarget(QWidget* parent, const QString& name)
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    QFileDialog dialog(parent, QStringLiteral("Lagre strimmelen som"), folder);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({pdfFilter, textFilter});
+    // The name goes without its type, which the chosen filter adds.
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        dialog.setDefaultSuffix(filter == textFilter ? QStringLiteral("txt") : QStringLiteral("pdf"));
+    });
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    const QString path = dialog.selectedFiles().constFirst();
+    // A type typed with the name wins over the filter.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const bool text = suffix == QLatin1String("txt") || (suffix != QLatin1String("pdf") && dialog.selectedNameFilter() == textFilter);
+    return {path, text ? TapeFormat::Text : TapeFormat::Pdf};
+}
+
+bool QtTapeOutput::askForPrinter(QPrinter& printer, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Skriv ut strimmelen"));
+    return dialog.exec() == QDialog::Accepted;
+}
+
+TapeResult QtTapeOutput::print(const TapeDocument& doc)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(qs(doc.title));
+    printer.setCreator(QStringLiteral("valkalk"));
+    printer.setPageMargins(QMarginsF(10, 12, 10, 12), QPageLayout::Millimeter);
+    const bool chosen = setUpPrinter(printer, parent_);
+    backToWindow(parent_);
+    TapeResult r {TapeOutcome::Cancelled, shown(printer.outputFileName()).toStdString()};
+    if (!chosen) return r;
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        r.outcome = TapeOutcome::NotPrinted;
+        return r;
+    }
+    const bool someRange = printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty();
+    const QPageRanges ranges = printer.pageRanges();
+    RollPages pages(doc, painter, [&](int page) { return !someRange || ranges.contains(page); });
+    const bool whole = runSteps(pages, nullptr, doc.lineCount, linesAtOnce, parent_,
+                                QStringLiteral("Skriv ut strimmelen"), QStringLiteral("Skriver ut strimmelen …"));
+    // Qt's print engines cannot take back a job begun: a stopped print
+    // sends the pages drawn so far, and a print to a file is removed.
+    if (!whole) printer.abort();
+    const bool ended = painter.end();
+    backToWindow(parent_);
+    if (!whole) {
+        if (!printer.outputFileName().isEmpty()) QFile::remove(printer.outputFileName());
+        return r;
+    }
+    r.outcome = ended && printer.printerState() != QPrinter::Error ? TapeOutcome::Done : TapeOutcome::NotPrinted;
+    return r;
+}
+
+TapeResult QtTapeOutput::save(const TapeDocument& doc)
+{
+    const SaveTarget target = chooseTarget(parent_, qs(doc.fileStem));
+    backToWindow(parent_);
+    TapeResult r {TapeOutcome::Cancelled, shown(target.path).toStdString()};
+    if (target.path.isEmpty()) return r;
+
+    QSaveFile file(target.path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        r.outcome = TapeOutcome::NotOpened;
+        return r;
+    }
+    const QString title = QStringLiteral("Lagre strimmelen"), label = QStringLiteral("Lagrer strimmelen …");
+    bool whole = false;
+    if (target.format == TapeFormat::Text) {
+        TextLines lines(doc, file);
+        whole = runSteps(lines, &file, doc.lineCount, textLinesAtOnce, parent_, title, label);
+    } else {
+        QPdfWriter writer(&file);
+        writer.setTitle(qs(doc.title));
+        writer.setCreator(QStringLiteral("valkalk"));
+        writer.setPageSize(QPageSize(QSizeF(80, 297), QPageSize::Millimeter, QStringLiteral("Strimmel")));
+        writer.setPageMargins(QMarginsF(4, 8, 4, 8), QPageLayout::Millimeter);
+        QPainter painter(&writer);
+        RollPages pages(doc, painter, [](int) { return true; });
+        whole = runSteps(pages, &file, doc.lineCount, linesAtOnce, parent_, title, label);
+        painter.end();
+    }
+    backToWindow(parent_);
+    if (!whole) {
+        file.cancelWriting(); // stopped by the user: nothing is kept
+        return r;
+    }
+    r.outcome = file.commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;
+    return r;
+}
+
+} // namespace valkalk

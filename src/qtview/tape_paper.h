@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tape on paper, through Qt's own print support: the print dialog and
+// QPrinter; a save dialog offering PDF (QPdfWriter) and plain text (UTF-8,
+// one line feed after each line), both written through QSaveFile, so a
+// save that fails or is stopped leaves nothing under the chosen name.
+//
+// Paper looks like a till roll: one narrow column of a monospaced font,
+// the lines exactly as the tape holds them (a line wider than the roll
+// goes on in the next row), the heading atop each page and its number at
+// the foot. A saved PDF is a roll 80 mm wide; a print goes on whatever
+// paper the printer has, the roll down its middle.
+//
+// A long tape is written a page (or a block of lines) at a time behind a
+// window-modal progress dialog with "Avbryt": the window keeps drawing,
+// and nothing can change the tape while it is being read.
+#pragma once
+
+#include "tape/tape_output.h"
+
+#include <QString>
+
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace valkalk {
+
+enum class TapeFormat { Pdf, Text };
+
+struct SaveTarget {
+    QString path; // empty: the user said no
+    TapeFormat format = TapeFormat::Pdf;
+};
+
+class QtTapeOutput : public TapeOutput {
+public:
+    void setParent(QWidget* parent) { parent_ = parent; }
+    TapeResult print(const TapeDocument& doc) override;
+    TapeResult save(const TapeDocument& doc) override;
+
+    // Qt's save dialog, in the documents folder, offering name.pdf or .txt.
+    static SaveTarget askForTarget(QWidget* parent, const QString& name);
+    // Qt's print dialog; false when the user said no.
+    static bool askForPrinter(QPrinter& printer, QWidget* parent);
+
+    // What stands for the dialogs: tests answer them without a user and
+    // let the rest run for real.
+    std::function<SaveTarget(QWidget* parent, const QString& name)> chooseTarget = askForTarget;
+    std::function<bool(QPrinter& printer, QWidget* parent)> setUpPrinter = askForPrinter;
+    // A tape this long or shorter is written at once, too quick to show
+    // progress for; a longer one in steps behind the progress dialog. Text
+    // goes about a hundred times faster than pages (a 32767-line tape:
+    // some 10 ms against half a second).
+    int linesAtOnce = 2000;
+    int textLinesAtOnce = 100000;
+
+private:
+    QWidget* parent_ = nullptr;
+};
+
+} // namespace valkalk

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tape/tape_menu.h"
+
+#include "mainwindow/main_window.h"
+
+#include <cstdio>
+
+namespace valkalk {
+
+namespace {
+
+std::string twoDigits(int n)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", n % 100);
+    return buf;
+}
+
+std::string fourDigits(int n)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04d", n % 10000);
+    return buf;
+}
+
+// A journal's name as part of a file name the save offers: its type
+// dropped, and whatever a file name must not hold (a typed name may hold
+// anything) made a "_".
+std::string nameForFile(std::string name)
+{
+    if (const auto dot = name.rfind('.'); dot != std::string::npos && dot > 0) name.erase(dot);
+    for (char& ch : name) {
+        const auto u = static_cast<unsigned char>(ch);
+        const bool fine = u >= 0x80 || (ch >= '0' && ch <= '9') || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') ||
+                          ch == '-' || ch == '_';
+        if (!fine) ch = '_';
+    }
+    return name;
+}
+
+void copyText(MainWindow& w, const std::string& text)
+{
+    if (w.clipboard) w.clipboard->setText(text);
+}
+
+} // namespace
+
+TapeDocument tapeDocument(MainWindow& w)
+{
+    const LocalTime t = w.clock.now();
+    const std::string& journal = w.Combo1->text;
+    TapeDocument d;
+    d.title = "Strimmel fra " + journal;
+    d.heading = {"Journal: " + journal, "Dato: " + twoDigits(t.day) + "." + twoDigits(t.month) + "." + fourDigits(t.year) +
+                                            " kl. " + twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" +
+                                            twoDigits(t.second)};
+    const std::string stem = nameForFile(journal);
+    d.fileStem = "strimmel-" + (stem.empty() ? "" : stem + "-") + fourDigits(t.year) + "-" + twoDigits(t.month) + "-" +
+                 twoDigits(t.day);
+    d.lineCount = w.tapeCount();
+    d.line = [&w](int i) { return w.tapeLine(i); };
+    d.pageLabel = [](int page) { return "Side " + std::to_string(page); };
+    return d;
+}
+
+void copyTapeLine(MainWindow& w, int line)
+{
+    if (line >= 0 && line < w.tapeCount()) copyText(w, w.tapeLine(line));
+}
+
+void copyTape(MainWindow& w, std::size_t maxBytes)
+{
+    std::string text;
+    for (int i = 0; i < w.tapeCount(); ++i) {
+        text += w.tapeLine(i) + "\n";
+        if (text.size() > maxBytes) {
+            w.boxes.warn("Strimmelen er for lang til å kopieres.\r\nLagre den som tekst i stedet.", "Kopier strimmelen");
+            return;
+        }
+    }
+    copyText(w, text);
+}
+
+void printTape(MainWindow& w)
+{
+    if (!w.tapeOutput) return;
+    const TapeResult r = w.tapeOutput->print(tapeDocument(w));
+    if (r.outcome == TapeOutcome::Done || r.outcome == TapeOutcome::Cancelled) return;
+    // Printed to a file (the print dialog offers PDF), or to a printer.
+    w.boxes.warn(r.where.empty() ? "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."
+                                 : "Strimmelen ble ikke skrevet ut til " + r.where + ".\r\nFilen kunne ikke skrives.",
+                 "Skriv ut strimmelen");
+}
+
+void saveTape(MainWindow& w)
+{
+    if (!w.tapeOutput) return;
+    const TapeResult r = w.tapeOutput->save(tapeDocument(w));
+    std::string why;
+    switch (r.outcome) {
+    case TapeOutcome::Done:
+    case TapeOutcome::Cancelled: return;
+    case TapeOutcome::NotOpened: why = "Mappen finnes ikke, eller programmet får ikke skrive der."; break;
+    case TapeOutcome::NotWritten:
+    case TapeOutcome::NotPrinted: why = "Disken er full, eller skrivingen ble avbrutt."; break;
+    }
+    w.boxes.warn("Kan ikke lagre strimmelen i " + r.where + ".\r\n" + why + "\r\nIngen fil er laget eller endret.",
+                 "Lagre strimmelen");
+}
+
+void bindTapeMenu(MainWindow& w)
+{
+    w.List1->contextActions = {
+        {copyLineCaption, [&w](int line) { copyTapeLine(w, line); }, true},
+        {copyTapeCaption, [&w](int) { copyTape(w, maxCopiedBytes); }},
+        {printTapeCaption, [&w](int) { printTape(w); }},
+        {saveTapeCaption, [&w](int) { saveTape(w); }},
+    };
+    for (Control* row : {w.T[1], w.T[2], w.T[3], w.T[4], w.T[5], w.T[6], w.T[7], w.T10})
+        row->contextActions = {{copyRowCaption, [&w, row](int) { copyText(w, row->text); }}};
+}
+
+} // namespace valkalk

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tape as a paper tape: a context menu on the tape copies the line
+// under the mouse or the whole tape, prints it or saves it (PDF or plain
+// text); one on the result row and on each display row copies its text as
+// shown. None of it is a command of the calculator or the journal: it
+// reads the tape and the rows, never writes a control, a journal or the
+// focus, and speaks only when printing or saving fails.
+#pragma once
+
+#include "tape/tape_output.h"
+
+#include <cstddef>
+#include <string>
+
+namespace valkalk {
+
+struct MainWindow;
+
+inline constexpr const char* copyLineCaption = "Kopier linje";
+inline constexpr const char* copyTapeCaption = "Kopier strimmelen";
+inline constexpr const char* printTapeCaption = "Skriv ut strimmelen …";
+inline constexpr const char* saveTapeCaption = "Lagre strimmelen som …";
+inline constexpr const char* copyRowCaption = "Kopier";
+
+// The most "Kopier strimmelen" puts on the clipboard; a longer tape is
+// refused with a warning rather than held whole in memory (it can still be
+// saved as text, which goes a block at a time).
+inline constexpr std::size_t maxCopiedBytes = 64u << 20;
+
+// The tape with its heading (the journal's name, the clock's date and
+// time) as it stands now.
+TapeDocument tapeDocument(MainWindow& w);
+
+void copyTapeLine(MainWindow& w, int line);
+// Every line, each ended by a line feed, as a saved text file holds them.
+void copyTape(MainWindow& w, std::size_t maxBytes);
+void printTape(MainWindow& w);
+void saveTape(MainWindow& w);
+
+void bindTapeMenu(MainWindow& w);
+
+} // namespace valkalk

@@ -1,0 +1,483 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tape's menu in the real window (offscreen): opened by a real right
+// click or the menu keys, its entries chosen by real clicks, the real
+// clipboard read back; the tape saved as PDF (read back with pdftotext)
+// and as text, printed through QPrinter into a PDF file, a long tape
+// behind the progress dialog, a save that fails or is stopped. Only the
+// dialogs' answers are supplied; everything after them runs for real.
+#include "mainwindow/main_window.h"
+#include "qtview/form_view.h"
+#include "qtview/norwegian.h"
+#include "qtview/qt_services.h"
+#include "qtview/tape_paper.h"
+#include "support/fakes.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPrinter>
+#include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace valkalk;
+using namespace valkalk::test;
+
+namespace {
+
+const QStringList tapeEntries {"Kopier linje", "Kopier strimmelen", "Skriv ut strimmelen …", "Lagre strimmelen som …"};
+
+// A journal of n records, entries and result blocks, each one different.
+std::string journalOf(int n)
+{
+    std::string bytes;
+    for (int i = 0; i < n; ++i) {
+        const std::string number = std::to_string(100000 + i);
+        const int kind = i % 6;
+        bytes += rec(kind == 3 || kind == 5 ? std::string(20, '-') : kind == 4 ? "= " + number
+                     : i % 1000 == 1        ? "Ikke fullført"
+                                            : "+" + number + ".00");
+    }
+    return bytes;
+}
+
+// What pdftotext reads from a PDF, row by row as laid out on the page
+// (its plain mode would join a row ending in "-" to the next), page breaks,
+// empty rows and the blanks that end a row dropped.
+QStringList pdfRows(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {"-layout", "-enc", "UTF-8", path, "-"});
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) return {"pdftotext failed: " + p.errorString()};
+    QStringList rows;
+    for (QString row : QString::fromUtf8(p.readAllStandardOutput()).split('\n')) {
+        row.remove('\f');
+        while (row.endsWith(' ')) row.chop(1);
+        if (!row.isEmpty()) rows << row;
+    }
+    return rows;
+}
+
+QString withoutEndBlanks(const std::string& line)
+{
+    QString row = QString::fromStdString(line);
+    while (row.endsWith(' ')) row.chop(1);
+    return row;
+}
+
+// Watches, while a save or print runs, whether the event loop still turns
+// (a timer ticks) and the progress dialog is up, modal to the window.
+struct Watch {
+    QObject owner;
+    int ticks = 0;
+    bool progressSeen = false;
+    QString cancelText;
+    bool stop = false; // press "Avbryt" once the dialog is up
+    Watch()
+    {
+        auto* timer = new QTimer(&owner);
+        QObject::connect(timer, &QTimer::timeout, &owner, [this] {
+            ++ticks;
+            auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!progress || !progress->isVisible() || progress->windowModality() != Qt::WindowModal) return;
+            progressSeen = true;
+            if (auto* cancel = progress->findChild<QPushButton*>()) {
+                cancelText = cancel->text();
+                if (stop) cancel->click();
+            }
+        });
+        timer->start(1);
+    }
+};
+
+struct Fixture {
+    TempDir dir;
+    ScriptedBoxes boxes;
+    FixedClock clock;
+    QtClipboard clipboard;
+    QtTapeOutput paper;
+    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<FormView> view;
+    SaveTarget target; // the save dialog's answer
+    int dialogs = 0;
+
+    explicit Fixture(const std::string& journal = {})
+    {
+        if (!journal.empty()) dir.write("forste.dad", journal);
+        w = makeMainWindow(dir.path(), boxes, clock);
+        w->clipboard = &clipboard;
+        w->tapeOutput = &paper;
+        paper.chooseTarget = [this](QWidget*, const QString&) {
+            ++dialogs;
+            return target;
+        };
+        startUp(*w);
+        view = std::make_unique<FormView>(w->form);
+        paper.setParent(view.get());
+        view->showForm();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        QGuiApplication::clipboard()->clear();
+    }
+    QWindow* window() { return view->windowHandle(); }
+    QListView* tape() { return static_cast<QListView*>(view->widgetFor(*w->List1)); }
+    QPoint centreOf(const char* name)
+    {
+        QWidget* wd = view->widgetFor(w->form.get(name));
+        return wd->mapTo(view.get(), wd->rect().center());
+    }
+    QPoint lineAt(int row)
+    {
+        const QRect r = tape()->visualRect(tape()->model()->index(row, 0));
+        return tape()->viewport()->mapTo(view.get(), r.center());
+    }
+    void click(const char* name) { QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(name)); }
+    // A real right click; the menu it opened.
+    QMenu* menuAt(QPoint at)
+    {
+        QTest::mouseClick(window(), Qt::RightButton, {}, at);
+        QMenu* menu = nullptr;
+        return QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; })
+                   ? menu
+                   : nullptr;
+    }
+    static QStringList captions(QMenu* menu)
+    {
+        QStringList out;
+        for (QAction* a : menu->actions()) out << a->text() + (a->isEnabled() ? "" : " (av)");
+        return out;
+    }
+    // A real click on an entry; its handler runs once the menu is gone.
+    static void choose(QMenu* menu, const QString& caption)
+    {
+        for (QAction* a : menu->actions())
+            if (a->text() == caption) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+    }
+    void chooseOnTape(const QString& caption, int row)
+    {
+        QMenu* menu = menuAt(lineAt(row));
+        QVERIFY(menu);
+        choose(menu, caption);
+        QTRY_VERIFY(!QApplication::activePopupWidget());
+    }
+    QString clipboardText() { return QGuiApplication::clipboard()->text(); }
+    std::string tapeText()
+    {
+        std::string text;
+        for (int i = 0; i < w->tapeCount(); ++i) text += w->tapeLine(i) + "\n";
+        return text;
+    }
+};
+
+} // namespace
+
+class TapePaperGui : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { installNorwegianTexts(); }
+
+    void rightClicksCopyAndChangeNothingElse()
+    {
+        Fixture f;
+        for (const char* name : {"Number(5)", "Operator(0)", "Number(3)", "liksom"}) f.click(name);
+        f.click("Text13"); // the focus in a rate field, which would ask on leaving
+        QTest::keyClick(f.window(), Qt::Key_7);
+        const auto files = f.dir.files();
+        QWidget* qtFocus = QApplication::focusWidget();
+        QCOMPARE(f.w->form.focused(), f.w->Text13);
+        const std::string dashes(24, '-');
+
+        QMenu* menu = f.menuAt(f.lineAt(4));
+        QVERIFY(menu);
+        QCOMPARE(Fixture::captions(menu), tapeEntries);
+        Fixture::choose(menu, "Kopier linje");
+        QTRY_COMPARE(f.clipboardText(), QString("= 8"));
+
+        f.chooseOnTape("Kopier strimmelen", 0);
+        QTRY_COMPARE(f.clipboardText(), QString::fromStdString("  Kl: 14:05:09\n+000005.00\n+000003.00\n" + dashes +
+                                                               "\n= 8\n" + dashes + "\n"));
+
+        // Below the last line there is no line to copy.
+        menu = f.menuAt(f.centreOf("List1") + QPoint(0, 100));
+        QVERIFY(menu);
+        QCOMPARE(Fixture::captions(menu).first(), QString("Kopier linje (av)"));
+        menu->close();
+
+        for (const auto& [row, shown] : {std::pair {"T2", "+ 3"}, std::pair {"T10", "= 8"}, std::pair {"T1", "5"}}) {
+            menu = f.menuAt(f.centreOf(row));
+            QVERIFY(menu);
+            QCOMPARE(Fixture::captions(menu), QStringList {"Kopier"});
+            Fixture::choose(menu, "Kopier");
+            QTRY_COMPARE(f.clipboardText(), QString(shown));
+        }
+
+        QCOMPARE(f.dir.files(), files);
+        QCOMPARE(f.w->form.focused(), f.w->Text13);
+        QCOMPARE(QApplication::focusWidget(), qtFocus);
+        QCOMPARE(f.w->List1->selected, -1);
+        QVERIFY(f.tape()->selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(f.w->Text13->text, std::string("7"));
+        QVERIFY(f.boxes.shown.empty());
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void theMenuKeysOpenItOnTheCurrentLine_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Menu") << int(Qt::Key_Menu) << int(Qt::NoModifier);
+        QTest::newRow("Shift+F10") << int(Qt::Key_F10) << int(Qt::ShiftModifier);
+    }
+    void theMenuKeysOpenItOnTheCurrentLine()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Fixture f;
+        for (const char* name : {"Number(4)", "Number(2)", "Operator(0)"}) f.click(name);
+        QTest::mouseClick(f.window(), Qt::LeftButton, {}, f.lineAt(1)); // the tape takes the focus
+        QCOMPARE(f.w->form.focused(), f.w->List1);
+        const auto files = f.dir.files();
+
+        QTest::keyClick(f.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QMenu* menu = nullptr;
+        QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+        QCOMPARE(Fixture::captions(menu), tapeEntries);
+        Fixture::choose(menu, "Kopier linje");
+        QTRY_COMPARE(f.clipboardText(), QString("+000042.00"));
+        QCOMPARE(f.w->form.focused(), f.w->List1);
+        QCOMPARE(f.w->List1->selected, 1);
+        QCOMPARE(f.dir.files(), files);
+        QVERIFY(f.boxes.shown.empty());
+
+        // Elsewhere the keys open no menu of the tape's.
+        f.click("Number(1)");
+        QTest::keyClick(f.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QTest::qWait(20);
+        QVERIFY(!QApplication::activePopupWidget());
+    }
+
+    void aLongTapeSavesAsPdfWithItsHeadingBehindProgress()
+    {
+        constexpr int lines = 32767;
+        Fixture f(journalOf(lines - 1));
+        f.click("Command10"); // "lese alle": the journal and its start-up stamp
+        QCOMPARE(f.w->tapeCount(), lines);
+        f.target = {QString::fromStdString((f.dir.path() / "strimmel.pdf").string()), TapeFormat::Pdf};
+        Watch watch;
+        f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(f.dir.exists("strimmel.pdf"), 120000);
+        QCOMPARE(f.dialogs, 1);
+        QVERIFY(watch.progressSeen);
+        QVERIFY2(watch.ticks > 10, "the window's events ran while the PDF was written");
+        QCOMPARE(watch.cancelText, QString("Avbryt"));
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QVERIFY(f.boxes.shown.empty());
+
+        const QStringList rows = pdfRows(f.target.path);
+        QCOMPARE(rows.value(0), QString("Journal: forste.dad"));
+        QCOMPARE(rows.value(1), QString("Dato: 08.01.2026 kl. 14:05:09"));
+        QStringList body;
+        int pages = 0;
+        for (const QString& row : rows) {
+            if (row == rows[0] || row == rows[1]) continue;
+            if (row.trimmed() == "Side " + QString::number(pages + 1)) {
+                ++pages;
+                continue;
+            }
+            body << row;
+        }
+        QStringList expected;
+        for (int i = 0; i < lines; ++i) expected << withoutEndBlanks(f.w->tapeLine(i));
+        QCOMPARE(body.size(), expected.size());
+        QCOMPARE(body, expected);
+        QVERIFY(pages > 100);
+    }
+
+    void textIsExactlyTheLines()
+    {
+        // Read back with a letter outside ASCII, then more lines typed;
+        // long enough to go in blocks behind the progress dialog.
+        Fixture f(journalOf(2500));
+        f.paper.textLinesAtOnce = 1000;
+        f.click("Command10");
+        for (const char* name : {"Number(2)", "Operator(0)", "Number(1)", "liksom"}) f.click(name);
+        f.target = {QString::fromStdString((f.dir.path() / "strimmel.txt").string()), TapeFormat::Text};
+        Watch watch;
+        f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
+        QTRY_VERIFY(f.dir.exists("strimmel.txt"));
+        QVERIFY(watch.progressSeen);
+        const std::string text = f.dir.read("strimmel.txt");
+        QCOMPARE(text, f.tapeText());
+        QVERIFY(text.find("Ikke fullført       \n") != std::string::npos); // UTF-8, the record's blanks kept
+        QVERIFY(text.find('\r') == std::string::npos);
+        QVERIFY(f.boxes.shown.empty());
+    }
+
+    void printsThroughQPrinterTheAskedPages()
+    {
+        Fixture f(journalOf(400));
+        f.click("Command10");
+        const QString out = QString::fromStdString((f.dir.path() / "utskrift.pdf").string());
+        int asked = 0;
+        f.paper.setUpPrinter = [&](QPrinter& printer, QWidget*) {
+            ++asked;
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setPageRanges(QPageRanges::fromString("2-3"));
+            return true;
+        };
+        f.chooseOnTape("Skriv ut strimmelen …", f.w->tapeCount() - 1);
+        QTRY_VERIFY(QFileInfo(out).size() > 0);
+        QCOMPARE(asked, 1);
+        QVERIFY(f.boxes.shown.empty());
+        QStringList rows = pdfRows(out);
+        for (QString& row : rows) row = row.trimmed();
+        QVERIFY2(rows.contains("Side 2") && rows.contains("Side 3"), qPrintable(rows.join('|')));
+        QVERIFY(!rows.contains("Side 1") && !rows.contains("Side 4"));
+        QCOMPARE(rows.count("Journal: forste.dad"), 2);
+        // Page 2 goes on where page 1 ended: the roll's first lines are not there.
+        QVERIFY(!rows.contains("+100000.00"));
+        const int second = rows.indexOf(QRegularExpression("^\\+1\\d{5}\\.00$"));
+        QVERIFY(second > 0);
+        const int n = rows[second].mid(1, 6).toInt() - 100000;
+        QVERIFY2(n > 20 && n < 200, qPrintable(rows[second]));
+    }
+
+    void aFailedSaveWarnsAndLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<int>("format");
+        QTest::newRow("no such folder, text") << false << int(TapeFormat::Text);
+        QTest::newRow("full disk, text") << true << int(TapeFormat::Text);
+        QTest::newRow("full disk, PDF") << true << int(TapeFormat::Pdf);
+    }
+    void aFailedSaveWarnsAndLeavesNoFile()
+    {
+        QFETCH(bool, fullDisk);
+        QFETCH(int, format);
+        Fixture f(journalOf(32766));
+        f.click("Command10");
+        f.dir.write("fil", "ikke en mappe");
+        f.dir.write("strimmel", "den gamle strimmelen\n");
+        const std::string name = fullDisk ? "strimmel" : "fil/strimmel";
+        f.target = {QString::fromStdString((f.dir.path() / name).string()), TapeFormat(format)};
+        const auto files = f.dir.files();
+
+        // The file may grow no further than 64 kB: a disk that fills up.
+        rlimit before {};
+        getrlimit(RLIMIT_FSIZE, &before);
+        if (fullDisk) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit {64 * 1024, before.rlim_max};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.boxes.shown.empty(), 120000);
+        setrlimit(RLIMIT_FSIZE, &before);
+
+        QCOMPARE(f.boxes.shown.size(), size_t(1));
+        const ShownBox& box = f.boxes.shown[0];
+        QCOMPARE(box.title, std::string("Lagre strimmelen"));
+        QCOMPARE(box.icon, BoxIcon::Exclamation);
+        const std::string why = fullDisk ? "Disken er full, eller skrivingen ble avbrutt."
+                                         : "Mappen finnes ikke, eller programmet får ikke skrive der.";
+        QCOMPARE(box.text, "Kan ikke lagre strimmelen i " + f.target.path.toStdString() + ".\r\n" + why +
+                               "\r\nIngen fil er laget eller endret.");
+        QCOMPARE(f.dir.files(), files); // the old file as it was, no half-written one beside it
+    }
+
+    void stoppingALongSaveKeepsNothing()
+    {
+        Fixture f(journalOf(32766));
+        f.click("Command10");
+        f.dir.write("strimmel.pdf", "den gamle");
+        f.target = {QString::fromStdString((f.dir.path() / "strimmel.pdf").string()), TapeFormat::Pdf};
+        const auto files = f.dir.files();
+        Watch watch;
+        watch.stop = true;
+        f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
+        QTRY_VERIFY(watch.progressSeen);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        QTest::qWait(20);
+        QCOMPARE(f.dir.files(), files);
+        QVERIFY(f.boxes.shown.empty());
+    }
+
+    void theSaveDialogIsQtsOwnInNorwegian()
+    {
+        Fixture f;
+        const auto files = f.dir.files();
+        f.paper.chooseTarget = QtTapeOutput::askForTarget;
+        QStringList seen;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !seen.isEmpty()) return;
+            seen << dialog->windowTitle() << dialog->nameFilters() << dialog->defaultSuffix()
+                 << dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+            for (QLabel* l : dialog->findChildren<QLabel*>())
+                if (!l->text().isEmpty()) seen << l->text();
+            for (QPushButton* b : dialog->findChildren<QPushButton*>()) seen << b->text();
+            dialog->reject();
+        });
+        timer.start(10);
+        f.chooseOnTape("Lagre strimmelen som …", 0);
+        QTRY_VERIFY(!seen.isEmpty());
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+        for (const char* t : {"Lagre strimmelen som", "PDF-dokument (*.pdf)", "Ren tekst (*.txt)", "pdf",
+                              "strimmel-forste-2026-01-08", "Fil&navn:",
+                                 "Filtype:", "&Lagre", "Avbryt"})
+            QVERIFY2(seen.contains(t), qPrintable(t + (" not in " + seen.join('|'))));
+        QVERIFY(f.boxes.shown.empty());
+        QCOMPARE(f.dir.files(), files);
+    }
+
+    void theSaveDialogTakesTheTypeFromTheNameOrTheFilter_data()
+    {
+        QTest::addColumn<int>("filter"); // 0 PDF, 1 text
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("format");
+        QTest::newRow("PDF") << 0 << "a" << "a.pdf" << int(TapeFormat::Pdf);
+        QTest::newRow("text") << 1 << "b" << "b.txt" << int(TapeFormat::Text);
+        QTest::newRow(".pdf typed, text chosen") << 1 << "c.pdf" << "c.pdf" << int(TapeFormat::Pdf);
+        QTest::newRow(".txt typed, PDF chosen") << 0 << "d.txt" << "d.txt" << int(TapeFormat::Text);
+    }
+    void theSaveDialogTakesTheTypeFromTheNameOrTheFilter()
+    {
+        QFETCH(int, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, file);
+        QFETCH(int, format);
+        TempDir dir;
+        const QString folder = QString::fromStdString(dir.path().string());
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            timer.stop();
+            dialog->setDirectory(folder);
+            if (filter == 1) QTest::keyClick(dialog->findChild<QComboBox*>("fileTypeCombo"), Qt::Key_Down);
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            name->setText(typed);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        timer.start(10);
+        const SaveTarget t = QtTapeOutput::askForTarget(nullptr, "strimmel");
+        QCOMPARE(t.path, folder + "/" + file);
+        QCOMPARE(int(t.format), format);
+    }
+};
+
+QTEST_MAIN(TapePaperGui)
+#include "tape_paper_gui_test.moc"
