@@ -50,15 +50,18 @@ int main(int argc, char** argv)
 
     valkalk::SystemClock clock;
     valkalk::QtMousePointer pointer;
+    valkalk::QtProgress progress;
     auto window = valkalk::makeMainWindow(".", boxes, clock);
     // Gone before the window: a fetch still under way then answers nobody.
     valkalk::QtWebClient web;
     window->web = &web;
     window->pointer = &pointer;
+    window->progress = &progress;
     valkalk::startUp(*window);
 
     valkalk::FormView view(window->form);
     boxes.setParent(&view);
+    progress.setParent(&view);
     valkalk::WindowRendezvous rendezvous(*claim, &view);
     window->onExit = [&view] {
         view.hide();

@@ -5,6 +5,8 @@
 // them and reports what the user did.
 #pragma once
 
+#include "forms/list_lines.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -66,8 +68,8 @@ struct Control {
     // point into it whatever the keyboard layout gives.
     bool numericField = false;
 
-    std::vector<std::string> items; // list box lines, combo box list
-    int selected = -1;              // selected list line, -1 for none
+    ListLines lines;                // list box lines, combo box list
+    std::int64_t selected = -1;     // selected list line, -1 for none
 
     std::function<void()> onClick, onDblClick, onChange, onGotFocus, onLostFocus;
     std::vector<ContextAction> contextActions;

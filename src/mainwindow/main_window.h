@@ -19,6 +19,8 @@
 
 namespace valkalk {
 
+class JournalSnapshot;
+
 struct MainWindow {
     MainWindow(std::filesystem::path folder, MessageBoxes& boxes, Clock& clock);
     MainWindow(const MainWindow&) = delete;
@@ -36,6 +38,7 @@ struct MainWindow {
     // today's rates fails as having no connection.
     WebClient* web = nullptr;
     MousePointer* pointer = nullptr;
+    Progress* progress = nullptr; // set by whoever shows the window
     bool fetchingRates = false; // a fetch of today's rates is under way
 
     // The controls the operations touch, by their names.
@@ -50,10 +53,13 @@ struct MainWindow {
     Control *Text7, *Text8, *Text9, *Text11, *Text12, *Text13, *Text15, *Text16, *Text17;
     Control *Text1, *Text3, *Text4, *Text5, *Text6, *Text10, *Text14;
 
+    // The records the tape shows since the last read-back, while it does.
+    std::weak_ptr<JournalSnapshot> tapeSnapshot;
+
     // Small helpers the operations share.
     void set(Control* c, std::string text) { form.setText(*c, std::move(text)); }
     void enable(Control* c, bool on) { form.setEnabled(*c, on); }
-    int tapeCount() const { return static_cast<int>(List1->items.size()); }
+    std::int64_t tapeCount() const { return List1->lines.count(); }
     void addTapeLine(std::string line) { form.addItem(*List1, std::move(line)); }
 };
 

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What only the real window can get wrong: Qt's double-clicks, keys that
 // reach a field, the frame's close button, what is drawn, Qt's own texts.
+#include "qtview/tape_view.h"
 #include "support/view_harness.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -105,12 +106,11 @@ TEST(View, TheTapesLastLineStaysInTheWindow)
 {
     ViewHarness h;
     h.start();
-    auto* tape = static_cast<QListView*>(h.widget("List1"));
+    auto* tape = static_cast<TapeView*>(h.widget("List1"));
     auto lastLineInSight = [&] {
-        const QModelIndex last = tape->model()->index(tape->model()->rowCount() - 1, 0);
-        const QRect line(tape->viewport()->mapTo(h.view.get(), tape->visualRect(last).topLeft()),
-                         tape->visualRect(last).size());
-        return tape->viewport()->rect().contains(tape->visualRect(last)) && h.view->rect().contains(line);
+        const QRect last = tape->lineRect(tape->lineCount() - 1);
+        const QRect line(tape->viewport()->mapTo(h.view.get(), last.topLeft()), last.size());
+        return tape->viewport()->rect().contains(last) && h.view->rect().contains(line);
     };
     std::string clicks;
     for (int i = 0; i < 24; ++i) clicks += "1 + ";
@@ -123,7 +123,6 @@ TEST(View, TheTapesLastLineStaysInTheWindow)
     ASSERT_EQ(h.tape().size(), 32767u);
     EXPECT_EQ(h.tape().back(), "+000007.00");
     EXPECT_TRUE(lastLineInSight()) << "after 32767 lines";
-    EXPECT_EQ(tape->textElideMode(), Qt::ElideNone);
 }
 
 TEST(View, QuestionsAreInBokmaalAndAsWideAsTheirTitle)
@@ -186,7 +185,7 @@ TEST(View, TheJournalBoxShowsEveryNameWholeAndItsListIsWideEnough)
     auto* combo = static_cast<QComboBox*>(h.widget("Combo1"));
     EXPECT_EQ(combo->completer(), nullptr);
     EXPECT_EQ(combo->view()->textElideMode(), Qt::ElideNone);
-    for (const std::string& name : h.w->Combo1->items) {
+    for (const std::string& name : h.w->Combo1->lines.all()) {
         h.w->set(h.w->Combo1, name);
         QLineEdit* e = combo->lineEdit();
         EXPECT_LE(QFontMetrics(e->font()).horizontalAdvance(QString::fromStdString(name)), e->contentsRect().width() - 4)
