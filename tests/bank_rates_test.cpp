@@ -209,6 +209,9 @@ TEST(RateFetch, OfferedOnEveryRateFieldAndRunsOneRequestAtATime)
     h.web.answer({WebOutcome::Ok, 200, bankCsv(normalDay())});
     EXPECT_EQ(h.pointer.shapes.back(), PointerShape::Default);
     EXPECT_EQ(h.text("Text13"), "9.5145");
+    // The digits typed meanwhile disabled the notice lines; the rates' line
+    // is shown enabled, where it can be read.
+    EXPECT_TRUE(h.c("Text18").enabled && h.c("Text19").enabled);
     ASSERT_EQ(h.boxes.shown.size(), 1u);
     EXPECT_EQ(h.boxes.shown[0].title, "Lagring av innskrevne kurser");
     EXPECT_TRUE(h.boxes.unexpected.empty());
@@ -241,7 +244,7 @@ TEST(RateFetch, WithoutAWebClientItWarnsAndChangesNothing)
 {
     Harness h;
     h.start();
-    h.run("type:Text13:6.5 type:Text19:nede");
+    h.run("5 type:Text13:6.5 type:Text19:nede");
     h.c("Text13").contextActions.at(0).run();
     ASSERT_EQ(h.boxes.shown.size(), 1u);
     EXPECT_EQ(h.boxes.shown[0].title, "Kurser fra Norges Bank");
@@ -249,5 +252,6 @@ TEST(RateFetch, WithoutAWebClientItWarnsAndChangesNothing)
     EXPECT_EQ(h.boxes.shown[0].text.rfind("Fikk ikke kontakt med Norges Bank", 0), 0u);
     EXPECT_EQ(h.text("Text13"), "6.5");
     EXPECT_EQ(h.text("Text19"), "nede");
+    EXPECT_FALSE(h.c("Text19").enabled) << "as the digit left it";
     EXPECT_FALSE(h.w->fetchingRates);
 }

@@ -64,6 +64,20 @@ TEST(RateFiles, SavedAsTenByteRecordsAndLoadedBackWhole)
     EXPECT_EQ(again.text("Text17"), "Rupi      ");
 }
 
+// A digit typed after a loaded record's padding counts in every
+// conversion, so the save keeps it: the blanks give way, not the digit.
+TEST(RateFiles, ADigitTypedAfterThePaddingIsSaved)
+{
+    Harness h;
+    h.dir.write("Nkrkurs.krs", "10.5      ");
+    h.dir.write("dkkurs.krs", "7.5       ");
+    h.start();
+    h.run("type:Text13:10.5______1 type:Text7:7.5_______2 yes click:Command16");
+    EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "10.51     ");
+    EXPECT_EQ(h.dir.read("dkkurs.krs"), "7.52      ");
+    EXPECT_EQ(h.dir.read("svkurs.krs"), std::string(10, ' '));
+}
+
 TEST(RateFiles, HandEditedFilesLoadWithoutHarm)
 {
     Harness h;

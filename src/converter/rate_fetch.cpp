@@ -23,9 +23,19 @@ constexpr std::array<std::pair<Control* MainWindow::*, const char*>, 5> filled {
     {&MainWindow::Text11, "CHF"},
 }};
 
+// The notice lines as they were, to put back when a fetch fails. A digit
+// disables them, and a disabled line's text can hardly be read: a fetch
+// enables them while it writes there, as "Finne kurser" does.
 struct Notices {
     std::string upper, lower;
+    bool enabled;
 };
+
+void showNotices(MainWindow& w, bool on)
+{
+    w.enable(w.Text18, on);
+    w.enable(w.Text19, on);
+}
 
 std::string replyProblem(const WebReply& r)
 {
@@ -54,6 +64,7 @@ void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCo
     if (!why.empty()) {
         w.set(w.Text19, before.lower);
         w.set(w.Text18, before.upper);
+        showNotices(w, before.enabled);
         w.boxes.warn(why + "\r\nKursfeltene er ikke endret.", fetchRatesTitle);
         return;
     }
@@ -65,6 +76,7 @@ void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCo
         rates.freeNote = "Valgfri valuta ble endret, kursen for " + freeCode + " er ikke satt inn";
     else if (auto it = rates.perUsd.find(freeCode); !freeCode.empty() && it != rates.perUsd.end())
         w.form.type(*w.Text15, formatGeneralFitting(it->second, width));
+    showNotices(w, true);
     w.set(w.Text18, "Kurser fra Norges Bank " + rates.date);
     w.set(w.Text19, rates.freeNote.empty() ? std::string(30, ' ') : rates.freeNote);
     askSaveRates(w, rateLeavePrompt);
@@ -75,7 +87,7 @@ void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCo
 void fetchTodaysRates(MainWindow& w)
 {
     if (w.fetchingRates) return;
-    const Notices before {w.Text18->text, w.Text19->text};
+    const Notices before {w.Text18->text, w.Text19->text, w.Text18->enabled};
     const std::string freeCode = currencyCode(w.Text16->text);
     if (!w.web) {
         finishFetch(w, before, freeCode, WebReply {});
@@ -83,6 +95,7 @@ void fetchTodaysRates(MainWindow& w)
     }
     w.fetchingRates = true;
     if (w.pointer) w.pointer->set(PointerShape::Busy);
+    showNotices(w, true);
     w.set(w.Text18, "Henter kurser fra Norges Bank ...");
     w.web->get(bankRatesAddress(bankBase(), freeCode), maxBankReplyBytes,
                [&w, before, freeCode](const WebReply& reply) { finishFetch(w, before, freeCode, reply); });

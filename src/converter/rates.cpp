@@ -123,13 +123,30 @@ void loadRates(MainWindow& w)
     }
 }
 
+namespace {
+
+// A rate's record. The numeric reading skips blanks, so a rate typed after
+// a loaded record's padding ("10.5      1") reads as 10.51 but would lose
+// its last digit to the cut at ten characters: its blanks go first.
+std::string rateRecord(const Control* field, bool isRate)
+{
+    std::string record = fitRecord(field->text, rateRecordLength);
+    if (!isRate || readAmount(record) == readAmount(field->text)) return record;
+    std::string packed;
+    for (char c : field->text)
+        if (c != ' ' && c != '\t') packed += c;
+    return fitRecord(packed, rateRecordLength);
+}
+
+} // namespace
+
 void saveRates(MainWindow& w)
 {
     std::string failed;
     File::Status why = File::Status::Ok;
     for (int i : saveOrder) {
         const RateFile& r = loadOrder[static_cast<size_t>(i)];
-        const std::string record = fitRecord((w.*r.field)->text, rateRecordLength);
+        const std::string record = rateRecord(w.*r.field, r.field != &MainWindow::Text16);
         File f = File::open(w.folder, r.saveName, File::Access::ReadWrite, true);
         if (!f.isOpen() || !f.writeAt(0, record.data(), record.size())) {
             failed += std::string(failed.empty() ? "" : ", ") + r.saveName;

@@ -141,7 +141,11 @@ std::vector<ControlRow> mainControlTable()
         c.accessibleName = "Journalfil";
         c.singleLine = true; // a name as long as "syvende.dad" is drawn a little smaller
     }
-    add(field("Text2", "1", 7320, 960, 360, 285)).control.accessibleName = "Antall posteringer";
+    {
+        Control& c = add(field("Text2", "1", 7320, 960, 360, 285)).control;
+        c.accessibleName = "Antall posteringer";
+        c.singleLine = true; // a counter of four or five digits is drawn smaller, never cut
+    }
     add(button("Command10", "lese alle", 7320, 1380, 900, 375));
     add(button("Command11", "Slette", 6450, 1380, 885, 375));
     add(button("Command12", "Dt/kl.", 8190, 540, 645, 330));

@@ -412,6 +412,9 @@ void FormView::applyLook(Control& c, QWidget* w)
         w->setAutoFillBackground(true);
     }
     if (c.fore) p.setColor(foreRole, qc(*c.fore));
+    // A disabled field's text in the system's usual grey, which can be read
+    // on yellow and on grey (the style's own is close to the grey itself).
+    if (c.kind == ControlKind::TextField) p.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
     w->setPalette(p);
 
     if (auto* l = qobject_cast<QLabel*>(w)) {
@@ -443,6 +446,7 @@ void FormView::syncText(Control& c, QWidget* w)
             e->setText(t);
             if (!e->hasFocus()) e->setCursorPosition(0); // a field shows its text from the start
         }
+        if (c.singleLine) fitSingleLine(e, e->property("baseFont").value<QFont>(), t);
     } else if (auto* cb = dynamic_cast<ChoiceCombo*>(w)) {
         if (cb->count() != c.lines.count()) {
             cb->clear();

@@ -257,6 +257,34 @@ TEST(View, AFieldShowsItsTextFromTheStartOnceLeft)
     }
 }
 
+// The counter is narrow: a journal of thousands of records must not show
+// "123" for 1234, nor the USD rate field its "1" in a grey lost on yellow.
+TEST(View, TheCounterShowsItsWholeNumberAndADisabledFieldCanBeRead)
+{
+    ViewHarness h;
+    h.start();
+    QLineEdit* e = field(h, "Text2");
+    const std::pair<const char*, double> counts[] = {{"7", 8}, {"1234", 6}, {"32767", 5}}; // and the least size
+    for (const auto& [count, points] : counts) {
+        h.w->set(h.w->Text2, count);
+        SCOPED_TRACE(count);
+        const QRect inside = e->rect().adjusted(1, 1, -1, -1);
+        const auto [left, right] = inkColumns(e, inside);
+        const int wide = QFontMetrics(e->font()).tightBoundingRect(QString(count)).width();
+        EXPECT_GT(left, inside.left());
+        EXPECT_LT(right, inside.right()) << "cut at the right";
+        EXPECT_GE(right - left + 1, wide - 3) << "only part of the number is drawn"; // antialiased edges
+        EXPECT_GE(e->font().pointSizeF(), points) << "smaller than it need be";
+    }
+    for (const char* name : {"Text12", "Text18"}) {
+        const QPalette p = field(h, name)->palette();
+        EXPECT_GT(qAbs(qGray(p.color(QPalette::Disabled, QPalette::Text).rgb()) -
+                       qGray(p.color(QPalette::Disabled, QPalette::Base).rgb())),
+                  80)
+            << name;
+    }
+}
+
 TEST(View, TheJournalBoxShowsEveryNameWholeAndItsListIsWideEnough)
 {
     ViewHarness h;
