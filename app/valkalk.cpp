@@ -53,6 +53,7 @@ int main(int argc, char** argv)
     valkalk::QtMousePointer pointer;
     valkalk::QtClipboard clipboard;
     valkalk::QtTapeOutput paper;
+    valkalk::QtProgress progress;
     auto window = valkalk::makeMainWindow(".", boxes, clock);
     // Gone before the window: a fetch still under way then answers nobody.
     valkalk::QtWebClient web;
@@ -60,11 +61,13 @@ int main(int argc, char** argv)
     window->pointer = &pointer;
     window->clipboard = &clipboard;
     window->tapeOutput = &paper;
+    window->progress = &progress;
     valkalk::startUp(*window);
 
     valkalk::FormView view(window->form);
     boxes.setParent(&view);
     paper.setParent(&view);
+    progress.setParent(&view);
     valkalk::WindowRendezvous rendezvous(*claim, &view);
     window->onExit = [&view] {
         view.hide();

@@ -1,48 +1,75 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The tape in the real Qt list: "lese alle" of a journal of 32767 records,
-// and one more line on such a tape, each drawn before the clock stops.
-// Such a tape saved as PDF and as text through the real paper path
-// (progress dialog included), against the same lines written with stdio.
+// The tape in the real Qt window: "lese alle" of journals of 32,767, a
+// million and ten million records, each drawn before the clock stops,
+// against reading the same file whole with one read(); the peak resident
+// memory of a process that does each once; and one more line on the
+// longest tape against one on a short tape. And a tape of 32,767 lines
+// saved as PDF and as text through the real paper path (progress dialog
+// included), against the same lines written with stdio.
 #include "bench_ratios.h"
 #include "calculator/calculator_state.h"
 #include "common/codepage.h"
 #include "journal/journal.h"
+#include "journal/journal_snapshot.h"
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/tape_paper.h"
+#include "qtview/tape_view.h"
 #include "tape/tape_menu.h"
 #include "support/fakes.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QListView>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 namespace valkalk::bench {
 
-namespace {
-
-constexpr int longJournal = 32767;
+// One folder per length, written once for the whole run.
+const test::TempDir& journalOf(long long records)
+{
+    static std::map<long long, std::unique_ptr<test::TempDir>> dirs;
+    auto& dir = dirs[records];
+    if (!dir) {
+        dir = std::make_unique<test::TempDir>();
+        const int fd = ::open((dir->path() / "forste.dad").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        std::string chunk;
+        for (long long i = 0; i < records;) {
+            chunk.clear();
+            for (int k = 0; k < 4096 && i < records; ++k, ++i) {
+                std::string value = std::to_string(100000 + i % 900000);
+                chunk.append(1, '+').append(value).append(".00").append(10, ' '); // a value record, 20 bytes
+            }
+            if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) std::abort();
+        }
+        ::close(fd);
+    }
+    return *dir;
+}
 
 struct Window {
-    test::TempDir dir;
     test::ScriptedBoxes boxes;
     test::FixedClock clock;
     std::unique_ptr<MainWindow> w;
     std::unique_ptr<FormView> view;
-    QListView* tape = nullptr;
+    TapeView* tape = nullptr;
 
-    explicit Window(int records)
+    explicit Window(const std::filesystem::path& folder)
     {
-        std::string bytes;
-        for (int i = 0; i < records; ++i) bytes += fitRecord("+" + std::to_string(100000 + i) + ".00", 20);
-        dir.write("forste.dad", bytes);
-        w = makeMainWindow(dir.path(), boxes, clock);
+        w = makeMainWindow(folder, boxes, clock);
         startUp(*w);
         view = std::make_unique<FormView>(w->form);
         view->showForm();
-        tape = static_cast<QListView*>(view->widgetFor(*w->List1));
+        tape = static_cast<TapeView*>(view->widgetFor(*w->List1));
         settle();
     }
     void settle()
@@ -52,45 +79,71 @@ struct Window {
     }
 };
 
-void ReadJournalIntoMemory(benchmark::State& state)
+// Peak resident memory (MB) of a process of its own that does one thing
+// once (see main): a fork of this one would inherit Qt's threads' locks.
+double peakMbOf(const char* what, const std::filesystem::path& folder)
 {
-    Window win(longJournal);
-    std::vector<std::string> lines;
+    std::string command = "/proc/self/exe";
+    char link[4096];
+    const ssize_t n = ::readlink(command.c_str(), link, sizeof link - 1);
+    if (n <= 0) return -1;
+    command.assign(link, static_cast<size_t>(n));
+    command.append(" --peak ").append(what).append(" '").append(folder.string()).append("'");
+    FILE* out = ::popen(command.c_str(), "r");
+    if (!out) return -1;
+    long kb = -1;
+    if (std::fscanf(out, "%ld", &kb) != 1) kb = -1;
+    ::pclose(out);
+    return kb / 1024.0;
+}
+
+void readWhole(const std::filesystem::path& file, std::vector<char>& buffer)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    ::fstat(fd, &st);
+    buffer.resize(static_cast<size_t>(st.st_size));
+    benchmark::DoNotOptimize(::read(fd, buffer.data(), buffer.size()));
+    ::close(fd);
+}
+
+void ReadWhole(benchmark::State& state, long long records, const char* name)
+{
+    const std::filesystem::path file = journalOf(records).path() / "forste.dad";
+    residentMb()[name] = peakMbOf("read-whole", journalOf(records).path());
+    std::vector<char> buffer;
     for (auto _ : state) {
-        readRecords(win.dir.path(), "forste.dad", lines);
-        benchmark::DoNotOptimize(lines.data());
+        readWhole(file, buffer);
+        benchmark::DoNotOptimize(buffer.data());
     }
 }
-BENCHMARK(ReadJournalIntoMemory)->Unit(benchmark::kMillisecond);
 
-void LeseAlleIntoTheTape(benchmark::State& state)
+void LeseAlle(benchmark::State& state, long long records, const char* name)
 {
-    Window win(longJournal);
+    const std::filesystem::path folder = journalOf(records).path();
+    residentMb()[name] = peakMbOf("lese-alle", folder);
+    Window win(folder);
     for (auto _ : state) {
         readAll(*win.w);
         win.settle();
     }
-    state.counters["lines"] = static_cast<double>(win.tape->model()->rowCount());
+    state.counters["lines"] = static_cast<double>(win.tape->lineCount());
 }
-BENCHMARK(LeseAlleIntoTheTape)->Unit(benchmark::kMillisecond);
-Ratio leseAlle("LeseAlleIntoTheTape", "ReadJournalIntoMemory");
 
-void AppendToAShortTape(benchmark::State& state)
-{
-    Window win(10);
-    for (auto _ : state) {
-        win.w->addTapeLine("+000005.00");
-        win.settle();
-        state.PauseTiming();
-        win.w->form.removeItem(*win.w->List1, win.w->tapeCount() - 1);
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(AppendToAShortTape)->Unit(benchmark::kMicrosecond);
+#define LESE_ALLE(records, suffix)                                                                                   \
+    void ReadWhole##suffix(benchmark::State& s) { ReadWhole(s, records, "ReadWhole" #suffix); }                      \
+    BENCHMARK(ReadWhole##suffix)->Unit(benchmark::kMicrosecond);                                                     \
+    void LeseAlle##suffix(benchmark::State& s) { LeseAlle(s, records, "LeseAlle" #suffix); }                         \
+    BENCHMARK(LeseAlle##suffix)->Unit(benchmark::kMicrosecond);                                                      \
+    Ratio leseAlle##suffix("LeseAlle" #suffix, "ReadWhole" #suffix);
 
-void AppendToTheLongTape(benchmark::State& state)
+LESE_ALLE(32767, 32767)
+LESE_ALLE(1000000, 1e6)
+LESE_ALLE(10000000, 1e7)
+
+void AppendTo(benchmark::State& state, long long records)
 {
-    Window win(longJournal);
+    Window win(journalOf(records).path());
     readAll(*win.w);
     win.settle();
     for (auto _ : state) {
@@ -101,19 +154,27 @@ void AppendToTheLongTape(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(AppendToTheLongTape)->Unit(benchmark::kMicrosecond);
-Ratio appendLong("AppendToTheLongTape", "AppendToAShortTape");
+
+void AppendToAShortTape(benchmark::State& state) { AppendTo(state, 10); }
+BENCHMARK(AppendToAShortTape)->Unit(benchmark::kMicrosecond);
+
+void AppendToTheLongestTape(benchmark::State& state) { AppendTo(state, 10000000); }
+BENCHMARK(AppendToTheLongestTape)->Unit(benchmark::kMicrosecond);
+Ratio appendLong("AppendToTheLongestTape", "AppendToAShortTape");
+
+constexpr long long paperTape = 32767;
 
 // The baseline: the tape's lines, each with its line feed, written to a
 // file with plain stdio.
 void WriteTapeWithStdio(benchmark::State& state)
 {
-    Window win(longJournal);
+    Window win(journalOf(paperTape).path());
     readAll(*win.w);
-    const std::string file = (win.dir.path() / "strimmel.txt").string();
+    test::TempDir out;
+    const std::string file = (out.path() / "strimmel.txt").string();
     for (auto _ : state) {
         std::FILE* f = std::fopen(file.c_str(), "wb");
-        for (int i = 0; i < win.w->tapeCount(); ++i) {
+        for (std::int64_t i = 0; i < win.w->tapeCount(); ++i) {
             const std::string line = win.w->tapeLine(i);
             std::fwrite(line.data(), 1, line.size(), f);
             std::fputc('\n', f);
@@ -125,12 +186,13 @@ BENCHMARK(WriteTapeWithStdio)->Unit(benchmark::kMillisecond);
 
 void saveTapeAs(benchmark::State& state, TapeFormat format, const char* name)
 {
-    Window win(longJournal);
+    Window win(journalOf(paperTape).path());
     readAll(*win.w);
     win.settle();
     QtTapeOutput paper;
     paper.setParent(win.view.get());
-    const QString file = QString::fromStdString((win.dir.path() / name).string());
+    test::TempDir out;
+    const QString file = QString::fromStdString((out.path() / name).string());
     paper.chooseTarget = [&](QWidget*, const QString&) { return SaveTarget {file, format}; };
     win.w->tapeOutput = &paper;
     for (auto _ : state) saveTape(*win.w);
@@ -146,13 +208,27 @@ void SaveTapeAsPdf(benchmark::State& state) { saveTapeAs(state, TapeFormat::Pdf,
 BENCHMARK(SaveTapeAsPdf)->Unit(benchmark::kMillisecond);
 Ratio savePdf("SaveTapeAsPdf", "WriteTapeWithStdio");
 
-} // namespace
-
 } // namespace valkalk::bench
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 4 && std::string(argv[1]) == "--peak") {
+        // One thing once, then the peak resident memory in KB.
+        const std::filesystem::path folder = argv[3];
+        if (std::string(argv[2]) == "read-whole") {
+            std::vector<char> buffer;
+            valkalk::bench::readWhole(folder / "forste.dad", buffer);
+        } else {
+            valkalk::bench::Window win(folder);
+            valkalk::readAll(*win.w);
+            win.settle();
+        }
+        rusage use {};
+        getrusage(RUSAGE_SELF, &use);
+        std::printf("%ld\n", use.ru_maxrss);
+        return 0;
+    }
     return valkalk::bench::runWithRatios(argc, argv);
 }

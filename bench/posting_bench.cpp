@@ -44,7 +44,7 @@ void PostingThroughTheCore(benchmark::State& state)
     for (auto _ : state) {
         digitPress(*w, 5);
         operatorPress(*w, 0);
-        if (w->List1->items.size() > 1000) {
+        if (w->List1->lines.count() > 1000) {
             state.PauseTiming();
             w->form.setItems(*w->List1, {});
             state.ResumeTiming();
@@ -58,7 +58,7 @@ void PostingWithFlushToDisk(benchmark::State& state)
 {
     test::TempDir dir;
     int n = 1;
-    for (auto _ : state) benchmark::DoNotOptimize(writeRecords(dir.path(), "forste.dad", n++, {"+000005.00"}, true));
+    for (auto _ : state) benchmark::DoNotOptimize(writeRecords(dir.path(), "forste.dad", n++, {"+000005.00"}, {}, true));
 }
 BENCHMARK(PostingWithFlushToDisk);
 Ratio flushRatio("PostingWithFlushToDisk", "RawFloor");

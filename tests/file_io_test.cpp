@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/file_io.h"
+#include "support/child.h"
 #include "support/fakes.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace valkalk;
 using valkalk::test::TempDir;
@@ -54,4 +58,138 @@ TEST(FolderClaim, AMovedClaimStaysHeldAndAMissingFolderHasNone)
     FolderClaim none = FolderClaim::take(work.path() / "gone");
     EXPECT_EQ(none.status(), Claim::Unavailable);
     EXPECT_TRUE(none.key().empty());
+}
+
+namespace {
+
+using Status = File::Status;
+using valkalk::test::OddFile;
+
+} // namespace
+
+TEST(Files, OnlyARegularFileIsOpenedAndNothingElseIsTouched)
+{
+    using Access = File::Access;
+    const OddFile kinds[] = {OddFile::Fifo, OddFile::Socket, OddFile::DevNull, OddFile::DevZero};
+    for (OddFile kind : kinds) {
+        TempDir d;
+        d.makeOdd("forste.dad", kind);
+        fs::create_symlink("forste.dad", d.path() / "link.dad"); // behind a link of our own too
+        // Unguarded: a FIFO opened without O_NONBLOCK would hang here for good.
+        std::string verdict = valkalk::test::inChild([&]() -> std::string {
+            for (const char* name : {"forste.dad", "FORSTE.DAD", "link.dad"})
+                for (Access access : {Access::Read, Access::ReadWrite}) {
+                    File f = File::open(d.path(), name, access, true);
+                    CHECK_IN_CHILD(!f.isOpen() && f.status() == Status::NotRegular);
+                }
+            CHECK_IN_CHILD(replaceFile(d.path(), "forste.dad", "x") == Status::NotRegular);
+            return "";
+        }, false, 10);
+        EXPECT_EQ(verdict, "") << oddFileName(kind);
+        const fs::file_status st = fs::symlink_status(d.path() / "forste.dad");
+        const fs::file_type type = kind == OddFile::Fifo ? fs::file_type::fifo
+                                   : kind == OddFile::Socket ? fs::file_type::socket
+                                                             : fs::file_type::symlink;
+        EXPECT_EQ(st.type(), type) << oddFileName(kind);
+        EXPECT_EQ(d.names(), (std::vector<std::string> {"forste.dad", "link.dad"})) << oddFileName(kind);
+    }
+    TempDir d;
+    fs::create_directory(d.path() / "mappe.dad");
+    EXPECT_EQ(File::open(d.path(), "mappe.dad", File::Access::Read, true).status(), Status::IsFolder);
+    EXPECT_EQ(replaceFile(d.path(), "mappe.dad", "x"), Status::IsFolder);
+}
+
+TEST(Files, AKillWhileReplacingLeavesTheOldContentOrTheNew)
+{
+    // The child ends itself just before one of the calls; the step after
+    // the last call is a replacement that runs to its end.
+    for (int step = 1;; ++step) {
+        ASSERT_LT(step, 20) << "the replacement never finished";
+        TempDir d;
+        d.write("Fkonf.dat", "3\r\n");
+        const pid_t pid = fork();
+        if (pid == 0) {
+            int calls = 0;
+            setFileFaultsForTesting([&calls, step](FileCall, long long n) {
+                if (++calls == step) raise(SIGKILL);
+                return n;
+            });
+            _exit(replaceFile(d.path(), "Fkonf.dat", "7\r\n") == Status::Ok ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const bool finished = WIFEXITED(status);
+        const std::string now = d.read("Fkonf.dat");
+        if (finished) {
+            EXPECT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(now, "7\r\n");
+            EXPECT_EQ(d.names(), (std::vector<std::string> {"Fkonf.dat"})) << "nothing left beside it";
+            break;
+        }
+        EXPECT_EQ(now, "3\r\n") << "killed at step " << step;
+        // What a kill leaves beside it is cleared by the next replacement.
+        EXPECT_EQ(replaceFile(d.path(), "Fkonf.dat", "5\r\n"), Status::Ok);
+        EXPECT_EQ(d.read("Fkonf.dat"), "5\r\n");
+        EXPECT_EQ(d.names(), (std::vector<std::string> {"Fkonf.dat"})) << "killed at step " << step;
+    }
+}
+
+TEST(Files, AFailedReplacementKeepsTheOldContentAndALinkStaysALink)
+{
+    for (FileCall failing : {FileCall::Create, FileCall::Write, FileCall::Flush, FileCall::Rename}) {
+        TempDir d;
+        d.write("real.dat", "3\r\n");
+        fs::create_symlink("real.dat", d.path() / "Fkonf.dat");
+        {
+            valkalk::test::ScopedFileFaults faults([failing](FileCall call, long long n) -> long long {
+                if (call != failing) return n;
+                errno = ENOSPC;
+                return -1;
+            });
+            EXPECT_EQ(replaceFile(d.path(), "Fkonf.dat", "7\r\n"), Status::NoSpace);
+        }
+        EXPECT_EQ(d.read("real.dat"), "3\r\n");
+        EXPECT_EQ(d.names(), (std::vector<std::string> {"Fkonf.dat", "real.dat"}));
+        EXPECT_EQ(replaceFile(d.path(), "Fkonf.dat", "7\r\n"), Status::Ok);
+        EXPECT_TRUE(fs::is_symlink(d.path() / "Fkonf.dat"));
+        EXPECT_EQ(d.read("real.dat"), "7\r\n");
+    }
+}
+
+TEST(Files, APrivateCopyHasNoNameAndKeepsTheHoles)
+{
+    TempDir d;
+    const long long far = 1LL << 32; // 4 GB of hole between two records
+    {
+        File f = File::open(d.path(), "forste.dad", File::Access::ReadWrite, true);
+        ASSERT_TRUE(f.writeAt(0, "first", 5) && f.writeAt(far, "last", 4));
+    }
+    File f = File::open(d.path(), "forste.dad", File::Access::Read, false);
+    long long reported = 0;
+    File copy = f.privateCopy(d.path(), far + 4, [&](long long done) {
+        reported = done;
+        return true;
+    });
+    ASSERT_TRUE(copy.isOpen()) << static_cast<int>(copy.status());
+    EXPECT_EQ(d.names(), (std::vector<std::string> {"forste.dad"}));
+    EXPECT_EQ(copy.size(), far + 4);
+    char bytes[5] {};
+    size_t got = 0;
+    ASSERT_TRUE(copy.readAt(0, bytes, 5, got));
+    EXPECT_EQ(std::string(bytes, got), "first");
+    ASSERT_TRUE(copy.readAt(far, bytes, 4, got));
+    EXPECT_EQ(std::string(bytes, got), "last");
+    EXPECT_LE(reported, 1 << 20) << "the hole was copied byte for byte";
+
+    // Stopped by its progress, or without room: no copy and nothing left.
+    EXPECT_FALSE(f.privateCopy(d.path(), far + 4, [](long long) { return false; }).isOpen());
+    valkalk::test::ScopedFileFaults full([](FileCall call, long long n) -> long long {
+        if (call != FileCall::Write) return n;
+        errno = ENOSPC;
+        return -1;
+    });
+    File none = f.privateCopy(d.path(), far + 4);
+    EXPECT_FALSE(none.isOpen());
+    EXPECT_EQ(none.status(), Status::NoSpace);
+    EXPECT_EQ(d.names(), (std::vector<std::string> {"forste.dad"}));
 }

@@ -98,7 +98,7 @@ TEST(Form, ListSelectionFollowsRemovals)
     f.removeItem(l, 1);
     EXPECT_EQ(l.selected, -1);
     f.removeItem(l, 7); // out of range: nothing
-    EXPECT_EQ(l.items, (std::vector<std::string> {"b"}));
+    EXPECT_EQ(l.lines.all(), (std::vector<std::string> {"b"}));
 }
 
 namespace {
@@ -172,4 +172,48 @@ TEST(Form, ClosingLetsTheFocusLeaveFirst)
     f.close();
     EXPECT_EQ(r.log, (std::vector<std::string> {"lost field", "close"}));
     EXPECT_EQ(f.focused(), nullptr);
+}
+
+namespace {
+
+// Lines "s0", "s1", ... read when asked for.
+class CountingSource : public valkalk::LineSource {
+public:
+    explicit CountingSource(std::int64_t n) : n_(n) {}
+    std::int64_t count() const override { return n_; }
+    std::string line(std::int64_t i) const override { return "s" + std::to_string(i); }
+
+private:
+    std::int64_t n_;
+};
+
+} // namespace
+
+TEST(ListLines, ASourcesLinesTakeAppendsAndRemovalsAsAPlainListWould)
+{
+    // Removals anywhere, in the source's part and after it, against a
+    // plain list given the same steps.
+    const std::vector<std::vector<std::int64_t>> removals = {
+        {9}, {0, 0, 0}, {3, 3, 5, 1}, {10, 11, 4, 4}, {12, 9, 2, 0, 7}, {20, -1},
+    };
+    for (const auto& steps : removals) {
+        valkalk::ListLines lines;
+        lines.reset(std::make_shared<CountingSource>(10));
+        std::vector<std::string> plain;
+        for (int i = 0; i < 10; ++i) plain.push_back("s" + std::to_string(i));
+        for (const char* added : {"a", "b", "c"}) {
+            lines.append(added);
+            plain.push_back(added);
+        }
+        for (std::int64_t at : steps) {
+            lines.remove(at);
+            if (at >= 0 && at < static_cast<std::int64_t>(plain.size())) plain.erase(plain.begin() + at);
+        }
+        lines.append("d");
+        plain.push_back("d");
+        EXPECT_EQ(lines.count(), static_cast<std::int64_t>(plain.size()));
+        EXPECT_EQ(lines.all(), plain);
+        EXPECT_EQ(lines.line(-1), "");
+        EXPECT_EQ(lines.line(lines.count()), "");
+    }
 }

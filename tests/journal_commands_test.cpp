@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/scenario.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -162,4 +163,60 @@ TEST(JournalCommands, AStampInTheMiddleOfAnEntryKeepsTheTapeAndTheJournalInStep)
     h.run("3 + yes click:Command11 Del");
     EXPECT_EQ(h.dir.read("forste.dad"), "");
     EXPECT_EQ(h.w->st.total, 15) << "after Slette there is nothing to take back";
+}
+
+TEST(JournalCommands, TheTapeKeepsWhatLeseAlleReadWhateverHappensToTheFile)
+{
+    Harness h;
+    h.dir.write("forste.dad", rec("a") + rec("b") + rec("c"));
+    h.start(); // the stamp is record 4
+    const std::vector<std::string> read = {rec("a"), rec("b"), rec("c"), rec(h.stamp())};
+    // Nothing is read until the tape is looked at, at the very end: what it
+    // shows then is what "lese alle" found, not what the file holds.
+    h.run("click:Command10 type:Text2:1 5 +"); // record 2 written over
+    h.run("yes click:Command11 7 +");           // emptied, then record 1 anew
+    EXPECT_EQ(h.journal(), (std::vector<std::string> {rec("+000007.00")}));
+    std::vector<std::string> tape = h.tape();
+    ASSERT_EQ(tape.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(tape.begin(), tape.begin() + 4), read);
+    EXPECT_EQ(tape[4], "+000005.00");
+    // Read back again and the file deleted under it: the tape holds on to it.
+    h.run("click:Command10");
+    std::filesystem::remove(h.dir.path() / "forste.dad");
+    EXPECT_EQ(h.tape(), (std::vector<std::string> {rec("+000007.00")}));
+}
+
+TEST(JournalCommands, SletteAsksWhenTheTapeCannotKeepItsLines)
+{
+    const std::string held = rec("a") + rec("b");
+    for (bool emptyAnyway : {false, true}) {
+        Harness h;
+        h.dir.write("forste.dad", held);
+        h.start();
+        h.run("click:Command10");
+        const std::string before = h.dir.read("forste.dad");
+        {
+            // No room for the tape's copy.
+            ScopedFileFaults full([](FileCall call, long long n) -> long long {
+                if (call != FileCall::Create) return n;
+                errno = ENOSPC;
+                return -1;
+            });
+            h.run(emptyAnyway ? "yes yes click:Command11" : "yes no click:Command11");
+        }
+        ASSERT_EQ(h.boxes.shown.size(), 2u);
+        EXPECT_EQ(h.boxes.shown[1].text, "Båndet viser linjene fra journalfilen forste.dad, og de kan ikke tas vare på når "
+                                         "filen tømmes.\r\nDisken er full.\r\nVil du tømme journalfilen likevel? Da tømmes "
+                                         "også båndet. ");
+        EXPECT_EQ(h.boxes.shown[1].title, "Melding");
+        if (emptyAnyway) {
+            EXPECT_EQ(h.dir.read("forste.dad"), "");
+            EXPECT_TRUE(h.tape().empty());
+            EXPECT_EQ(h.text("Text2"), "0");
+        } else {
+            EXPECT_EQ(h.dir.read("forste.dad"), before);
+            EXPECT_EQ(h.tape(), (std::vector<std::string> {rec("a"), rec("b"), rec(h.stamp())}));
+            EXPECT_EQ(h.text("Text2"), "3");
+        }
+    }
 }

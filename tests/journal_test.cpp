@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "journal/journal.h"
+#include "journal/journal_snapshot.h"
 #include "support/fakes.h"
 
 #include <filesystem>
@@ -93,10 +94,13 @@ TEST(Journal, ReadsEveryRecordWithItsTrailingBlanks)
 {
     TempDir d;
     d.write("forste.dad", rec("  Kl: 14:05:09") + rec("Ikke fullført") + "short");
-    std::vector<std::string> lines;
-    JournalResult r = readRecords(d.path(), "forste.dad", lines);
+    JournalResult r;
+    auto snapshot = JournalSnapshot::take(d.path(), "forste.dad", r);
+    ASSERT_TRUE(snapshot);
     EXPECT_EQ(r.count, 2);
-    EXPECT_EQ(lines, (std::vector<std::string> {"  Kl: 14:05:09      ", "Ikke fullført       "}));
+    EXPECT_EQ(snapshot->count(), 2);
+    EXPECT_EQ(snapshot->line(0), "  Kl: 14:05:09      ");
+    EXPECT_EQ(snapshot->line(1), "Ikke fullført       ");
 }
 
 TEST(Fkonf, TheLastItemCountsAndAnythingOddGivesZero)
@@ -113,6 +117,6 @@ TEST(Fkonf, TheLastItemCountsAndAnythingOddGivesZero)
     }
     std::filesystem::remove(d.path() / "Fkonf.dat");
     EXPECT_EQ(readFileIndex(d.path()), 0);
-    EXPECT_TRUE(writeFileIndex(d.path(), 4));
+    EXPECT_EQ(writeFileIndex(d.path(), 4), File::Status::Ok);
     EXPECT_EQ(d.read("Fkonf.dat"), "4\r\n");
 }

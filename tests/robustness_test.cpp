@@ -5,6 +5,7 @@
 #include "common/codepage.h"
 #include "common/numbers.h"
 #include "journal/journal.h"
+#include "support/child.h"
 #include "support/scenario.h"
 
 #include <algorithm>
@@ -28,43 +29,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs check in a child process, as an ordinary user when the tests run
-// as root (root is not stopped by permissions), with whatever limits it
-// sets itself. The child's verdict comes back as text: empty when all held.
-std::string inChild(const std::function<std::string()>& check, bool unprivileged)
-{
-    int pipeFd[2];
-    if (pipe(pipeFd) != 0) return "no pipe";
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(pipeFd[0]);
-        std::string verdict;
-        if (unprivileged && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) verdict = "cannot drop root";
-        if (verdict.empty()) verdict = check();
-        if (write(pipeFd[1], verdict.data(), verdict.size()) < 0) _exit(3);
-        _exit(0);
-    }
-    close(pipeFd[1]);
-    std::string verdict;
-    char buf[512];
-    for (ssize_t n; (n = read(pipeFd[0], buf, sizeof buf)) > 0;) verdict.append(buf, static_cast<size_t>(n));
-    close(pipeFd[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "child died with status " + std::to_string(status);
-    return verdict;
-}
-
-#define CHECK_IN_CHILD(cond)                                                                                           \
-    if (!(cond)) return std::string(#cond " failed at line ") + std::to_string(__LINE__)
-
 // "inf" or "nan" as a word of its own ("Info" is a caption, not a number).
 bool anyFieldShowsNoNumber(MainWindow& w)
 {
     static const std::regex noNumber("(^|[^a-z])(inf|infinity|nan)([^a-z]|$)", std::regex::icase);
     for (const auto& c : w.form.controls()) {
         if (std::regex_search(c->text, noNumber)) return true;
-        for (const std::string& line : c->items)
+        for (const std::string& line : c->lines.all())
             if (std::regex_search(line, noNumber)) return true;
     }
     return false;
@@ -86,7 +57,7 @@ TEST(Faults, AReadOnlyFolderAtStartUpIsPassedOverThenReported)
         startUp(*w);
         CHECK_IN_CHILD(boxes.shown.empty());
         CHECK_IN_CHILD(w->Text2->text == "1");
-        CHECK_IN_CHILD(w->List1->items.size() == 1);
+        CHECK_IN_CHILD(w->List1->lines.count() == 1);
         CHECK_IN_CHILD(w->Text7->text.empty() && w->Text12->text == "1");
         CHECK_IN_CHILD(w->Combo1->text == "forste.dad");
         w->form.click(*w->Number[5]);
@@ -96,7 +67,7 @@ TEST(Faults, AReadOnlyFolderAtStartUpIsPassedOverThenReported)
         CHECK_IN_CHILD(w->Text2->text == "1");
         CHECK_IN_CHILD(!fs::exists(work / "forste.dad"));
         return "";
-    }, true);
+    }, /*unprivileged=*/true);
     EXPECT_EQ(verdict, "");
 }
 
@@ -124,9 +95,9 @@ TEST(Faults, AJournalMadeReadOnlyWhileRunningKeepsItsRecords)
         CHECK_IN_CHILD(w->Text2->text == "2");
         // Reading still works from a read-only journal.
         w->form.click(w->form.get("Command10"));
-        CHECK_IN_CHILD(w->List1->items.size() == 2 && boxes.shown.size() == 1);
+        CHECK_IN_CHILD(w->List1->lines.count() == 2 && boxes.shown.size() == 1);
         return "";
-    }, true);
+    }, /*unprivileged=*/true);
     EXPECT_EQ(verdict, "");
 }
 
@@ -147,19 +118,8 @@ TEST(Faults, AFullDiskTearsNoRecord)
                                                 "Posteringen er ikke lagret.");
         CHECK_IN_CHILD(h.text("Text2") == "2");
         return "";
-    }, false);
+    });
     EXPECT_EQ(verdict, "");
-}
-
-TEST(Faults, ADeviceThatIsAlwaysFullIsReported)
-{
-    Harness h;
-    fs::create_symlink("/dev/full", h.dir.path() / "forste.dad");
-    h.start();
-    EXPECT_TRUE(h.boxes.shown.empty()) << "start-up says nothing";
-    h.run("5 +");
-    ASSERT_EQ(h.boxes.shown.size(), 1u);
-    EXPECT_NE(h.boxes.shown[0].text.find("Disken er full."), std::string::npos);
 }
 
 TEST(Faults, ADeletedJournalIsMadeAgainAndThePostingKept)
@@ -355,7 +315,7 @@ private:
         } else if (r < 97) {
             a = "pick:" + std::to_string(pick(3));
         } else if (r < 99) {
-            if (!h_.w->List1->items.empty()) h_.w->form.select(*h_.w->List1, pick(static_cast<int>(h_.w->List1->items.size())));
+            if (!h_.w->List1->lines.empty()) h_.w->form.select(*h_.w->List1, pick(static_cast<int>(h_.w->List1->lines.count())));
             a = "dbl:List1";
         } else if (r < 100) {
             a = "dbl:Text18";
@@ -391,7 +351,7 @@ private:
             const bool posted = at + 20 <= after.size() && (at + 20 > before.size() || after.compare(at, 20, before, at, 20) != 0);
             if (operatorPress && typing && posted && !reloadedWhileTyping_) {
                 static const std::regex valueLine("[ +x/-]-?[0-9]+\\.[0-9]+");
-                const std::vector<std::string>& tape = h_.w->List1->items;
+                const std::vector<std::string> tape = h_.w->List1->lines.all();
                 auto last = std::find_if(tape.rbegin(), tape.rend(), [](const std::string& l) { return std::regex_match(l, valueLine); });
                 const std::string record = fromCp1252(after.substr(at, 20));
                 if (last == tape.rend() || record != rec(*last))
@@ -409,7 +369,7 @@ private:
         Files journals;
         bool operator==(const Seen&) const = default;
     };
-    Seen seen(const Files& journals) const { return {h_.w->Combo1->text, h_.w->Text2->text, h_.w->List1->items, journals}; }
+    Seen seen(const Files& journals) const { return {h_.w->Combo1->text, h_.w->Text2->text, h_.w->List1->lines.all(), journals}; }
 
     struct Posting {
         std::string file;

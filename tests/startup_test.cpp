@@ -23,8 +23,8 @@ TEST(StartUp, FirstStartInAnEmptyFolder)
     Harness h;
     h.start();
     EXPECT_EQ(h.text("Combo1"), "forste.dad");
-    EXPECT_EQ(h.w->Combo1->items.size(), 12u);
-    EXPECT_EQ(h.w->Combo1->items[7], "aattnde.dad");
+    EXPECT_EQ(h.w->Combo1->lines.count(), 12);
+    EXPECT_EQ(h.w->Combo1->lines.line(7), "aattnde.dad");
     EXPECT_EQ(h.dir.read("forste.dad"), "  Kl: 14:05:09      ");
     EXPECT_EQ(h.text("Text2"), "1");
     EXPECT_EQ(h.tape(), (std::vector<std::string> {"  Kl: 14:05:09"}));

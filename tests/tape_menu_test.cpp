@@ -29,7 +29,7 @@ struct TapeHarness : Harness {
             if (a.caption == caption) return a;
         throw std::runtime_error("no entry " + caption + " on " + control);
     }
-    void choose(const std::string& control, const std::string& caption, int line = -1)
+    void choose(const std::string& control, const std::string& caption, std::int64_t line = -1)
     {
         entry(control, caption).run(line);
     }
@@ -43,7 +43,7 @@ std::string picture(Harness& h)
     for (const auto& c : h.w->form.controls()) {
         p += c->name + "=" + c->text + "|" + std::to_string(c->enabled) + std::to_string(c->visible) + "|" +
              std::to_string(c->selected);
-        for (const std::string& item : c->items) p += "|" + item;
+        for (const std::string& item : c->lines.all()) p += "|" + item;
         p += "\n";
     }
     const CalculatorState& st = h.w->st;

@@ -28,13 +28,13 @@ inline void enableOperators(MainWindow& w, bool on)
 
 // After a posting: when the user has a tape line selected at or before
 // the journal's last record, the selection follows to the tape's end.
-void followSelection(MainWindow& w, int recordCount);
+void followSelection(MainWindow& w, std::int64_t recordCount);
 
 // Text2 takes the selected journal's record count: the one a write just
 // reported (ok), otherwise counted anew; it keeps its value when the file
 // cannot be read.
 struct JournalResult;
-int refreshCounter(MainWindow& w, const JournalResult* written = nullptr);
+std::int64_t refreshCounter(MainWindow& w, const JournalResult* written = nullptr);
 
 // Adds the entry's new tape line. With replace, the entry's own previous
 // line goes: only that line, wherever it now stands, never one of an
@@ -43,7 +43,7 @@ void putEntryLine(MainWindow& w, std::string line, bool replace);
 
 // A posting just written at record of the selected journal: Del may take
 // it back, and Command2 is enabled, until anything else happens.
-void rememberPosting(MainWindow& w, int record, std::string text);
+void rememberPosting(MainWindow& w, std::int64_t record, std::string text);
 // Del has nothing to take back: Command2 is disabled.
 void forgetPosting(MainWindow& w);
 

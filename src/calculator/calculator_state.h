@@ -9,6 +9,7 @@
 // its controls hold the visible state, CalculatorState the rest.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace valkalk {
@@ -21,13 +22,14 @@ struct CalculatorState {
     double total = 0, operand = 0, percentValue = 0, tapeValue = 0;
     int pointEntered = 0;  // -1 once the entry holds a point
     int resultShown = 0;   // 1 while a sum taken back in is the entry
-    int stage = 0, displayRow = 1, keyCount = 0, tapeLines = 0, deleteCount = 0;
+    int stage = 0, displayRow = 1, keyCount = 0, deleteCount = 0;
+    std::int64_t tapeLines = 0;
     int percentDigits = 0, opPresses = 0, activeField = 0, fileIndex = 0;
     LastInput lastInput = LastInput::None;
     char pendingOp = ' ';
     // The tape line of the entry (or percentage) being typed, which its
     // next key replaces: its index and text, -1 while it has none.
-    int entryLine = -1;
+    std::int64_t entryLine = -1;
     std::string entryText;
     int tapeReloads = 0;
     // The posting "Slette  siste (Del)" may take back: where it went and
@@ -35,7 +37,7 @@ struct CalculatorState {
     struct LastPosting {
         bool armed = false;
         std::string journal; // Combo1's text
-        int record = 0;
+        std::int64_t record = 0;
         std::string text;    // the record as written
         std::string counter; // Text2's text
     } lastPosting;
@@ -48,7 +50,7 @@ enum class PressKind { Button, Program, Key };
 
 void operatorPress(MainWindow& w, int index, PressKind kind = PressKind::Button);
 void pressPlus(MainWindow& w);
-void postEntry(MainWindow& w, int recordNumber);
+void postEntry(MainWindow& w, std::int64_t recordNumber);
 
 void digitPress(MainWindow& w, int digit);
 void pointPress(MainWindow& w);
@@ -69,6 +71,6 @@ void sumBackIn(MainWindow& w);
 void keySumBackIn(MainWindow& w);
 
 // The record number a new posting takes: the counter's value plus one.
-int nextRecordNumber(MainWindow& w);
+std::int64_t nextRecordNumber(MainWindow& w);
 
 } // namespace valkalk

@@ -39,7 +39,7 @@ void deleteLastPosting(MainWindow& w, bool fromKey)
             if (!fromKey) w.boxes.warn("Slett bare mulig etter pluss (+)", "Husk!");
         } else if (s.deleteCount <= 0 && s.lastInput == LastInput::Ops) {
             if (w.tapeCount() >= 1) {
-                JournalResult r = blankRecord(w.folder, p.journal, p.record, p.text);
+                JournalResult r = blankRecord(w.folder, p.journal, p.record, p.text, tapeWatch(w));
                 if (!r.ok()) {
                     // The posting stays, in the journal and on the screen.
                     warnNotWritten(w, r.status, "Posteringen er ikke slettet.");
@@ -145,7 +145,7 @@ void clearAll(MainWindow& w, bool blankNotices)
     clearEntry(w);
 }
 
-void rememberPosting(MainWindow& w, int record, std::string text)
+void rememberPosting(MainWindow& w, std::int64_t record, std::string text)
 {
     w.st.lastPosting = {true, w.Combo1->text, record, std::move(text), w.Text2->text};
     w.enable(w.Command2, true);

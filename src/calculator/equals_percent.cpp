@@ -13,11 +13,11 @@ const std::string percentDashes(17, '-');
 void equals(MainWindow& w, bool fromKey)
 {
     CalculatorState& s = w.st;
-    int record = nextRecordNumber(w);
+    std::int64_t record = nextRecordNumber(w);
     JournalResult written {File::Status::Failed, 0, 0};
 
     if (s.lastInput == LastInput::Pro) {
-        if (s.resultShown == 1) record = toWhole(readNumber(w.Text2->text));
+        if (s.resultShown == 1) record = toWhole64(readNumber(w.Text2->text));
         written = postRecords(w, record, {w.T[2]->text, percentDashes, formatGeneral(s.percentValue), percentDashes});
         w.set(w.Lese, formatGeneral(s.percentValue));
         w.set(w.T10, "= " + w.Lese->text);
@@ -81,12 +81,12 @@ void percentPress(MainWindow& w)
     CalculatorState& s = w.st;
     s.keyCount = 0;
     ++s.displayRow;
-    const int record = nextRecordNumber(w);
+    const std::int64_t record = nextRecordNumber(w);
     s.tapeValue = readNumber(w.T[1]->text);
-    int counter = record;
+    std::int64_t counter = record;
     if (s.resultShown == 0) {
         JournalResult r = postRecords(w, record, {"+" + mask2(s.tapeValue)});
-        counter = r.ok() ? r.first : toWhole(readNumber(w.Text2->text));
+        counter = r.ok() ? r.first : toWhole64(readNumber(w.Text2->text));
         s.total = s.operand / 100;
         w.set(w.Lese, formatGeneral(s.total));
     } else {

@@ -12,14 +12,14 @@ constexpr ApplyMode keyMode {false, false, true};
 
 } // namespace
 
-int nextRecordNumber(MainWindow& w)
+std::int64_t nextRecordNumber(MainWindow& w)
 {
     bool number = false;
     const double counter = readNumber(w.Text2->text, number);
     // A counter without a number ("", "abc") says nothing about where the
     // journal ends: the record goes after the last one (0 appends), never
     // over record 1. A number the user typed is meant, and is kept.
-    return number ? toWhole(counter + 1) : 0;
+    return number ? toWhole64(counter + 1) : 0;
 }
 
 void applyPending(MainWindow& w, ApplyMode mode)
@@ -43,16 +43,16 @@ void applyPending(MainWindow& w, ApplyMode mode)
     if (mode.writeTotalToLese) w.set(w.Lese, formatGeneral(s.total));
 }
 
-void followSelection(MainWindow& w, int recordCount)
+void followSelection(MainWindow& w, std::int64_t recordCount)
 {
-    int selected = w.List1->selected;
+    const std::int64_t selected = w.List1->selected;
     if (selected >= 0 && recordCount - 1 >= selected) w.form.select(*w.List1, w.tapeCount() - 1);
 }
 
-int refreshCounter(MainWindow& w, const JournalResult* written)
+std::int64_t refreshCounter(MainWindow& w, const JournalResult* written)
 {
     JournalResult r = (written && written->ok()) ? *written : countRecords(w.folder, w.Combo1->text);
-    if (!r.ok()) return toWhole(readNumber(w.Text2->text));
+    if (!r.ok()) return toWhole64(readNumber(w.Text2->text));
     w.set(w.Text2, std::to_string(r.count));
     return r.count;
 }
@@ -60,8 +60,8 @@ int refreshCounter(MainWindow& w, const JournalResult* written)
 void putEntryLine(MainWindow& w, std::string line, bool replace)
 {
     CalculatorState& s = w.st;
-    const int old = s.entryLine;
-    const bool ownLine = replace && old >= 0 && old < w.tapeCount() && w.List1->items[static_cast<size_t>(old)] == s.entryText;
+    const std::int64_t old = s.entryLine;
+    const bool ownLine = replace && old >= 0 && old < w.tapeCount() && w.List1->lines.line(old) == s.entryText;
     s.entryText = line;
     w.addTapeLine(std::move(line));
     if (ownLine) w.form.removeItem(*w.List1, old);
@@ -73,7 +73,7 @@ Control* displayRowControl(MainWindow& w, int row)
     return (row >= 1 && row <= 7) ? w.T[static_cast<size_t>(row)] : nullptr;
 }
 
-void postEntry(MainWindow& w, int recordNumber)
+void postEntry(MainWindow& w, std::int64_t recordNumber)
 {
     std::string record = std::string(1, w.st.pendingOp) + mask2(w.st.tapeValue);
     JournalResult r = postRecords(w, recordNumber, {record});
@@ -103,7 +103,7 @@ void operatorPress(MainWindow& w, int index, PressKind kind)
 
     s.tapeLines = w.tapeCount();
     s.tapeValue = readLese(w);
-    const int record = nextRecordNumber(w);
+    const std::int64_t record = nextRecordNumber(w);
     bool posted = false;
     if (s.resultShown != 1 && readNumber(mask2(s.tapeValue)) != 0) {
         postEntry(w, record);
@@ -130,7 +130,7 @@ void operatorPress(MainWindow& w, int index, PressKind kind)
     s.lastInput = LastInput::Ops;
     s.pendingOp = pressed->text.empty() ? ' ' : pressed->text[0];
     s.keyCount = 0;
-    followSelection(w, posted ? toWhole(readNumber(w.Text2->text)) : 0);
+    followSelection(w, posted ? toWhole64(readNumber(w.Text2->text)) : 0);
     s.deleteCount = 0;
     w.enable(w.Command7, false);
 }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/file_io.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <vector>
 #include <system_error>
 
 #ifdef _WIN32
@@ -21,6 +23,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h> // FICLONE
+#include <sys/ioctl.h>
+#endif
 #endif
 
 namespace valkalk {
@@ -125,6 +131,122 @@ void Folder::choose(std::string_view name, fs::path file) const
     if (choices_) choices_->emplace(lowered(name), std::move(file));
 }
 
+namespace {
+
+File::Status statusOf(int err)
+{
+    switch (err) {
+    case ENOENT: case ENOTDIR: return File::Status::NotFound;
+    case EACCES: case EPERM: case EROFS: return File::Status::Denied;
+    case EISDIR: return File::Status::IsFolder;
+    case ENXIO: return File::Status::NotRegular; // a socket, or a FIFO with no reader
+    case ENOSPC:
+    case EFBIG: // the file may grow no further: for the user, no room
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return File::Status::NoSpace;
+    default: return File::Status::Failed;
+    }
+}
+
+std::function<long long(FileCall, long long)>& faultHook()
+{
+    static std::function<long long(FileCall, long long)> hook;
+    return hook;
+}
+
+// What the test seam allows of a call: n (or fewer bytes of a write), or
+// -1 with errno set.
+long long consult(FileCall call, long long n)
+{
+    const auto& hook = faultHook();
+    return hook ? hook(call, n) : n;
+}
+
+// The file a chain of links ends in; the path itself when it is no link.
+fs::path followLinks(fs::path p)
+{
+    std::error_code ec;
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        fs::path to = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = to.is_absolute() ? to : p.parent_path() / to;
+    }
+    return p;
+}
+
+} // namespace
+
+void setFileFaultsForTesting(std::function<long long(FileCall call, long long n)> hook)
+{
+    faultHook() = std::move(hook);
+}
+
+// Opens path_ as a regular file or not at all.
+void File::openPath(Access access, bool create)
+{
+    const int flags = openFlags(access, create);
+#ifdef _WIN32
+    fd_ = sysOpen(path_, flags);
+    if (fd_ < 0) {
+        fail(errno);
+        return;
+    }
+    // NUL, CON and the like are devices in every folder.
+    const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info)) {
+        close();
+        status_ = Status::NotRegular;
+        return;
+    }
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        close();
+        status_ = Status::IsFolder;
+        return;
+    }
+    knownSize_ = (static_cast<long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    id_ = {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+#else
+    // A look before the open: opening a device may already do something.
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            status_ = S_ISDIR(st.st_mode) ? Status::IsFolder : Status::NotRegular;
+            return;
+        }
+    } else if (errno != ENOENT) {
+        fail(errno);
+        return;
+    } else if (create && consult(FileCall::Create, 0) < 0) {
+        fail(errno);
+        return;
+    }
+    // Without O_NONBLOCK a FIFO put there since the look would hold the
+    // open until someone writes into it.
+    const int fd = sysOpen(path_, flags | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        fail(errno);
+        return;
+    }
+    const bool looked = ::fstat(fd, &st) == 0;
+    const int err = errno;
+    if (!looked || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        if (!looked) fail(err);
+        else status_ = S_ISDIR(st.st_mode) ? Status::IsFolder : Status::NotRegular;
+        return;
+    }
+    const int mode = ::fcntl(fd, F_GETFL);
+    if (mode >= 0) ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK);
+    fd_ = fd;
+    knownSize_ = static_cast<long long>(st.st_size);
+    id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+#endif
+    status_ = Status::Ok;
+}
+
 File File::open(const Folder& folder, std::string_view name, Access access, bool create)
 {
     File f;
@@ -135,39 +257,24 @@ File File::open(const Folder& folder, std::string_view name, Access access, bool
     const fs::path* fixed = folder.chosen(name);
     if (fixed) {
         f.path_ = *fixed;
-        f.fd_ = sysOpen(f.path_, openFlags(access, create));
+        f.openPath(access, create);
     } else {
         // The usual case, the name as written, costs one open; only a miss
         // pays for the case-blind search through the folder.
         f.path_ = folder.path() / fromUtf8(name);
-        f.fd_ = sysOpen(f.path_, openFlags(access, false));
-        if (f.fd_ < 0 && errno == ENOENT) {
+        f.openPath(access, false);
+        if (!f.isOpen() && f.status_ == Status::NotFound) {
             f.path_ = resolveName(folder.path(), name);
-            f.fd_ = sysOpen(f.path_, openFlags(access, create));
+            f.openPath(access, create);
         }
     }
-    if (f.fd_ < 0) {
-        f.fail(errno);
-        return f;
-    }
-#ifndef _WIN32
-    // One look at the file tells both whether it is a folder and its length.
-    struct stat st {};
-    if (::fstat(f.fd_, &st) == 0) {
-        if (S_ISDIR(st.st_mode)) {
-            f.close();
-            f.status_ = Status::IsFolder;
-            return f;
-        }
-        f.knownSize_ = static_cast<long long>(st.st_size);
-    }
-#endif
+    if (!f.isOpen()) return f;
     if (!fixed) folder.choose(name, f.path_);
-    f.status_ = Status::Ok;
     return f;
 }
 
-File::File(File&& o) noexcept : fd_(o.fd_), status_(o.status_), knownSize_(o.knownSize_), path_(std::move(o.path_))
+File::File(File&& o) noexcept
+    : fd_(o.fd_), status_(o.status_), knownSize_(o.knownSize_), id_(o.id_), path_(std::move(o.path_))
 {
     o.fd_ = -1;
 }
@@ -179,6 +286,7 @@ File& File::operator=(File&& o) noexcept
         fd_ = o.fd_;
         status_ = o.status_;
         knownSize_ = o.knownSize_;
+        id_ = o.id_;
         path_ = std::move(o.path_);
         o.fd_ = -1;
     }
@@ -187,21 +295,7 @@ File& File::operator=(File&& o) noexcept
 
 File::~File() { close(); }
 
-void File::fail(int err)
-{
-    switch (err) {
-    case ENOENT: case ENOTDIR: status_ = Status::NotFound; break;
-    case EACCES: case EPERM: case EROFS: status_ = Status::Denied; break;
-    case EISDIR: status_ = Status::IsFolder; break;
-    case ENOSPC:
-    case EFBIG: // the file may grow no further: for the user, no room
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        status_ = Status::NoSpace; break;
-    default: status_ = Status::Failed; break;
-    }
-}
+void File::fail(int err) { status_ = statusOf(err); }
 
 long long File::size()
 {
@@ -244,14 +338,26 @@ bool File::readAt(long long offset, char* data, size_t n, size_t& got)
 
 bool File::writeAt(long long offset, const char* data, size_t n)
 {
-    if (fd_ < 0) return false;
     size_t done = 0;
+    return writeAt(offset, data, n, done);
+}
+
+bool File::writeAt(long long offset, const char* data, size_t n, size_t& done)
+{
+    done = 0;
+    if (fd_ < 0) return false;
     while (done < n) {
+        const long long allowed = consult(FileCall::Write, static_cast<long long>(n - done));
+        if (allowed < 0) {
+            fail(errno);
+            return false;
+        }
+        const size_t want = std::min(n - done, static_cast<size_t>(allowed));
 #ifdef _WIN32
         if (::_lseeki64(fd_, offset + static_cast<long long>(done), SEEK_SET) < 0) return false;
-        int r = ::_write(fd_, data + done, static_cast<unsigned>(n - done));
+        int r = want ? ::_write(fd_, data + done, static_cast<unsigned>(want)) : 0;
 #else
-        ssize_t r = ::pwrite(fd_, data + done, n - done, static_cast<off_t>(offset + static_cast<long long>(done)));
+        ssize_t r = want ? ::pwrite(fd_, data + done, want, static_cast<off_t>(offset + static_cast<long long>(done))) : 0;
 #endif
         if (r < 0) {
             if (errno == EINTR) continue;
@@ -268,10 +374,40 @@ bool File::writeAt(long long offset, const char* data, size_t n)
     return true;
 }
 
+bool File::reserve(long long offset, long long length)
+{
+    if (fd_ < 0) return false;
+    if (length <= 0) return true;
+    if (consult(FileCall::Reserve, length) < 0) {
+        fail(errno);
+        return false;
+    }
+#ifdef __linux__
+    int r;
+    do r = ::fallocate(fd_, FALLOC_FL_KEEP_SIZE, static_cast<off_t>(offset), static_cast<off_t>(length));
+    while (r != 0 && errno == EINTR);
+    if (r == 0) return true;
+    switch (errno) {
+    case EOPNOTSUPP: case ENOSYS: case EINVAL: case ENODEV: case EPERM:
+        return true; // nothing to be had in advance: the write will tell
+    default:
+        fail(errno);
+        return false;
+    }
+#else
+    (void)offset;
+    return true;
+#endif
+}
+
 bool File::truncate(long long length)
 {
     if (fd_ < 0) return false;
     knownSize_ = -1;
+    if (consult(FileCall::Truncate, 0) < 0) {
+        fail(errno);
+        return false;
+    }
 #ifdef _WIN32
     if (::_chsize_s(fd_, length) != 0) {
 #else
@@ -286,6 +422,10 @@ bool File::truncate(long long length)
 bool File::flushToDisk()
 {
     if (fd_ < 0) return false;
+    if (consult(FileCall::Flush, 0) < 0) {
+        fail(errno);
+        return false;
+    }
 #ifdef _WIN32
     return ::_commit(fd_) == 0;
 #else
@@ -307,6 +447,186 @@ void File::close()
 #endif
         fd_ = -1;
     }
+}
+
+File File::privateCopy(const fs::path& folder, long long length, const std::function<bool(long long)>& progress)
+{
+    File copy;
+    if (fd_ < 0) return copy;
+    if (consult(FileCall::Create, 0) < 0) {
+        copy.fail(errno);
+        return copy;
+    }
+#ifdef _WIN32
+    wchar_t name[MAX_PATH];
+    if (::GetTempFileNameW(folder.c_str(), L"vk", 0, name)) {
+        const HANDLE h = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                       CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (h != INVALID_HANDLE_VALUE) copy.fd_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
+    }
+#else
+#ifdef O_TMPFILE
+    copy.fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#endif
+    if (copy.fd_ < 0) {
+        // No nameless files here: a name that is gone again at once.
+        std::string pattern = (folder / ".valkalk-XXXXXX").string();
+        copy.fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+        if (copy.fd_ >= 0) ::unlink(pattern.c_str());
+    }
+#endif
+    if (copy.fd_ < 0) {
+        copy.fail(errno);
+        return copy;
+    }
+    copy.status_ = Status::Ok;
+    copy.path_ = folder;
+    if (!copy.copyFrom(*this, length, progress)) {
+        const Status why = copy.status_;
+        copy.close();
+        copy.status_ = why == Status::Ok ? Status::Failed : why;
+    }
+    return copy;
+}
+
+bool File::copyFrom(File& from, long long length, const std::function<bool(long long)>& progress)
+{
+#if defined(__linux__) && defined(FICLONE)
+    // Copy-on-write file systems share the blocks: no time, no room.
+    if (consult(FileCall::Write, 0) >= 0 && ::ioctl(fd_, FICLONE, from.fd_) == 0) return truncate(length);
+#endif
+    // The length first: the holes of a sparse journal cost nothing.
+    if (!truncate(length)) return false;
+    constexpr long long chunk = 16 << 20; // between two words to progress
+    std::vector<char> buffer;             // only where the system cannot copy by itself
+    long long pos = 0, done = 0;
+    while (pos < length) {
+        long long data = pos, hole = length;
+#if defined(SEEK_DATA) && defined(SEEK_HOLE)
+        const off_t d = ::lseek(from.fd_, static_cast<off_t>(pos), SEEK_DATA);
+        if (d < 0 && errno == ENXIO) break; // nothing but a hole to the end
+        if (d >= 0) {
+            data = d;
+            const off_t h = ::lseek(from.fd_, d, SEEK_HOLE);
+            hole = h < 0 ? length : std::min<long long>(h, length);
+        }
+#endif
+        for (long long at = data; at < hole;) {
+            const long long n = std::min(chunk, hole - at);
+            long long moved = -1;
+#ifdef __linux__
+            if (buffer.empty()) {
+                const long long allowed = consult(FileCall::Write, n);
+                if (allowed < 0) {
+                    fail(errno);
+                    return false;
+                }
+                off_t in = static_cast<off_t>(at), out = static_cast<off_t>(at);
+                const ssize_t r = ::copy_file_range(from.fd_, &in, fd_, &out, static_cast<size_t>(allowed), 0);
+                if (r > 0) moved = r;
+                else if (r == 0) moved = 0;
+                else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) buffer.resize(1 << 20);
+                else if (errno != EINTR) {
+                    fail(errno);
+                    return false;
+                }
+            }
+#endif
+            if (moved < 0) {
+                if (buffer.empty()) buffer.resize(1 << 20);
+                size_t got = 0;
+                if (!from.readAt(at, buffer.data(), static_cast<size_t>(std::min<long long>(n, static_cast<long long>(buffer.size()))), got)) {
+                    status_ = from.status_;
+                    return false;
+                }
+                if (got && !writeAt(at, buffer.data(), got)) return false;
+                moved = static_cast<long long>(got);
+            }
+            if (moved == 0) break; // the source is shorter than it was: the rest reads as a hole
+            at += moved;
+            done += moved;
+            if (progress && !progress(done)) {
+                status_ = Status::Failed;
+                return false;
+            }
+        }
+        pos = hole;
+    }
+    knownSize_ = -1;
+    return true;
+}
+
+File::Status replaceFile(const Folder& folder, std::string_view name, std::string_view bytes)
+{
+    using Status = File::Status;
+    if (!isPlainFileName(name)) return Status::BadName;
+    const fs::path* fixed = folder.chosen(name);
+    const fs::path named = fixed ? *fixed : resolveName(folder.path(), name);
+    const fs::path target = followLinks(named);
+    fs::path temp = target.parent_path() / ".";
+    temp += target.filename();
+    temp += ".ny";
+
+    File f;
+#ifdef _WIN32
+    const DWORD attributes = ::GetFileAttributesW(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Status::IsFolder;
+    if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) return Status::Denied;
+    ::_wunlink(temp.c_str());
+    f.path_ = temp;
+    f.fd_ = sysOpen(temp, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY);
+#else
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) return statusOf(errno);
+    if (exists && S_ISDIR(st.st_mode)) return Status::IsFolder;
+    if (exists && !S_ISREG(st.st_mode)) return Status::NotRegular;
+    // A file the user made read-only keeps what it holds.
+    if (exists && ::access(target.c_str(), W_OK) != 0) return statusOf(errno);
+    ::unlink(temp.c_str()); // left by a run that was killed before its rename
+    if (consult(FileCall::Create, 0) < 0) return statusOf(errno);
+    f.path_ = temp;
+    f.fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+#endif
+    if (f.fd_ < 0) return statusOf(errno);
+    f.status_ = Status::Ok;
+    bool ok = true;
+#ifndef _WIN32
+    if (exists) ok = ::fchmod(f.fd_, st.st_mode & 07777) == 0;
+    if (!ok) f.fail(errno);
+#endif
+    ok = ok && f.writeAt(0, bytes.data(), bytes.size()) && f.flushToDisk();
+    Status why = f.status();
+    f.close();
+    if (ok && consult(FileCall::Rename, 0) < 0) {
+        ok = false;
+        why = statusOf(errno);
+    }
+#ifdef _WIN32
+    if (ok && !::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ok = false;
+        why = Status::Failed;
+    }
+    if (!ok) ::_wunlink(temp.c_str());
+#else
+    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = false;
+        why = statusOf(errno);
+    }
+    if (!ok) ::unlink(temp.c_str());
+#endif
+    if (!ok) return why == Status::Ok ? Status::Failed : why;
+#ifndef _WIN32
+    // The new name reaches the disk with its folder.
+    const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+#endif
+    if (!fixed) folder.choose(name, named);
+    return Status::Ok;
 }
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -46,14 +47,24 @@ private:
     std::shared_ptr<std::map<std::string, std::filesystem::path>> choices_;
 };
 
+// What tells two names of one file apart from two files: the same id is
+// the same file, whatever name or link led to it.
+struct FileId {
+    std::uint64_t device = 0, inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
 class File {
 public:
     enum class Access { Read, ReadWrite };
-    enum class Status { Ok, BadName, NotFound, Denied, IsFolder, NoSpace, Failed };
+    enum class Status { Ok, BadName, NotFound, Denied, IsFolder, NotRegular, NoSpace, TooLarge, Failed };
 
     // Opens folder/name (case-blind). With create, a missing file is made
-    // empty under the given name. The first file a name opens is the one
-    // it stays fixed to in a folder that keeps its choices.
+    // empty under the given name. Only a regular file is opened: a folder,
+    // a device, a FIFO or a socket, directly or behind a link, is refused
+    // before a byte is read or written, and the open never waits for a
+    // FIFO's other end. The first file a name opens is the one it stays
+    // fixed to in a folder that keeps its choices.
     static File open(const Folder& folder, std::string_view name, Access access, bool create);
 
     File(File&& other) noexcept;
@@ -65,22 +76,57 @@ public:
     bool isOpen() const { return fd_ >= 0; }
     Status status() const { return status_; }
     const std::filesystem::path& path() const { return path_; }
+    FileId id() const { return id_; }
 
     long long size();                                         // -1 on failure
     bool readAt(long long offset, char* data, size_t n, size_t& got);
+    // All n bytes or false; on false, done tells how many went in first.
     bool writeAt(long long offset, const char* data, size_t n);
+    bool writeAt(long long offset, const char* data, size_t n, size_t& done);
+    // Makes sure the bytes from offset on have room on the disk before
+    // any is written, without changing the file's length; false (NoSpace)
+    // when they have not. Where the file system cannot say, it is true
+    // and the write itself will tell.
+    bool reserve(long long offset, long long length);
     bool truncate(long long length);
     bool flushToDisk();                                       // fdatasync or the like
     void close();
 
+    // A copy of the first length bytes that only this object can reach: it
+    // has no name, and the system frees it when it is closed or the
+    // program ends. Holes stay holes, and where the file system shares
+    // blocks between files nothing is copied at all. progress hears how
+    // many bytes are done now and then and may stop the copy by answering
+    // false. Not open on failure.
+    File privateCopy(const std::filesystem::path& folder, long long length,
+                     const std::function<bool(long long done)>& progress = {});
+
 private:
+    friend Status replaceFile(const Folder& folder, std::string_view name, std::string_view bytes);
     File() = default;
+    void openPath(Access access, bool create);
+    bool copyFrom(File& from, long long length, const std::function<bool(long long done)>& progress);
     void fail(int err);
     int fd_ = -1;
     Status status_ = Status::Failed;
     long long knownSize_ = -1; // length seen at open, until the file changes
+    FileId id_;
     std::filesystem::path path_;
 };
+
+// Replaces the whole content of folder/name at once: the bytes go into a
+// new file beside it, reach the disk, and the new file is then renamed
+// over the old one, so a kill at any moment leaves the old content or the
+// new, never a mixture or nothing. A link stays a link: the file it names
+// is replaced. What is there must be a regular file, or nothing.
+File::Status replaceFile(const Folder& folder, std::string_view name, std::string_view bytes);
+
+// Test seam: asked before each system call that changes a file, its
+// length or its name (Write: how many of n bytes may go in; fewer is a
+// short write). Answering -1 with errno set makes the call fail as the
+// system would; a test may also end the process there.
+enum class FileCall { Create, Write, Reserve, Truncate, Flush, Rename };
+void setFileFaultsForTesting(std::function<long long(FileCall call, long long n)> hook);
 
 // One program's hold on its working folder. Postings are numbered from the
 // counter in the window, so two windows on one folder would write over each

@@ -209,4 +209,14 @@ int toWhole(double value)
     return static_cast<int>(r);
 }
 
+std::int64_t toWhole64(double value)
+{
+    if (std::isnan(value)) return 0;
+    const double r = std::nearbyint(value);
+    // 2^63 is a double; the largest int64 is not.
+    if (r >= 9223372036854775808.0) return INT64_MAX;
+    if (r <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<std::int64_t>(r);
+}
+
 } // namespace valkalk

@@ -5,6 +5,7 @@
 // point is always ".", so what we write reads back to the same value.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -53,5 +54,7 @@ double saturate(double value);
 // A number rounded to a whole number, halves to the even one, and kept
 // within int range (a counter field may hold anything the user typed).
 int toWhole(double value);
+// The same within 64 bits: a record number or a count.
+std::int64_t toWhole64(double value);
 
 } // namespace valkalk

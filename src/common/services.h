@@ -71,6 +71,17 @@ public:
     virtual void setText(const std::string& text) = 0;
 };
 
+// Work that may take longer than a moment, in steps: the window shows how
+// far it has come once it has taken longer than that, and lets the user
+// stop it.
+class Progress {
+public:
+    virtual ~Progress() = default;
+    // done of total so far; false when the user asked to stop.
+    virtual bool step(const std::string& text, long long done, long long total) = 0;
+    virtual void finish() = 0;
+};
+
 // " hh:mm:ss" and "mm-dd-yyyy", whatever the user's regional settings.
 std::string timeText(const LocalTime& t);
 std::string dateText(const LocalTime& t);

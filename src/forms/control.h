@@ -5,6 +5,8 @@
 // them and reports what the user did.
 #pragma once
 
+#include "forms/list_lines.h"
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -44,7 +46,7 @@ struct ContextAction {
     std::string caption;
     // Given the list line the menu was opened on: the line under the mouse,
     // or the current line when the keyboard opened it; -1 for none.
-    std::function<void(int line)> run;
+    std::function<void(std::int64_t line)> run;
     bool needsLine = false; // offered only where the menu was opened on a line
 };
 
@@ -69,8 +71,8 @@ struct Control {
     // point into it whatever the keyboard layout gives.
     bool numericField = false;
 
-    std::vector<std::string> items; // list box lines, combo box list
-    int selected = -1;              // selected list line, -1 for none
+    ListLines lines;                // list box lines, combo box list
+    std::int64_t selected = -1;     // selected list line, -1 for none
 
     std::function<void()> onClick, onDblClick, onChange, onGotFocus, onLostFocus;
     std::vector<ContextAction> contextActions;

@@ -68,15 +68,15 @@ bool Form::setFocus(Control& c)
 
 void Form::addItem(Control& c, std::string line)
 {
-    c.items.push_back(std::move(line));
+    c.lines.append(std::move(line));
     if (observer_) observer_->itemAppended(c);
     contentChanged(c);
 }
 
-void Form::removeItem(Control& c, int index)
+void Form::removeItem(Control& c, std::int64_t index)
 {
-    if (index < 0 || index >= static_cast<int>(c.items.size())) return;
-    c.items.erase(c.items.begin() + index);
+    if (index < 0 || index >= c.lines.count()) return;
+    c.lines.remove(index);
     if (c.selected == index) c.selected = -1;
     else if (c.selected > index) --c.selected;
     if (observer_) observer_->itemRemoved(c, index);
@@ -85,15 +85,23 @@ void Form::removeItem(Control& c, int index)
 
 void Form::setItems(Control& c, std::vector<std::string> lines)
 {
-    c.items = std::move(lines);
+    c.lines.reset(std::move(lines));
     c.selected = -1;
     notify(c, Aspect::Items);
     contentChanged(c);
 }
 
-void Form::select(Control& c, int index)
+void Form::setItemSource(Control& c, std::shared_ptr<const LineSource> source)
 {
-    if (index < -1 || index >= static_cast<int>(c.items.size())) index = -1;
+    c.lines.reset(std::move(source));
+    c.selected = -1;
+    notify(c, Aspect::Items);
+    contentChanged(c);
+}
+
+void Form::select(Control& c, std::int64_t index)
+{
+    if (index < -1 || index >= c.lines.count()) index = -1;
     if (c.selected == index) return;
     c.selected = index;
     notify(c, Aspect::Selection);
@@ -147,9 +155,9 @@ void Form::keyDown(int keyCode)
 
 void Form::pickFromList(Control& combo, int index)
 {
-    if (index < 0 || index >= static_cast<int>(combo.items.size())) return;
+    if (index < 0 || index >= combo.lines.count()) return;
     select(combo, index);
-    setText(combo, combo.items[static_cast<size_t>(index)]);
+    setText(combo, combo.lines.line(index));
     if (combo.onClick) combo.onClick();
 }
 

@@ -32,7 +32,7 @@ public:
     virtual ~FormObserver() = default;
     virtual void controlChanged(Control& c, Aspect aspect) = 0;
     virtual void itemAppended(Control& c) = 0;
-    virtual void itemRemoved(Control& c, int index) = 0;
+    virtual void itemRemoved(Control& c, std::int64_t index) = 0;
     virtual void focusMoved(Control* to) = 0;
 };
 
@@ -74,9 +74,11 @@ public:
 
     // List boxes and combo lists.
     void addItem(Control& c, std::string line);
-    void removeItem(Control& c, int index);
+    void removeItem(Control& c, std::int64_t index);
     void setItems(Control& c, std::vector<std::string> lines);
-    void select(Control& c, int index);
+    // The source's lines, read when shown; lines added later follow them.
+    void setItemSource(Control& c, std::shared_ptr<const LineSource> source);
+    void select(Control& c, std::int64_t index);
 
     // What the user does.
     void click(Control& c);

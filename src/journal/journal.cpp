@@ -3,6 +3,7 @@
 
 #include "common/codepage.h"
 #include "common/numbers.h"
+#include "journal/journal_snapshot.h"
 #include "mainwindow/main_window.h"
 
 #include <algorithm>
@@ -20,16 +21,12 @@ const std::vector<std::string>& journalNames()
     return names;
 }
 
-namespace {
-
-int recordsIn(long long length)
+RecordNumber recordsIn(long long length)
 {
     long long q = length / recordLength, r = length % recordLength;
     if (r * 2 > recordLength || (r * 2 == recordLength && q % 2 == 1)) ++q;
-    return static_cast<int>(std::min<long long>(q, 0x7fffffff));
+    return q;
 }
-
-} // namespace
 
 JournalResult countRecords(const Folder& folder, const std::string& name, bool create)
 {
@@ -41,20 +38,39 @@ JournalResult countRecords(const Folder& folder, const std::string& name, bool c
     if (!f.isOpen()) return {f.status(), 0, 0};
     long long length = f.size();
     if (length < 0) return {f.status(), 0, 0};
-    return {File::Status::Ok, recordsIn(length), 0};
+    const RecordNumber count = recordsIn(length);
+    if (count > maxRecordNumber) return {File::Status::TooLarge, 0, 0};
+    return {File::Status::Ok, count, 0};
 }
 
-JournalResult writeRecords(const Folder& folder, const std::string& name, int first,
-                           const std::vector<std::string>& texts, bool flush)
+namespace {
+
+// Puts back what a failed write took: the old bytes of what it had
+// overwritten (the blocks are the file's already, so this needs no room),
+// and the old length where it grew.
+void undoWrite(File& f, long long offset, const std::string& old, size_t done, long long length)
+{
+    const size_t back = std::min(done, old.size());
+    if (back > 0) f.writeAt(offset, old.data(), back);
+    if (f.size() > length) f.truncate(length);
+}
+
+} // namespace
+
+JournalResult writeRecords(const Folder& folder, const std::string& name, RecordNumber first,
+                           const std::vector<std::string>& texts, const OverwriteWatch& watch, bool flush)
 {
     File f = File::open(folder, name, File::Access::ReadWrite, true);
     if (!f.isOpen()) return {f.status(), 0, first};
     const long long length = f.size();
     if (length < 0) return {f.status(), 0, first};
-    const int count = recordsIn(length);
+    const RecordNumber count = recordsIn(length);
+    if (count > maxRecordNumber) return {File::Status::TooLarge, 0, first};
 
     if (first < 1 || (first > count + 1 && first > maxGapRecord)) first = count + 1;
-    long long offset = static_cast<long long>(first - 1) * recordLength;
+    if (first - 1 + static_cast<RecordNumber>(texts.size()) > maxRecordNumber)
+        return {File::Status::TooLarge, count, first};
+    long long offset = (first - 1) * recordLength;
 
     std::string block;
     if (offset > length) {
@@ -63,10 +79,21 @@ JournalResult writeRecords(const Folder& folder, const std::string& name, int fi
     }
     for (const std::string& t : texts) block += fitRecord(t, recordLength);
 
-    if (!f.writeAt(offset, block.data(), block.size()) || (flush && !f.flushToDisk())) {
-        File::Status why = f.status();
-        // Never leave a torn record behind: give back what the write added.
-        if (f.size() > length) f.truncate(length);
+    // The bytes the write is about to cover, for the undo and for the tape.
+    std::string old;
+    if (offset < length) {
+        old.assign(static_cast<size_t>(std::min<long long>(length - offset, static_cast<long long>(block.size()))), ' ');
+        size_t got = 0;
+        if (!f.readAt(offset, old.data(), old.size(), got)) return {f.status(), count, first};
+        old.resize(got);
+        if (watch && got > 0) watch(f.id(), first, old);
+    }
+
+    size_t done = 0;
+    if (!f.reserve(offset, static_cast<long long>(block.size())) ||
+        !f.writeAt(offset, block.data(), block.size(), done) || (flush && !f.flushToDisk())) {
+        const File::Status why = f.status();
+        undoWrite(f, offset, old, done, length);
         return {why == File::Status::Ok ? File::Status::Failed : why, count, first};
     }
     // The length after the write follows from it; no second look needed.
@@ -74,45 +101,28 @@ JournalResult writeRecords(const Folder& folder, const std::string& name, int fi
     return {File::Status::Ok, recordsIn(after), first};
 }
 
-JournalResult readRecords(const Folder& folder, const std::string& name, std::vector<std::string>& lines)
-{
-    lines.clear();
-    File f = File::open(folder, name, File::Access::Read, false);
-    if (!f.isOpen() && f.status() == File::Status::NotFound)
-        f = File::open(folder, name, File::Access::ReadWrite, true);
-    if (!f.isOpen()) return {f.status(), 0, 0};
-    long long length = f.size();
-    if (length < 0) return {f.status(), 0, 0};
-    const int n = recordsIn(length);
-    std::string data(static_cast<size_t>(n) * recordLength, ' ');
-    size_t got = 0;
-    if (!f.readAt(0, data.data(), data.size(), got)) return {f.status(), 0, 0};
-    // A last record cut short (a file of 30 bytes counts 2) reads as blanks.
-    std::fill(data.begin() + static_cast<long>(got), data.end(), ' ');
-    lines.reserve(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i)
-        lines.push_back(fromCp1252(std::string_view(data).substr(static_cast<size_t>(i) * recordLength, recordLength)));
-    return {File::Status::Ok, n, 0};
-}
-
-JournalResult blankRecord(const Folder& folder, const std::string& name, int record, const std::string& expected)
+JournalResult blankRecord(const Folder& folder, const std::string& name, RecordNumber record,
+                          const std::string& expected, const OverwriteWatch& watch)
 {
     File f = File::open(folder, name, File::Access::ReadWrite, true);
     if (!f.isOpen()) return {f.status(), 0, 0};
     long long length = f.size();
     if (length < 0) return {f.status(), 0, 0};
-    const int count = recordsIn(length);
+    const RecordNumber count = recordsIn(length);
     if (record < 1 || record > count) return {File::Status::Ok, count, 0};
-    const long long offset = static_cast<long long>(record - 1) * recordLength;
+    const long long offset = (record - 1) * recordLength;
     const std::string want = fitRecord(expected, recordLength);
     std::string held(recordLength, ' ');
     size_t got = 0;
     if (!f.readAt(offset, held.data(), held.size(), got)) return {f.status(), count, 0};
     if (got != held.size() || held != want) return {File::Status::Ok, count, 0};
+    if (watch) watch(f.id(), record, held);
     const std::string blanks(recordLength, ' ');
-    if (!f.writeAt(offset, blanks.data(), blanks.size())) {
-        if (f.size() > length) f.truncate(length);
-        return {f.status() == File::Status::Ok ? File::Status::Failed : f.status(), count, 0};
+    size_t done = 0;
+    if (!f.writeAt(offset, blanks.data(), blanks.size(), done)) {
+        const File::Status why = f.status();
+        undoWrite(f, offset, held, done, length);
+        return {why == File::Status::Ok ? File::Status::Failed : why, count, 0};
     }
     return {File::Status::Ok, count, record};
 }
@@ -152,12 +162,9 @@ int readFileIndex(const Folder& folder)
     return (index >= 0 && index < static_cast<int>(journalNames().size())) ? index : 0;
 }
 
-bool writeFileIndex(const Folder& folder, int index)
+File::Status writeFileIndex(const Folder& folder, int index)
 {
-    File f = File::open(folder, "Fkonf.dat", File::Access::ReadWrite, true);
-    if (!f.isOpen()) return false;
-    std::string line = std::to_string(index) + "\r\n";
-    return f.truncate(0) && f.writeAt(0, line.data(), line.size());
+    return replaceFile(folder, "Fkonf.dat", std::to_string(index) + "\r\n");
 }
 
 std::string fileProblem(File::Status status)
@@ -168,7 +175,9 @@ std::string fileProblem(File::Status status)
     case File::Status::NotFound: return "Mappen finnes ikke.";
     case File::Status::Denied: return "Filen eller mappen er skrivebeskyttet.";
     case File::Status::IsFolder: return "Det finnes en mappe med dette navnet.";
+    case File::Status::NotRegular: return "Dette er ikke en vanlig fil, men en enhet, et rør eller en sokkel.";
     case File::Status::NoSpace: return "Disken er full.";
+    case File::Status::TooLarge: return "Filen har flere poster enn programmet kan nummerere.";
     case File::Status::Failed: break;
     }
     return "Filen kan ikke brukes.";
@@ -180,9 +189,16 @@ void warnNotWritten(MainWindow& w, File::Status status, const std::string& undon
                  "Feil!");
 }
 
-JournalResult postRecords(MainWindow& w, int first, const std::vector<std::string>& texts)
+OverwriteWatch tapeWatch(MainWindow& w)
 {
-    JournalResult r = writeRecords(w.folder, w.Combo1->text, first, texts);
+    return [&w](const FileId& file, RecordNumber first, std::string_view old) {
+        if (auto snapshot = w.tapeSnapshot.lock()) snapshot->overwriting(file, first, old);
+    };
+}
+
+JournalResult postRecords(MainWindow& w, RecordNumber first, const std::vector<std::string>& texts)
+{
+    JournalResult r = writeRecords(w.folder, w.Combo1->text, first, texts, tapeWatch(w));
     if (!r.ok()) warnNotWritten(w, r.status, "Posteringen er ikke lagret.");
     return r;
 }

@@ -11,8 +11,11 @@
 
 #include "common/file_io.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace valkalk {
@@ -20,51 +23,68 @@ namespace valkalk {
 struct MainWindow;
 
 inline constexpr int recordLength = 20;
+// Record numbers, counts and the counter are 64 bits wide. Text2 holds the
+// counter as a number that is read as a double, which is exact up to
+// 2^53: a journal of more records than that is refused, never written.
+using RecordNumber = std::int64_t;
+inline constexpr RecordNumber maxRecordNumber = RecordNumber(1) << 53;
 // The counter was 16 bits wide; numbers above this are only ever appended.
-inline constexpr int maxGapRecord = 32767;
+inline constexpr RecordNumber maxGapRecord = 32767;
 
 const std::vector<std::string>& journalNames();
 
 struct JournalResult {
     File::Status status = File::Status::Ok;
-    int count = 0; // records in the file afterwards
-    int first = 0; // where a write really began (see writeRecords)
+    RecordNumber count = 0; // records in the file afterwards
+    RecordNumber first = 0; // where a write really began (see writeRecords)
     bool ok() const { return status == File::Status::Ok; }
 };
 
-// Length / 20, halves to the even number. A missing file is created empty,
-// or without create counts 0 and stays missing.
+// Length / 20, halves to the even number.
+RecordNumber recordsIn(long long length);
+
+// Length / 20 of the journal. A missing file is created empty, or without
+// create counts 0 and stays missing. More records than maxRecordNumber:
+// TooLarge.
 JournalResult countRecords(const Folder& folder, const std::string& name, bool create = true);
+
+// Hears, before a write overwrites records of a file, what they held: the
+// tape keeps showing them as "lese alle" found them.
+using OverwriteWatch = std::function<void(const FileId& file, RecordNumber first, std::string_view old)>;
 
 // Stores texts as records first, first + 1, ... in one write, then counts.
 // A number below 1 appends; so does a number past the end above
 // maxGapRecord. Records skipped by a number past the end are filled with
-// blanks. A failed write leaves the file as it was.
-JournalResult writeRecords(const Folder& folder, const std::string& name, int first,
-                           const std::vector<std::string>& texts, bool flush = false);
-
-// Every record as a 20-character line, trailing blanks kept.
-JournalResult readRecords(const Folder& folder, const std::string& name, std::vector<std::string>& lines);
+// blanks. The write lands whole or not at all: room for it is reserved
+// before the first byte, and a write that fails part-way puts back the
+// old bytes of the records it overwrote and cuts off what it added.
+JournalResult writeRecords(const Folder& folder, const std::string& name, RecordNumber first,
+                           const std::vector<std::string>& texts, const OverwriteWatch& watch = {},
+                           bool flush = false);
 
 // Overwrites record with blanks, but only while it still holds expected
 // (as writeRecords stored it): first is then the record, otherwise 0 and
 // nothing is written, as for a number outside the file.
-JournalResult blankRecord(const Folder& folder, const std::string& name, int record, const std::string& expected);
+JournalResult blankRecord(const Folder& folder, const std::string& name, RecordNumber record,
+                          const std::string& expected, const OverwriteWatch& watch = {});
 
 // Cuts the journal to length zero (creating it when missing).
 JournalResult emptyRecords(const Folder& folder, const std::string& name);
 
 // Fkonf.dat: the last comma- or line-separated item, rounded; anything
-// unreadable or outside 0..11 gives 0.
+// unreadable or outside 0..11 gives 0. Written whole and at once: a kill
+// leaves the old choice or the new one.
 int readFileIndex(const Folder& folder);
-bool writeFileIndex(const Folder& folder, int index);
+File::Status writeFileIndex(const Folder& folder, int index);
 
 // Norwegian words for what went wrong with a file.
 std::string fileProblem(File::Status status);
 
 // Window level: writes into the selected journal and tells the user when
 // that fails (nothing is stored then: result not ok).
-JournalResult postRecords(MainWindow& w, int first, const std::vector<std::string>& texts);
+JournalResult postRecords(MainWindow& w, RecordNumber first, const std::vector<std::string>& texts);
+// What a write into the selected journal tells the tape (see OverwriteWatch).
+OverwriteWatch tapeWatch(MainWindow& w);
 // Tells the user the selected journal could not be written, and what that
 // left undone.
 void warnNotWritten(MainWindow& w, File::Status status, const std::string& undone);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculator/calculator_state.h"
 #include "journal/journal.h"
+#include "journal/journal_snapshot.h"
 #include "mainwindow/main_window.h"
 
 #include <algorithm>
@@ -26,17 +27,50 @@ void warnUnreadable(MainWindow& w, File::Status status)
 }
 
 // Loads the tape; false (with a warning, the tape as it was) on failure.
+// The tape reads the records when it shows them: nothing is read here.
 bool loadTapeLines(MainWindow& w)
 {
     if (!plainNameOrWarn(w)) return false;
-    std::vector<std::string> lines;
-    JournalResult r = readRecords(w.folder, w.Combo1->text, lines);
-    if (!r.ok()) {
+    JournalResult r;
+    std::shared_ptr<JournalSnapshot> snapshot = JournalSnapshot::take(w.folder, w.Combo1->text, r);
+    if (!snapshot) {
         warnUnreadable(w, r.status);
         return false;
     }
-    w.form.setItems(*w.List1, std::move(lines));
+    w.tapeSnapshot = snapshot;
+    w.form.setItemSource(*w.List1, std::move(snapshot));
     w.set(w.Text2, std::to_string(r.count));
+    return true;
+}
+
+// Before the journal the tape was read from is emptied, the tape's lines
+// move to a private copy: the tape keeps all its lines. False when the
+// journal must stay as it is: the user stopped the copy, or it could not
+// be made and the user would rather keep the journal than the tape.
+bool tapeKeepsItsLines(MainWindow& w)
+{
+    std::shared_ptr<JournalSnapshot> snapshot = w.tapeSnapshot.lock();
+    if (!snapshot || snapshot->count() == 0) return true;
+    {
+        File f = File::open(w.folder, w.Combo1->text, File::Access::Read, false);
+        if (!f.isOpen() || !snapshot->readsFrom(f.id())) return true;
+    }
+    bool stopped = false;
+    File::Status why = File::Status::Ok;
+    const std::string text = "Tar vare på linjene på båndet før " + w.Combo1->text + " tømmes ...";
+    const bool kept = snapshot->moveToPrivateCopy(w.folder.path(), [&](long long done, long long total) {
+        stopped = w.progress && !w.progress->step(text, done, total);
+        return !stopped;
+    }, why);
+    if (w.progress) w.progress->finish();
+    if (kept) return true;
+    if (stopped) return false;
+    if (!w.boxes.ask("Båndet viser linjene fra journalfilen " + w.Combo1->text +
+                         ", og de kan ikke tas vare på når filen tømmes.\r\n" + fileProblem(why) +
+                         "\r\nVil du tømme journalfilen likevel? Da tømmes også båndet. ",
+                     "Melding"))
+        return false;
+    w.form.setItems(*w.List1, {});
     return true;
 }
 
@@ -55,15 +89,23 @@ void counterFollowsName(MainWindow& w)
 
 void selectJournal(MainWindow& w)
 {
+    // The chosen journal must open before anything is written: a name that
+    // stands for a device, a FIFO or a folder changes nothing, Fkonf.dat
+    // included.
+    if (!plainNameOrWarn(w)) return;
+    JournalResult r = countRecords(w.folder, w.Combo1->text);
+    if (!r.ok()) {
+        warnUnreadable(w, r.status);
+        return;
+    }
     const std::vector<std::string>& names = journalNames();
     auto it = std::find(names.begin(), names.end(), w.Combo1->text);
     if (it != names.end()) w.st.fileIndex = static_cast<int>(it - names.begin());
-    if (!writeFileIndex(w.folder, w.st.fileIndex))
-        w.boxes.warn("Kan ikke lagre valget av journalfil i Fkonf.dat.\r\nValget gjelder til programmet avsluttes.", "Feil!");
-    if (!plainNameOrWarn(w)) return;
-    JournalResult r = countRecords(w.folder, w.Combo1->text);
-    if (r.ok()) w.set(w.Text2, std::to_string(r.count));
-    else warnUnreadable(w, r.status);
+    if (const File::Status saved = writeFileIndex(w.folder, w.st.fileIndex); saved != File::Status::Ok)
+        w.boxes.warn("Kan ikke lagre valget av journalfil i Fkonf.dat.\r\n" + fileProblem(saved) +
+                         "\r\nValget gjelder til programmet avsluttes; ved neste start gjelder det forrige valget.",
+                     "Feil!");
+    w.set(w.Text2, std::to_string(r.count));
 }
 
 void loadTape(MainWindow& w) { loadTapeLines(w); }
@@ -85,6 +127,7 @@ void emptyJournal(MainWindow& w)
 {
     if (!plainNameOrWarn(w)) return;
     if (!w.boxes.ask(" Alt slettes i filene: " + w.Combo1->text + ". Vil du det? ", "Melding")) return;
+    if (!tapeKeepsItsLines(w)) return;
     JournalResult r = emptyRecords(w.folder, w.Combo1->text);
     if (!r.ok()) {
         w.boxes.warn("Kan ikke slette innholdet i journalfilen " + w.Combo1->text + ".\r\n" + fileProblem(r.status),
@@ -96,7 +139,7 @@ void emptyJournal(MainWindow& w)
 
 void stampDateTime(MainWindow& w)
 {
-    const int record = nextRecordNumber(w);
+    const RecordNumber record = nextRecordNumber(w);
     const LocalTime now = w.clock.now();
     const std::string time = "  Kl:" + timeText(now);
     JournalResult r = postRecords(w, record, {time});

@@ -101,7 +101,7 @@ void startUp(MainWindow& w)
     JournalResult count = countRecords(w.folder, w.Combo1->text);
     w.set(w.Text2, std::to_string(count.ok() ? count.count : 0));
 
-    int record = nextRecordNumber(w);
+    const std::int64_t record = nextRecordNumber(w);
     JournalResult stamp = writeRecords(w.folder, w.Combo1->text, record, {"  Kl:" + timeText(w.clock.now())});
     w.set(w.Text2, std::to_string(stamp.ok() ? stamp.first : record));
     w.addTapeLine("  Kl:" + timeText(w.clock.now()));

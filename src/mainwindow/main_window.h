@@ -20,6 +20,8 @@
 
 namespace valkalk {
 
+class JournalSnapshot;
+
 struct MainWindow {
     MainWindow(std::filesystem::path folder, MessageBoxes& boxes, Clock& clock);
     MainWindow(const MainWindow&) = delete;
@@ -41,6 +43,7 @@ struct MainWindow {
     // prints and saves nothing.
     Clipboard* clipboard = nullptr;
     TapeOutput* tapeOutput = nullptr;
+    Progress* progress = nullptr; // set by whoever shows the window
     bool fetchingRates = false; // a fetch of today's rates is under way
 
     // The controls the operations touch, by their names.
@@ -55,12 +58,15 @@ struct MainWindow {
     Control *Text7, *Text8, *Text9, *Text11, *Text12, *Text13, *Text15, *Text16, *Text17;
     Control *Text1, *Text3, *Text4, *Text5, *Text6, *Text10, *Text14;
 
+    // The records the tape shows since the last read-back, while it does.
+    std::weak_ptr<JournalSnapshot> tapeSnapshot;
+
     // Small helpers the operations share.
     void set(Control* c, std::string text) { form.setText(*c, std::move(text)); }
     void enable(Control* c, bool on) { form.setEnabled(*c, on); }
     // The tape's lines are read through these two alone.
-    int tapeCount() const { return static_cast<int>(List1->items.size()); }
-    std::string tapeLine(int i) const { return List1->items[static_cast<size_t>(i)]; }
+    std::int64_t tapeCount() const { return List1->lines.count(); }
+    std::string tapeLine(std::int64_t i) const { return List1->lines.line(i); }
     void addTapeLine(std::string line) { form.addItem(*List1, std::move(line)); }
 };
 

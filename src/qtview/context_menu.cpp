@@ -6,7 +6,7 @@
 
 namespace valkalk {
 
-void popUpContextMenu(Control& c, QWidget* w, QPoint at, int line)
+void popUpContextMenu(Control& c, QWidget* w, QPoint at, std::int64_t line)
 {
     auto* edit = qobject_cast<QLineEdit*>(w);
     QMenu* menu = edit ? edit->createStandardContextMenu() : new QMenu(w);

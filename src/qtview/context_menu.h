@@ -15,6 +15,6 @@ namespace valkalk {
 
 // Opens the menu at a global position and returns at once; line is the
 // list line it was opened on (-1 for none), handed to the chosen entry.
-void popUpContextMenu(Control& c, QWidget* w, QPoint at, int line);
+void popUpContextMenu(Control& c, QWidget* w, QPoint at, std::int64_t line);
 
 } // namespace valkalk

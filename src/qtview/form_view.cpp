@@ -3,8 +3,9 @@
 
 #include "qtview/context_menu.h"
 #include "qtview/key_translation.h"
+#include "qtview/tape_view.h"
 
-#include <QAbstractListModel>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
@@ -32,42 +32,6 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QColor qc(const Rgb& c) { return QColor(c.r, c.g, c.b); }
-
-// The lines of a list box, read straight from its control.
-class LinesModel : public QAbstractListModel {
-public:
-    explicit LinesModel(Control& c, QObject* parent) : QAbstractListModel(parent), c_(c) {}
-    int rowCount(const QModelIndex& parent) const override
-    {
-        return parent.isValid() ? 0 : static_cast<int>(c_.items.size());
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
-        if (!index.isValid() || index.row() >= static_cast<int>(c_.items.size())) return {};
-        return qs(c_.items[static_cast<size_t>(index.row())]);
-    }
-    void appended()
-    {
-        int row = static_cast<int>(c_.items.size()) - 1;
-        beginInsertRows({}, row, row);
-        endInsertRows();
-    }
-    void removed(int row)
-    {
-        // The control has already dropped the line; tell the view.
-        beginRemoveRows({}, row, row);
-        endRemoveRows();
-    }
-    void reset()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-
-private:
-    Control& c_;
-};
 
 // A button whose caption wraps onto more lines when it is wider than the
 // button, as a classic Windows button does (" %   (<--)", "Finne kurser").
@@ -397,23 +361,9 @@ QWidget* FormView::createWidget(Control& c)
         return e;
     }
     case ControlKind::ListBox: {
-        auto* v = new QListView(this);
-        auto* m = new LinesModel(c, v);
-        models_.insert(&c, m);
-        v->setModel(m);
-        v->setUniformItemSizes(true); // a tape of 32767 lines stays quick
-        v->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        // A classic list box: long lines are cut at the right edge, never
-        // shortened with "…" (a read-back record ends in blanks).
-        v->setTextElideMode(Qt::ElideNone);
-        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        v->setSelectionMode(QAbstractItemView::SingleSelection);
-        // The selection, not Qt's current line: after a reload the current
-        // line may already be the one the user clicks.
-        connect(v->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, &c, v] {
-            if (syncing_) return;
-            const QModelIndexList rows = v->selectionModel()->selectedIndexes();
-            form_.select(c, rows.isEmpty() ? -1 : rows.front().row());
+        auto* v = new TapeView(c, this);
+        connect(v, &TapeView::lineChosen, this, [this, &c](std::int64_t line) {
+            if (!syncing_) form_.select(c, line);
         });
         return v;
     }
@@ -496,9 +446,9 @@ void FormView::syncText(Control& c, QWidget* w)
         }
         if (c.singleLine) fitSingleLine(e, e->property("baseFont").value<QFont>(), t);
     } else if (auto* cb = dynamic_cast<ChoiceCombo*>(w)) {
-        if (cb->count() != static_cast<int>(c.items.size())) {
+        if (cb->count() != c.lines.count()) {
             cb->clear();
-            for (const std::string& item : c.items) cb->addItem(qs(item));
+            for (const std::string& item : c.lines.all()) cb->addItem(qs(item));
             cb->fitPopupToItems();
         }
         if (cb->currentText() != t) cb->setEditText(t);
@@ -542,20 +492,17 @@ void FormView::controlChanged(Control& c, Aspect aspect)
         w->setVisible(c.visible);
         break;
     case Aspect::Items:
-        if (auto* m = static_cast<LinesModel*>(models_.value(&c))) m->reset();
-        else syncText(c, w);
-        [[fallthrough]];
-    case Aspect::Selection:
-        if (auto* v = qobject_cast<QListView*>(w)) {
-            if (c.selected >= 0) {
-                QModelIndex i = v->model()->index(c.selected, 0);
-                v->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
-                v->scrollTo(i);
-            } else {
-                v->selectionModel()->clear();
-                if (aspect == Aspect::Items) keepLastLineVisible(c);
-            }
+        if (auto* v = qobject_cast<TapeView*>(w)) {
+            // A new set of lines shows its newest ones, or its selected one.
+            v->linesChanged();
+            if (c.selected < 0) v->scrollToEnd();
+            v->selectionChanged();
+        } else {
+            syncText(c, w);
         }
+        break;
+    case Aspect::Selection:
+        if (auto* v = qobject_cast<TapeView*>(w)) v->selectionChanged();
         break;
     }
     --syncing_;
@@ -563,29 +510,20 @@ void FormView::controlChanged(Control& c, Aspect aspect)
 
 void FormView::itemAppended(Control& c)
 {
-    auto* m = static_cast<LinesModel*>(models_.value(&c));
-    if (!m) return;
-    ++syncing_;
-    m->appended();
-    keepLastLineVisible(c);
-    --syncing_;
+    auto* v = qobject_cast<TapeView*>(widgets_.value(&c));
+    if (!v) return;
+    v->linesChanged();
+    // The list ends at the window's edge (visiblePart), so its own bottom
+    // is the last line the user can see: the newest line stands there.
+    v->scrollToEnd();
 }
 
-void FormView::itemRemoved(Control& c, int index)
+void FormView::itemRemoved(Control& c, std::int64_t)
 {
-    auto* m = static_cast<LinesModel*>(models_.value(&c));
-    if (!m) return;
-    ++syncing_;
-    m->removed(index);
-    keepLastLineVisible(c);
-    --syncing_;
-}
-
-void FormView::keepLastLineVisible(Control& c)
-{
-    // The list ends at the window's edge (visiblePart), so its own
-    // bottom is the last line the user can see.
-    if (auto* v = qobject_cast<QListView*>(widgets_.value(&c))) v->scrollToBottom();
+    auto* v = qobject_cast<TapeView*>(widgets_.value(&c));
+    if (!v) return;
+    v->linesChanged();
+    v->scrollToEnd();
 }
 
 void FormView::focusMoved(Control* to)
@@ -615,11 +553,9 @@ bool FormView::handleMouse(QEvent* event)
         // a list would select the line under the mouse.
         if (event->type() == QEvent::MouseButtonPress) {
             QWidget* w = widgets_.value(c);
-            int line = -1;
-            if (auto* v = qobject_cast<QListView*>(w)) {
-                const QModelIndex i = v->indexAt(v->viewport()->mapFrom(this, me->position().toPoint()));
-                line = i.isValid() ? i.row() : -1;
-            }
+            std::int64_t line = -1;
+            if (auto* v = qobject_cast<TapeView*>(w))
+                line = v->lineAt(v->viewport()->mapFrom(this, me->position().toPoint()));
             popUpContextMenu(*c, w, me->globalPosition().toPoint(), line);
         }
         return true;
@@ -680,10 +616,10 @@ void FormView::popUpFromKeyboard(Control& c)
     if (!w || !w->isVisible()) return;
     // Below the current line of a list, the middle of anything else.
     QPoint at = w->rect().center();
-    int line = -1;
-    if (auto* v = qobject_cast<QListView*>(w); v && v->currentIndex().isValid()) {
-        line = v->currentIndex().row();
-        const QRect r = v->visualRect(v->currentIndex()).intersected(v->viewport()->rect());
+    std::int64_t line = -1;
+    if (auto* v = qobject_cast<TapeView*>(w); v && v->selectedLine() >= 0) {
+        line = v->selectedLine();
+        const QRect r = v->lineRect(line).intersected(v->viewport()->rect());
         if (!r.isEmpty()) at = v->viewport()->mapTo(w, r.bottomLeft());
     }
     popUpContextMenu(c, w, w->mapToGlobal(at), line);

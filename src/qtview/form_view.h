@@ -16,7 +16,6 @@
 #include <QHash>
 #include <QWidget>
 
-class QAbstractListModel;
 class QPushButton;
 
 namespace valkalk {
@@ -37,7 +36,7 @@ public:
 
     void controlChanged(Control& c, Aspect aspect) override;
     void itemAppended(Control& c) override;
-    void itemRemoved(Control& c, int index) override;
+    void itemRemoved(Control& c, std::int64_t index) override;
     void focusMoved(Control* to) override;
 
 protected:
@@ -48,7 +47,6 @@ private:
     QWidget* createWidget(Control& c);
     void applyLook(Control& c, QWidget* w);
     void syncText(Control& c, QWidget* w);
-    void keepLastLineVisible(Control& c);
     void onFocusChanged(QWidget* old, QWidget* now);
     bool handleMouse(QEvent* event);
     void popUpFromKeyboard(Control& c); // the menu key or Shift+F10
@@ -56,7 +54,6 @@ private:
     Form& form_;
     QHash<const Control*, QWidget*> widgets_;
     QHash<QWidget*, Control*> controls_;
-    QHash<const Control*, QAbstractListModel*> models_;
     int syncing_ = 0; // >0 while the view follows the model
     QPushButton* held_ = nullptr; // the button pressed, until released
     bool closing_ = false;

@@ -6,7 +6,10 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QProgressDialog>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace valkalk {
 
@@ -68,5 +71,26 @@ void QtClipboard::setText(const std::string& text)
 {
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
+
+QtProgress::QtProgress() = default;
+QtProgress::~QtProgress() = default;
+
+bool QtProgress::step(const std::string& text, long long done, long long total)
+{
+    constexpr int steps = 1000;
+    if (!dialog_) {
+        dialog_ = std::make_unique<QProgressDialog>(QString::fromStdString(text), QStringLiteral("Avbryt"), 0, steps, parent_);
+        dialog_->setWindowTitle(QStringLiteral("Vent litt"));
+        dialog_->setWindowModality(Qt::WindowModal);
+        dialog_->setMinimumDuration(500);
+        dialog_->setAutoClose(false);
+        dialog_->setAutoReset(false);
+    }
+    // A window-modal box's value also lets the window redraw itself.
+    dialog_->setValue(total > 0 ? static_cast<int>(std::min(done, total) * steps / total) : 0);
+    return !dialog_->wasCanceled();
+}
+
+void QtProgress::finish() { dialog_.reset(); }
 
 } // namespace valkalk

@@ -5,6 +5,9 @@
 
 #include "common/services.h"
 
+#include <memory>
+
+class QProgressDialog;
 class QWidget;
 
 namespace valkalk {
@@ -33,6 +36,22 @@ private:
 class QtClipboard : public Clipboard {
 public:
     void setText(const std::string& text) override;
+};
+
+// A window-modal progress box that appears only once the work has taken
+// more than a moment; the window is redrawn meanwhile, and "Avbryt" stops
+// the work.
+class QtProgress : public Progress {
+public:
+    QtProgress();
+    ~QtProgress() override;
+    void setParent(QWidget* parent) { parent_ = parent; }
+    bool step(const std::string& text, long long done, long long total) override;
+    void finish() override;
+
+private:
+    QWidget* parent_ = nullptr;
+    std::unique_ptr<QProgressDialog> dialog_;
 };
 
 } // namespace valkalk

@@ -28,7 +28,7 @@ class Steps {
 public:
     virtual ~Steps() = default;
     virtual bool step() = 0; // false once everything is written
-    virtual int linesDone() const = 0;
+    virtual std::int64_t linesDone() const = 0;
 };
 
 // A till roll's pages on a painter that is already at work on a paged
@@ -78,7 +78,7 @@ public:
         }
         return more();
     }
-    int linesDone() const override { return next_; }
+    std::int64_t linesDone() const override { return next_; }
 
 private:
     // 32 characters of 10 point: a roll 80 mm wide, margins included.
@@ -124,7 +124,8 @@ private:
     QFont bold_;
     qreal ascent_ = 0, lineHeight_ = 0, left_ = 0, right_ = 0, bottom_ = 0;
     int chars_ = rollChars, headingRows_ = 0, bodyRows_ = 1;
-    int page_ = 0, inked_ = 0, next_ = 0;
+    int page_ = 0, inked_ = 0;
+    std::int64_t next_ = 0;
     QStringList pending_; // the rest of a line wider than the roll
 };
 
@@ -135,27 +136,27 @@ public:
     bool step() override
     {
         QByteArray block;
-        for (int end = qMin(doc_.lineCount, next_ + blockLines); next_ < end; ++next_) {
+        for (std::int64_t end = std::min<std::int64_t>(doc_.lineCount, next_ + blockLines); next_ < end; ++next_) {
             block += QByteArray::fromStdString(doc_.line(next_));
             block += '\n';
         }
         file_.write(block); // a failure stays with the file
         return next_ < doc_.lineCount;
     }
-    int linesDone() const override { return next_; }
+    std::int64_t linesDone() const override { return next_; }
 
 private:
     static constexpr int blockLines = 1000;
     const TapeDocument& doc_;
     QSaveFile& file_;
-    int next_ = 0;
+    std::int64_t next_ = 0;
 };
 
 // Runs the steps to their end, to a failed write into file, or until the
 // user stops them: false then. A short tape at once; a long one behind a
 // window-modal progress dialog, which lets the window draw between steps
 // and takes all its input.
-bool runSteps(Steps& steps, const QFileDevice* file, int lines, int linesAtOnce, QWidget* parent, const QString& title,
+bool runSteps(Steps& steps, const QFileDevice* file, std::int64_t lines, std::int64_t linesAtOnce, QWidget* parent, const QString& title,
               const QString& label)
 {
     auto failed = [file] { return file && file->error() != QFileDevice::NoError; };
@@ -163,7 +164,9 @@ bool runSteps(Steps& steps, const QFileDevice* file, int lines, int linesAtOnce,
         while (steps.step() && !failed()) {}
         return true;
     }
-    QProgressDialog progress(label, QStringLiteral("Avbryt"), 0, lines, parent);
+    // The dialog counts in ints: it shows thousandths of the tape.
+    constexpr int steps1000 = 1000;
+    QProgressDialog progress(label, QStringLiteral("Avbryt"), 0, steps1000, parent);
     progress.setWindowTitle(title);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0); // up with the first step: from then on the window takes no input
@@ -172,7 +175,7 @@ bool runSteps(Steps& steps, const QFileDevice* file, int lines, int linesAtOnce,
     progress.setValue(0);
     for (bool more = true; more;) {
         more = steps.step() && !failed();
-        progress.setValue(qMax(1, steps.linesDone())); // draws, and hears "Avbryt"
+        progress.setValue(qMax(1, static_cast<int>(steps.linesDone() * steps1000 / lines))); // draws, hears "Avbryt"
         if (progress.wasCanceled()) return false;
     }
     return true;

@@ -58,12 +58,12 @@ TapeDocument tapeDocument(MainWindow& w)
     d.fileStem = "strimmel-" + (stem.empty() ? "" : stem + "-") + fourDigits(t.year) + "-" + twoDigits(t.month) + "-" +
                  twoDigits(t.day);
     d.lineCount = w.tapeCount();
-    d.line = [&w](int i) { return w.tapeLine(i); };
+    d.line = [&w](std::int64_t i) { return w.tapeLine(i); };
     d.pageLabel = [](int page) { return "Side " + std::to_string(page); };
     return d;
 }
 
-void copyTapeLine(MainWindow& w, int line)
+void copyTapeLine(MainWindow& w, std::int64_t line)
 {
     if (line >= 0 && line < w.tapeCount()) copyText(w, w.tapeLine(line));
 }
@@ -71,7 +71,7 @@ void copyTapeLine(MainWindow& w, int line)
 void copyTape(MainWindow& w, std::size_t maxBytes)
 {
     std::string text;
-    for (int i = 0; i < w.tapeCount(); ++i) {
+    for (std::int64_t i = 0; i < w.tapeCount(); ++i) {
         text += w.tapeLine(i) + "\n";
         if (text.size() > maxBytes) {
             w.boxes.warn("Strimmelen er for lang til å kopieres.\r\nLagre den som tekst i stedet.", "Kopier strimmelen");
@@ -111,13 +111,13 @@ void saveTape(MainWindow& w)
 void bindTapeMenu(MainWindow& w)
 {
     w.List1->contextActions = {
-        {copyLineCaption, [&w](int line) { copyTapeLine(w, line); }, true},
-        {copyTapeCaption, [&w](int) { copyTape(w, maxCopiedBytes); }},
-        {printTapeCaption, [&w](int) { printTape(w); }},
-        {saveTapeCaption, [&w](int) { saveTape(w); }},
+        {copyLineCaption, [&w](std::int64_t line) { copyTapeLine(w, line); }, true},
+        {copyTapeCaption, [&w](std::int64_t) { copyTape(w, maxCopiedBytes); }},
+        {printTapeCaption, [&w](std::int64_t) { printTape(w); }},
+        {saveTapeCaption, [&w](std::int64_t) { saveTape(w); }},
     };
     for (Control* row : {w.T[1], w.T[2], w.T[3], w.T[4], w.T[5], w.T[6], w.T[7], w.T10})
-        row->contextActions = {{copyRowCaption, [&w, row](int) { copyText(w, row->text); }}};
+        row->contextActions = {{copyRowCaption, [&w, row](std::int64_t) { copyText(w, row->text); }}};
 }
 
 } // namespace valkalk

@@ -31,7 +31,7 @@ inline constexpr std::size_t maxCopiedBytes = 64u << 20;
 // time) as it stands now.
 TapeDocument tapeDocument(MainWindow& w);
 
-void copyTapeLine(MainWindow& w, int line);
+void copyTapeLine(MainWindow& w, std::int64_t line);
 // Every line, each ended by a line feed, as a saved text file holds them.
 void copyTape(MainWindow& w, std::size_t maxBytes);
 void printTape(MainWindow& w);

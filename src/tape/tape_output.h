@@ -6,6 +6,7 @@
 // supply one that records what it was given.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,8 +19,8 @@ struct TapeDocument {
     std::string title;                // the print job's and the PDF's title
     std::vector<std::string> heading; // atop every page
     std::string fileStem;             // the name a save offers, without its type
-    int lineCount = 0;
-    std::function<std::string(int)> line;       // line i from 0, as the tape holds it
+    std::int64_t lineCount = 0;
+    std::function<std::string(std::int64_t)> line; // line i from 0, as the tape holds it
     std::function<std::string(int)> pageLabel;  // the number at the foot of page n from 1
 };
 

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     w->form.click(*w->Operator[0]);
     w->form.click(w->form.get("Command10"));
     const valkalk::JournalResult count = valkalk::countRecords(folder(), w->Combo1->text);
-    require(count.ok() && w->List1->items.size() == static_cast<size_t>(count.count));
+    require(count.ok() && w->List1->lines.count() == count.count);
     require(w->Text2->text == std::to_string(count.count));
     return 0;
 }

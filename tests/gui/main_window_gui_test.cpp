@@ -6,12 +6,12 @@
 #include "qtview/form_view.h"
 #include "qtview/key_translation.h"
 #include "qtview/qt_services.h"
+#include "qtview/tape_view.h"
 #include "support/fakes.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -96,9 +96,9 @@ private slots:
         QCOMPARE(f.dir.read("forste.dad").substr(20),
                  rec("+000005.00") + rec("+000003.00") + rec(d20) + rec("= 8") + rec(d20));
         QCOMPARE(static_cast<QLabel*>(f.widget("T10"))->text(), QString("= 8"));
-        auto* tape = static_cast<QListView*>(f.widget("List1"));
-        QCOMPARE(tape->model()->rowCount(), 6);
-        QCOMPARE(tape->model()->index(4, 0).data().toString(), QString("= 8"));
+        auto* tape = static_cast<TapeView*>(f.widget("List1"));
+        QCOMPARE(tape->lineCount(), 6);
+        QCOMPARE(tape->lineText(4), QString("= 8"));
     }
 
     void keypadKeysArePreviewedAndNotSwallowed()
@@ -225,9 +225,8 @@ private slots:
         QCOMPARE(t10->text(), QString("0"));
         QVERIFY(!f.view->widgetFor(*f.w->Lese)->isVisible());
         QVERIFY(!f.view->widgetFor(*f.w->Operator[1])->isEnabled());
-        auto* tape = static_cast<QListView*>(f.view->widgetFor(*f.w->List1));
-        QCOMPARE(tape->model()->rowCount(), 1);
-        QVERIFY(tape->uniformItemSizes());
+        auto* tape = static_cast<TapeView*>(f.view->widgetFor(*f.w->List1));
+        QCOMPARE(tape->lineCount(), 1);
     }
 };
 

@@ -10,6 +10,7 @@
 #include "qtview/norwegian.h"
 #include "qtview/qt_services.h"
 #include "qtview/tape_paper.h"
+#include "qtview/tape_view.h"
 #include "support/fakes.h"
 
 #include <QClipboard>
@@ -17,7 +18,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QPrinter>
 #include <QProcess>
@@ -128,7 +128,7 @@ struct Fixture {
         QGuiApplication::clipboard()->clear();
     }
     QWindow* window() { return view->windowHandle(); }
-    QListView* tape() { return static_cast<QListView*>(view->widgetFor(*w->List1)); }
+    TapeView* tape() { return static_cast<TapeView*>(view->widgetFor(*w->List1)); }
     QPoint centreOf(const char* name)
     {
         QWidget* wd = view->widgetFor(w->form.get(name));
@@ -136,7 +136,7 @@ struct Fixture {
     }
     QPoint lineAt(int row)
     {
-        const QRect r = tape()->visualRect(tape()->model()->index(row, 0));
+        const QRect r = tape()->lineRect(row);
         return tape()->viewport()->mapTo(view.get(), r.center());
     }
     void click(const char* name) { QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(name)); }
@@ -224,7 +224,7 @@ private slots:
         QCOMPARE(f.w->form.focused(), f.w->Text13);
         QCOMPARE(QApplication::focusWidget(), qtFocus);
         QCOMPARE(f.w->List1->selected, -1);
-        QVERIFY(f.tape()->selectionModel()->selectedIndexes().isEmpty());
+        QCOMPARE(f.tape()->selectedLine(), std::int64_t {-1});
         QCOMPARE(f.w->Text13->text, std::string("7"));
         QVERIFY(f.boxes.shown.empty());
         QVERIFY(!QApplication::activeModalWidget());

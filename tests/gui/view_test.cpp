@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What only the real window can get wrong: Qt's double-clicks, keys that
 // reach a field, the frame's close button, what is drawn, Qt's own texts.
+#include "qtview/tape_view.h"
 #include "support/view_harness.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleHints>
 #include <QTimer>
 #include <QtTest>
 #include <gtest/gtest.h>
@@ -101,29 +104,104 @@ TEST(View, ADisplayRowDrawsItsWholeTextOnOneLine)
     }
 }
 
+namespace {
+
+// Lines "1", "2", ... of a tape as long as the test wants, read when drawn.
+class NumberedLines : public LineSource {
+public:
+    explicit NumberedLines(std::int64_t n) : n_(n) {}
+    std::int64_t count() const override { return n_; }
+    std::string line(std::int64_t i) const override { return std::to_string(i + 1); }
+
+private:
+    std::int64_t n_;
+};
+
+bool lastLineInSight(ViewHarness& h, TapeView* tape)
+{
+    const QRect last = tape->lineRect(tape->lineCount() - 1);
+    const QRect line(tape->viewport()->mapTo(h.view.get(), last.topLeft()), last.size());
+    return tape->viewport()->rect().contains(last) && h.view->rect().contains(line);
+}
+
+} // namespace
+
 TEST(View, TheTapesLastLineStaysInTheWindow)
 {
     ViewHarness h;
     h.start();
-    auto* tape = static_cast<QListView*>(h.widget("List1"));
-    auto lastLineInSight = [&] {
-        const QModelIndex last = tape->model()->index(tape->model()->rowCount() - 1, 0);
-        const QRect line(tape->viewport()->mapTo(h.view.get(), tape->visualRect(last).topLeft()),
-                         tape->visualRect(last).size());
-        return tape->viewport()->rect().contains(tape->visualRect(last)) && h.view->rect().contains(line);
-    };
+    auto* tape = static_cast<TapeView*>(h.widget("List1"));
     std::string clicks;
     for (int i = 0; i < 24; ++i) clicks += "1 + ";
     h.run(clicks);
     ASSERT_EQ(h.tape().size(), 25u);
-    EXPECT_TRUE(lastLineInSight()) << "after 25 lines";
+    EXPECT_TRUE(lastLineInSight(h, tape)) << "after 25 lines";
 
     h.w->form.setItems(*h.w->List1, std::vector<std::string>(32766, "+000001.00"));
     h.run("7");
     ASSERT_EQ(h.tape().size(), 32767u);
     EXPECT_EQ(h.tape().back(), "+000007.00");
-    EXPECT_TRUE(lastLineInSight()) << "after 32767 lines";
-    EXPECT_EQ(tape->textElideMode(), Qt::ElideNone);
+    EXPECT_TRUE(lastLineInSight(h, tape)) << "after 32767 lines";
+}
+
+TEST(View, ATapeLongerThanQtCanCountShowsItsNewestLinesAndReachesEveryOne)
+{
+    ViewHarness h;
+    h.start();
+    auto* tape = static_cast<TapeView*>(h.widget("List1"));
+    const std::int64_t n = std::int64_t(1) << 33; // past Qt's int rows and pixels
+    h.w->form.setItemSource(*h.w->List1, std::make_shared<NumberedLines>(n));
+    h.w->form.select(*h.w->List1, n - 1); // as "lese alle" leaves it
+    qApp->processEvents();
+    EXPECT_TRUE(lastLineInSight(h, tape));
+    EXPECT_EQ(tape->lineText(n - 1), QString::number(n));
+    EXPECT_LE(tape->verticalScrollBar()->maximum(), 1 << 30);
+
+    h.run("7"); // the entry's line after them
+    EXPECT_EQ(tape->lineCount(), n + 1);
+    EXPECT_EQ(tape->lineText(n), "+000007.00");
+    EXPECT_TRUE(lastLineInSight(h, tape));
+
+    // A click picks exactly the line under it, however far down.
+    h.mouseClick(tape->viewport()->mapTo(h.view.get(), tape->lineRect(n - 2).center()));
+    EXPECT_EQ(h.w->List1->selected, n - 2);
+
+    // The bar reaches the start, the middle and the end again.
+    QScrollBar* bar = tape->verticalScrollBar();
+    bar->setValue(0);
+    EXPECT_EQ(tape->topLine(), 0);
+    bar->setValue(bar->maximum() / 2);
+    EXPECT_NEAR(static_cast<double>(tape->topLine()), static_cast<double>(n) / 2, 16.0);
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(lastLineInSight(h, tape));
+}
+
+TEST(View, OpeningAndClosingTheJournalListChoosesNothing)
+{
+    ViewHarness h;
+    // Fjerde.dad: not the list's first name, which is what makes Qt report
+    // an activation when the list opens. Written as no choice would write it.
+    h.dir.write("Fkonf.dat", "1\r\n3\r\n");
+    h.start();
+    auto* combo = static_cast<QComboBox*>(h.widget("Combo1"));
+    const QPoint arrow = combo->mapTo(h.view.get(), QPoint(combo->width() - 5, combo->height() / 2));
+    const auto wait = [] { QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50); };
+    for (const char* closing : {"Escape", "a click beside the list"}) {
+        SCOPED_TRACE(closing);
+        h.mouseClick(arrow);
+        ASSERT_TRUE(combo->view()->isVisible());
+        wait();
+        if (std::string(closing) == "Escape") QTest::keyClick(combo->view(), Qt::Key_Escape);
+        else QTest::mouseClick(combo->view()->window(), Qt::LeftButton, {}, QPoint(-20, -20)); // the list's own window
+        wait();
+        EXPECT_FALSE(combo->view()->isVisible());
+        EXPECT_EQ(h.dir.read("Fkonf.dat"), "1\r\n3\r\n");
+        EXPECT_EQ(h.text("Combo1"), "fjerde.dad");
+        EXPECT_EQ(h.w->Combo1->text, "fjerde.dad");
+        EXPECT_TRUE(h.boxes.shown.empty());
+    }
+    h.run("pick:4");
+    EXPECT_EQ(h.dir.read("Fkonf.dat"), "4\r\n");
 }
 
 TEST(View, QuestionsAreInBokmaalAndAsWideAsTheirTitle)
@@ -214,7 +292,7 @@ TEST(View, TheJournalBoxShowsEveryNameWholeAndItsListIsWideEnough)
     auto* combo = static_cast<QComboBox*>(h.widget("Combo1"));
     EXPECT_EQ(combo->completer(), nullptr);
     EXPECT_EQ(combo->view()->textElideMode(), Qt::ElideNone);
-    for (const std::string& name : h.w->Combo1->items) {
+    for (const std::string& name : h.w->Combo1->lines.all()) {
         h.w->set(h.w->Combo1, name);
         QLineEdit* e = combo->lineEdit();
         EXPECT_LE(QFontMetrics(e->font()).horizontalAdvance(QString::fromStdString(name)), e->contentsRect().width() - 4)

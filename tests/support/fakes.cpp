@@ -3,7 +3,12 @@
 
 #include "common/codepage.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -60,6 +65,48 @@ void TempDir::writeFile(const std::filesystem::path& p, const std::string& bytes
 }
 
 bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+
+const char* oddFileName(OddFile kind)
+{
+    switch (kind) {
+    case OddFile::Fifo: return "a FIFO";
+    case OddFile::Socket: return "a socket";
+    case OddFile::DevNull: return "a link to /dev/null";
+    case OddFile::DevZero: return "a link to /dev/zero";
+    }
+    return "";
+}
+
+void TempDir::makeOdd(const std::string& name, OddFile kind) const
+{
+    const std::filesystem::path at = path_ / name;
+    switch (kind) {
+    case OddFile::Fifo:
+        if (::mkfifo(at.c_str(), 0644) != 0) std::abort();
+        break;
+    case OddFile::Socket: {
+        // The socket's file stays when the socket is closed; opening it fails.
+        sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        if (at.native().size() >= sizeof addr.sun_path) std::abort();
+        std::strcpy(addr.sun_path, at.c_str());
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) std::abort();
+        ::close(fd);
+        break;
+    }
+    case OddFile::DevNull: std::filesystem::create_symlink("/dev/null", at); break;
+    case OddFile::DevZero: std::filesystem::create_symlink("/dev/zero", at); break;
+    }
+}
+
+std::vector<std::string> TempDir::names() const
+{
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 std::map<std::string, std::string> TempDir::files() const
 {

@@ -2,6 +2,7 @@
 // Test doubles for the core's services and a throw-away working folder.
 #pragma once
 
+#include "common/file_io.h"
 #include "common/services.h"
 #include "common/web_client.h"
 #include "tape/tape_output.h"
@@ -102,6 +103,20 @@ public:
     LocalTime now() override { return time; }
 };
 
+// What a file name may stand for besides a file: each is refused.
+enum class OddFile { Fifo, Socket, DevNull, DevZero };
+const char* oddFileName(OddFile kind);
+
+// Faults injected into the file module for as long as this lives (see
+// setFileFaultsForTesting).
+class ScopedFileFaults {
+public:
+    explicit ScopedFileFaults(std::function<long long(FileCall, long long)> hook) { setFileFaultsForTesting(std::move(hook)); }
+    ~ScopedFileFaults() { setFileFaultsForTesting({}); }
+    ScopedFileFaults(const ScopedFileFaults&) = delete;
+    ScopedFileFaults& operator=(const ScopedFileFaults&) = delete;
+};
+
 class TempDir {
 public:
     TempDir();
@@ -113,6 +128,9 @@ public:
     void write(const std::string& name, const std::string& bytes) const;
     std::string read(const std::string& name) const; // "" when missing
     bool exists(const std::string& name) const;
+    void makeOdd(const std::string& name, OddFile kind) const;
+    // The names in the folder, whatever they are.
+    std::vector<std::string> names() const;
     // Every file in the folder by its name, with its bytes.
     std::map<std::string, std::string> files() const;
     static std::string readFile(const std::filesystem::path& p);

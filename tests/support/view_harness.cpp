@@ -2,12 +2,13 @@
 #include "support/view_harness.h"
 
 #include "qtview/key_translation.h"
+#include "qtview/tape_view.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyleHints>
@@ -111,17 +112,15 @@ std::string ViewHarness::text(const std::string& name)
 
 std::vector<std::string> ViewHarness::tape() const
 {
-    auto* v = static_cast<QListView*>(view->widgetFor(*w->List1));
+    auto* v = static_cast<TapeView*>(view->widgetFor(*w->List1));
     std::vector<std::string> lines;
-    for (int i = 0; i < v->model()->rowCount(); ++i) lines.push_back(v->model()->index(i, 0).data().toString().toStdString());
+    for (std::int64_t i = 0; i < v->lineCount(); ++i) lines.push_back(v->lineText(i).toStdString());
     return lines;
 }
 
-int ViewHarness::selectedLine() const
+std::int64_t ViewHarness::selectedLine() const
 {
-    auto* v = static_cast<QListView*>(view->widgetFor(*w->List1));
-    const QModelIndexList rows = v->selectionModel()->selectedIndexes();
-    return rows.isEmpty() ? -1 : rows.front().row();
+    return static_cast<TapeView*>(view->widgetFor(*w->List1))->selectedLine();
 }
 
 QPoint ViewHarness::centreOf(Control& c) const
@@ -163,10 +162,9 @@ void ViewHarness::drag(Control& from, Control& to)
 
 QPoint ViewHarness::lineAt(Control& list, int line) const
 {
-    auto* v = static_cast<QListView*>(view->widgetFor(list));
-    const QModelIndex i = v->model()->index(line, 0);
-    v->scrollTo(i); // the user scrolls it into sight
-    return v->viewport()->mapTo(view.get(), v->visualRect(i).center());
+    auto* v = static_cast<TapeView*>(view->widgetFor(list));
+    v->scrollToLine(line); // the user scrolls it into sight
+    return v->viewport()->mapTo(view.get(), v->lineRect(line).center());
 }
 
 void ViewHarness::doubleClick(Control& c)
@@ -174,12 +172,12 @@ void ViewHarness::doubleClick(Control& c)
     // Two clicks of their own: not the second half of a click just before.
     time_ += static_cast<ulong>(2 * QGuiApplication::styleHints()->mouseDoubleClickInterval());
     QPoint at = centreOf(c);
-    if (auto* v = qobject_cast<QListView*>(view->widgetFor(c))) {
+    if (auto* v = qobject_cast<TapeView*>(view->widgetFor(c))) {
         if (c.selected >= 0) {
-            at = lineAt(c, c.selected);
-        } else if (!c.items.empty()) {
+            at = lineAt(c, static_cast<int>(c.selected));
+        } else if (!c.lines.empty()) {
             // Below the last line, where a double-click finds no line.
-            const QRect last = v->visualRect(v->model()->index(static_cast<int>(c.items.size()) - 1, 0));
+            const QRect last = v->lineRect(c.lines.count() - 1);
             if (last.bottom() + 4 < v->viewport()->height()) at = v->viewport()->mapTo(view.get(), QPoint(last.center().x(), last.bottom() + 4));
         }
     }

@@ -41,7 +41,7 @@ public:
     void start(bool shown = true) override;
     std::string text(const std::string& name) override;
     std::vector<std::string> tape() const override;
-    int selectedLine() const override;
+    std::int64_t selectedLine() const override;
 
     KeyAnsweredBoxes realBoxes;
     std::unique_ptr<FormView> view;

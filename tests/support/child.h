@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Checks that need a process of their own: limits on memory or file size,
+// an ordinary user's permissions, a kill at a chosen moment, or a guard
+// against a hang.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace valkalk::test {
+
+// Runs check in a forked child, as an ordinary user when unprivileged is
+// set and the tests run as root (root is not stopped by permissions), with
+// whatever limits it sets itself. A child still running after seconds is
+// ended, so a hang fails. The verdict comes back as text: empty when all
+// held.
+std::string inChild(const std::function<std::string()>& check, bool unprivileged = false, int seconds = 60);
+
+} // namespace valkalk::test
+
+#define CHECK_IN_CHILD(cond)                                                                                           \
+    if (!(cond)) return std::string(#cond " failed at line ") + std::to_string(__LINE__)
