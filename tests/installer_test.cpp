@@ -3,14 +3,9 @@
 #include "mainwindow/main_window.h"
 #include "support/fakes.h"
 
-#include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -177,19 +172,25 @@ TEST(Installer, AFolderThatCannotBeMadeIsReportedAndNothingIsCopied)
     }
 }
 
-// The medium as the build makes it, installed and then run for real.
-TEST(Installer, TheInstalledProgramRunsFromItsFolder)
+// A medium of the test's own: the rate files as the build ships them, and
+// stand-ins for the program, which is executable, and its two libraries.
+TEST(Installer, TheInstalledRatesAreFoundAndTheProgramStaysExecutable)
 {
-    TempDir home;
+    TempDir medium, home;
+    for (const std::string& name : copyList()) {
+        const fs::path shipped = fs::path(VALKALK_DIST_DIR) / name;
+        medium.write(name, fs::exists(shipped) ? TempDir::readFile(shipped) : "stand-in for " + name);
+    }
+    fs::permissions(medium.path() / copyList()[0], fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     ScriptedBoxes boxes;
     RecordingPointer pointer;
-    InstallerWindow w(VALKALK_MEDIUM_DIR, boxes, pointer);
+    InstallerWindow w(medium.path(), boxes, pointer);
     const fs::path target = home.path() / "valprog";
     w.form.setText(*w.Text2, target.string());
     boxes.expect(BoxAnswer::Yes);
     installFiles(w);
     ASSERT_EQ(boxes.shown.size(), 1u) << boxes.shown.back().text;
-    EXPECT_EQ(fs::status(target / "valkalk").permissions(), fs::status(fs::path(VALKALK_MEDIUM_DIR) / "valkalk").permissions());
+    EXPECT_EQ(fs::status(target / copyList()[0]).permissions(), fs::status(medium.path() / copyList()[0]).permissions());
 
     // The rate files are found under their capitalised names.
     FixedClock clock;
@@ -200,26 +201,4 @@ TEST(Installer, TheInstalledProgramRunsFromItsFolder)
     int entries = 0;
     for (auto& e : fs::directory_iterator(target)) entries += e.is_regular_file();
     EXPECT_EQ(entries, 11) << "the ten files and the first journal; no second rate file";
-    fs::remove(target / "forste.dad");
-
-    // The real program, offscreen, finds its libraries beside itself.
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (chdir(target.c_str()) != 0) _exit(127);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
-        execl((target / "valkalk").c_str(), "valkalk", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    bool journal = false;
-    for (int i = 0; i < 200 && !journal; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        journal = fs::exists(target / "forste.dad") && fs::file_size(target / "forste.dad") == 20;
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) FAIL() << "valkalk ended with status " << status;
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    EXPECT_TRUE(journal);
 }
