@@ -50,7 +50,7 @@ TEST_P(Calculator, Scenario)
 
     if (row.operators) {
         std::string on;
-        for (Control* c : h.w->Operator)
+        for (Control* c : h.w->operatorButtons)
             if (c->enabled) on += c->text;
         EXPECT_EQ(on, *row.operators);
     }
@@ -150,16 +150,16 @@ TEST(CalculatorState, LabelTwoShowsPastRowSevenAndStaysThroughClearing)
     Harness h;
     h.start();
     h.run("1 + 2 + 3 + 4 + 5 + 6 +");
-    EXPECT_FALSE(h.w->Label2->visible);
+    EXPECT_FALSE(h.w->overflowNote->visible);
     h.run("7 +");
     EXPECT_EQ(h.w->st.displayRow, 8);
-    EXPECT_TRUE(h.w->Label2->visible);
+    EXPECT_TRUE(h.w->overflowNote->visible);
     h.run("8");
     EXPECT_EQ(h.text("T7"), "+ 7");
     h.run("C");
-    EXPECT_TRUE(h.w->Label2->visible);
+    EXPECT_TRUE(h.w->overflowNote->visible);
     h.run("1");
-    EXPECT_FALSE(h.w->Label2->visible);
+    EXPECT_FALSE(h.w->overflowNote->visible);
 }
 
 TEST(CalculatorState, PressPlusMovesTheFocusToPlusOnlyWhenEnabled)
@@ -167,11 +167,11 @@ TEST(CalculatorState, PressPlusMovesTheFocusToPlusOnlyWhenEnabled)
     Harness h;
     h.start();
     h.run("5 + 3 = C");
-    EXPECT_EQ(h.w->form.focused(), h.w->Operator[0]);
+    EXPECT_EQ(h.w->form.focused(), h.w->operatorButtons[0]);
     h.run("5 + + C");
     EXPECT_EQ(h.w->st.pendingOp, ' ');
-    EXPECT_FALSE(h.w->Operator[0]->enabled);
-    EXPECT_EQ(h.w->form.focused(), h.w->Cancel);
+    EXPECT_FALSE(h.w->operatorButtons[0]->enabled);
+    EXPECT_EQ(h.w->form.focused(), h.w->cancelButton);
 }
 
 TEST(CalculatorState, EditedCounterDecidesWhereThePostingGoes)

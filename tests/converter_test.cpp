@@ -190,10 +190,10 @@ TEST(ConversionFields, LockTheDigitsWhileFocusedAndClearWithoutConverting)
     h.start();
     exampleRates(h);
     h.run("focus:Text5");
-    for (Control* c : h.w->Number) EXPECT_FALSE(c->enabled);
-    EXPECT_TRUE(h.w->Desim->enabled);
+    for (Control* c : h.w->digitButtons) EXPECT_FALSE(c->enabled);
+    EXPECT_TRUE(h.w->pointButton->enabled);
     h.run("type:Text5:100 click:Command1");
-    for (Control* c : h.w->Number) EXPECT_TRUE(c->enabled);
+    for (Control* c : h.w->digitButtons) EXPECT_TRUE(c->enabled);
     EXPECT_EQ(h.w->st.activeField, 0);
     for (const char* f : conversionFields) EXPECT_EQ(h.text(f), std::string(f == std::string("Text3") ? 20 : 19, ' ')) << f;
 }

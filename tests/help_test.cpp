@@ -72,7 +72,7 @@ TEST(Notices, FilledByFinneKurserAndBlankedByDigitsDoubleClicksAndClsHome)
     Harness h;
     h.start();
     const std::string blanks(30, ' ');
-    EXPECT_TRUE(h.w->Text18->enabled);
+    EXPECT_TRUE(h.w->upperNotice->enabled);
     h.run("click:Command23 click:Command23");
     EXPECT_EQ(h.text("Text18"), "http://www.norges-bank.no/kurserOgTall/valuta/");
     EXPECT_EQ(h.text("Text19"), "http://www.imf.org/external/np/tre/sdr/drates/8101.htm");
@@ -82,14 +82,14 @@ TEST(Notices, FilledByFinneKurserAndBlankedByDigitsDoubleClicksAndClsHome)
     h.run("ClsHome");
     EXPECT_EQ(h.text("Text18"), blanks);
     EXPECT_EQ(h.text("Text19"), blanks);
-    EXPECT_TRUE(h.w->Text18->enabled);
+    EXPECT_TRUE(h.w->upperNotice->enabled);
     h.run("click:Command23 dbl:Text19");
     EXPECT_EQ(h.text("Text18"), blanks);
     h.run("click:Command23 4");
     EXPECT_EQ(h.text("Text18"), blanks);
-    EXPECT_FALSE(h.w->Text18->enabled);
-    EXPECT_FALSE(h.w->Text19->enabled);
-    h.w->set(h.w->Text18, "x");
+    EXPECT_FALSE(h.w->upperNotice->enabled);
+    EXPECT_FALSE(h.w->lowerNotice->enabled);
+    h.w->set(h.w->upperNotice, "x");
     h.run("dbl:Text18");
     EXPECT_EQ(h.text("Text18"), "x") << "a disabled line takes no double-click";
 }

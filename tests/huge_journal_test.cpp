@@ -70,9 +70,9 @@ TEST(HugeJournals, LeseAlleReadsAnyLengthInAFixedAddressSpace)
             h.run("click:Command10");
             CHECK_IN_CHILD(h.boxes.shown.empty());
             CHECK_IN_CHILD(h.text("Text2") == n);
-            const ListLines& tape = h.w->List1->lines;
+            const ListLines& tape = h.w->tape->lines;
             CHECK_IN_CHILD(tape.count() == records + 1);
-            CHECK_IN_CHILD(h.w->List1->selected == records);
+            CHECK_IN_CHILD(h.w->tape->selected == records);
             CHECK_IN_CHILD(tape.line(0) == rec("first"));
             CHECK_IN_CHILD(tape.line(records / 2) == rec("middle"));
             CHECK_IN_CHILD(tape.line(records - 1) == rec("last"));
@@ -101,8 +101,8 @@ TEST(HugeJournals, AtStartUpA50GigabyteJournalCountsAndTheStampGoesAfterItsLastR
         CHECK_IN_CHILD(h.text("Text2") == "2500000001");
         h.run("5 + click:Command10");
         CHECK_IN_CHILD(h.text("Text2") == "2500000002");
-        CHECK_IN_CHILD(h.w->List1->lines.line(records) == rec(h.stamp()));
-        CHECK_IN_CHILD(h.w->List1->lines.line(records + 1) == rec("+000005.00"));
+        CHECK_IN_CHILD(h.w->tape->lines.line(records) == rec(h.stamp()));
+        CHECK_IN_CHILD(h.w->tape->lines.line(records + 1) == rec("+000005.00"));
         return "";
     }, false, 120);
     EXPECT_EQ(verdict, "");

@@ -31,7 +31,7 @@ struct Installer {
     Installer()
     {
         for (const std::string& name : copyList()) source.write(name, "bytes of " + name);
-        w.Text2->onChange = [this] { progress.push_back(w.Text2->text); };
+        w.targetFolder->onChange = [this] { progress.push_back(w.targetFolder->text); };
     }
     std::string target() const { return (home.path() / "valprog").string(); }
     void install(BoxAnswer answer)
@@ -104,7 +104,7 @@ TEST(Installer, TheWindowAndItsDefaultFolder)
     EXPECT_EQ(i.w.form.caption, "  Installere program");
     EXPECT_FALSE(i.w.form.canMaximize);
     EXPECT_EQ(i.w.form.get("Command1").text, "Install");
-    EXPECT_FALSE(i.w.Text1->visible);
+    EXPECT_FALSE(i.w.copying->visible);
     const fs::path def = fs::path(defaultTarget());
     EXPECT_TRUE(def.is_absolute());
     EXPECT_EQ(def.filename(), "valprog");
@@ -117,7 +117,7 @@ TEST(Installer, TheWindowAndItsDefaultFolder)
 TEST(Installer, FirstInstallCreatesTheFolderAndCopiesTheList)
 {
     Installer i;
-    i.w.form.setText(*i.w.Text2, i.target());
+    i.w.form.setText(*i.w.targetFolder, i.target());
     i.progress.clear();
     i.install(BoxAnswer::Yes);
     ASSERT_EQ(i.boxes.shown.size(), 1u);
@@ -135,7 +135,7 @@ TEST(Installer, FirstInstallCreatesTheFolderAndCopiesTheList)
 TEST(Installer, ASecondInstallAsksAgainAndCopiesOnlyOnYes)
 {
     Installer i;
-    i.w.form.setText(*i.w.Text2, i.target());
+    i.w.form.setText(*i.w.targetFolder, i.target());
     i.install(BoxAnswer::Yes);
     TempDir::writeFile(fs::path(i.target()) / "Svkurs.krs", "9.99      "); // saved by valkalk since
     i.install(BoxAnswer::No);
@@ -143,14 +143,14 @@ TEST(Installer, ASecondInstallAsksAgainAndCopiesOnlyOnYes)
     EXPECT_EQ(TempDir::readFile(fs::path(i.target()) / "Svkurs.krs"), "9.99      ");
     i.install(BoxAnswer::Yes);
     EXPECT_EQ(TempDir::readFile(fs::path(i.target()) / "Svkurs.krs"), "bytes of Svkurs.krs");
-    EXPECT_EQ(i.w.Text2->text, i.target());
+    EXPECT_EQ(i.w.targetFolder->text, i.target());
 }
 
 TEST(Installer, AMissingSourceFileIsNamedAndLeavesNothingBehind)
 {
     Installer i;
     fs::remove(i.source.path() / "Frikurs.krs");
-    i.w.form.setText(*i.w.Text2, i.target());
+    i.w.form.setText(*i.w.targetFolder, i.target());
     i.install(BoxAnswer::Yes);
     ASSERT_EQ(i.boxes.shown.size(), 2u);
     EXPECT_EQ(i.boxes.shown[1].text, "Disse filene ble ikke kopiert:\r\nFrikurs.krs");
@@ -163,12 +163,12 @@ TEST(Installer, AFolderThatCannotBeMadeIsReportedAndNothingIsCopied)
 {
     for (std::string folder : {std::string("/nonexistent-parent/valprog"), std::string()}) {
         Installer i;
-        i.w.form.setText(*i.w.Text2, folder);
+        i.w.form.setText(*i.w.targetFolder, folder);
         installFiles(i.w);
         ASSERT_EQ(i.boxes.shown.size(), 1u) << folder;
         EXPECT_EQ(i.boxes.shown[0].icon, BoxIcon::Exclamation);
         EXPECT_EQ(i.boxes.shown[0].text.rfind("Katalogen \"" + folder + "\" kan ikke opprettes.\r\n", 0), 0u);
-        EXPECT_EQ(i.w.Text2->text, folder);
+        EXPECT_EQ(i.w.targetFolder->text, folder);
     }
 }
 
@@ -186,7 +186,7 @@ TEST(Installer, TheInstalledRatesAreFoundAndTheProgramStaysExecutable)
     RecordingPointer pointer;
     InstallerWindow w(medium.path(), boxes, pointer);
     const fs::path target = home.path() / "valprog";
-    w.form.setText(*w.Text2, target.string());
+    w.form.setText(*w.targetFolder, target.string());
     boxes.expect(BoxAnswer::Yes);
     installFiles(w);
     ASSERT_EQ(boxes.shown.size(), 1u) << boxes.shown.back().text;
@@ -196,8 +196,8 @@ TEST(Installer, TheInstalledRatesAreFoundAndTheProgramStaysExecutable)
     FixedClock clock;
     auto main = makeMainWindow(target, boxes, clock);
     startUp(*main);
-    EXPECT_EQ(main->Text13->text, "10.5      ");
-    EXPECT_EQ(main->Text16->text, "GBP       ");
+    EXPECT_EQ(main->rate(Currency::Nkr)->text, "10.5      ");
+    EXPECT_EQ(main->freeName->text, "GBP       ");
     int entries = 0;
     for (auto& e : fs::directory_iterator(target)) entries += e.is_regular_file();
     EXPECT_EQ(entries, 11) << "the ten files and the first journal; no second rate file";

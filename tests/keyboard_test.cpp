@@ -23,7 +23,7 @@ Outcome runFresh(const std::string& actions)
     h.start();
     h.run(actions);
     Outcome o {h.journal(), h.tape(), {}, h.text("Lese")};
-    for (int r = 1; r <= 7; ++r) o.rows.push_back(h.w->T[static_cast<size_t>(r)]->text);
+    for (int r = 1; r <= 7; ++r) o.rows.push_back(h.w->displayRows[static_cast<size_t>(r)]->text);
     o.rows.push_back(h.text("T10"));
     return o;
 }

@@ -24,7 +24,7 @@ TEST(Medium, TheInstalledProgramRunsFromItsFolder)
     RecordingPointer pointer;
     InstallerWindow w(VALKALK_MEDIUM_DIR, boxes, pointer);
     const fs::path target = home.path() / "valprog";
-    w.form.setText(*w.Text2, target.string());
+    w.form.setText(*w.targetFolder, target.string());
     boxes.expect(BoxAnswer::Yes);
     installFiles(w);
     ASSERT_EQ(boxes.shown.size(), 1u) << boxes.shown.back().text;

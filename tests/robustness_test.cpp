@@ -56,15 +56,15 @@ TEST(Faults, AReadOnlyFolderAtStartUpIsPassedOverThenReported)
         auto w = makeMainWindow(work, boxes, clock);
         startUp(*w);
         CHECK_IN_CHILD(boxes.shown.empty());
-        CHECK_IN_CHILD(w->Text2->text == "1");
-        CHECK_IN_CHILD(w->List1->lines.count() == 1);
-        CHECK_IN_CHILD(w->Text7->text.empty() && w->Text12->text == "1");
-        CHECK_IN_CHILD(w->Combo1->text == "forste.dad");
-        w->form.click(*w->Number[5]);
-        w->form.click(*w->Operator[0]);
+        CHECK_IN_CHILD(w->postingCounter->text == "1");
+        CHECK_IN_CHILD(w->tape->lines.count() == 1);
+        CHECK_IN_CHILD(w->rate(Currency::Dkk)->text.empty() && w->rate(Currency::Usd)->text == "1");
+        CHECK_IN_CHILD(w->journalChooser->text == "forste.dad");
+        w->form.click(*w->digitButtons[5]);
+        w->form.click(*w->operatorButtons[0]);
         CHECK_IN_CHILD(boxes.shown.size() == 1);
         CHECK_IN_CHILD(boxes.shown[0].text.find("skrivebeskyttet") != std::string::npos);
-        CHECK_IN_CHILD(w->Text2->text == "1");
+        CHECK_IN_CHILD(w->postingCounter->text == "1");
         CHECK_IN_CHILD(!fs::exists(work / "forste.dad"));
         return "";
     }, /*unprivileged=*/true);
@@ -83,19 +83,19 @@ TEST(Faults, AJournalMadeReadOnlyWhileRunningKeepsItsRecords)
         FixedClock clock;
         auto w = makeMainWindow(work, boxes, clock);
         startUp(*w);
-        w->form.click(*w->Number[5]);
-        w->form.click(*w->Operator[0]);
+        w->form.click(*w->digitButtons[5]);
+        w->form.click(*w->operatorButtons[0]);
         const std::string before = TempDir::readFile(work / "forste.dad");
         CHECK_IN_CHILD(before.size() == 40);
         fs::permissions(work / "forste.dad", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-        w->form.click(*w->Number[3]);
-        w->form.click(*w->liksom);
+        w->form.click(*w->digitButtons[3]);
+        w->form.click(*w->equalsButton);
         CHECK_IN_CHILD(boxes.shown.size() == 1 && boxes.shown[0].title == "Feil!");
         CHECK_IN_CHILD(TempDir::readFile(work / "forste.dad") == before);
-        CHECK_IN_CHILD(w->Text2->text == "2");
+        CHECK_IN_CHILD(w->postingCounter->text == "2");
         // Reading still works from a read-only journal.
         w->form.click(w->form.get("Command10"));
-        CHECK_IN_CHILD(w->List1->lines.count() == 2 && boxes.shown.size() == 1);
+        CHECK_IN_CHILD(w->tape->lines.count() == 2 && boxes.shown.size() == 1);
         return "";
     }, /*unprivileged=*/true);
     EXPECT_EQ(verdict, "");
@@ -175,13 +175,13 @@ TEST(BadInput, NoFieldEverShowsATextWithoutANumber)
         Harness h;
         h.start();
         for (const char* field : {"Text13", "Text7", "Text15"}) h.w->set(&h.c(field), t);
-        h.w->set(h.w->Text2, t);
+        h.w->set(h.w->postingCounter, t);
         h.run("focus:Text5");
-        h.w->form.type(*h.w->Text5, t);
+        h.w->form.type(*h.w->amount(Currency::Nkr), t);
         h.run("focus:Text10");
-        h.w->form.type(*h.w->Text10, t);
+        h.w->form.type(*h.w->amount(Currency::Usd), t);
         h.run("click:Cancel 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 x");
-        h.w->set(h.w->Lese, "1e308"); // as a keypad + leaves a total in the entry buffer
+        h.w->set(h.w->entry, "1e308"); // as a keypad + leaves a total in the entry buffer
         h.run("9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 x 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 =");
         h.run("click:Command13 click:Command15 Ins % 9 = 5 - 5 = Ins / 0 + Del");
         EXPECT_FALSE(anyFieldShowsNoNumber(*h.w)) << t.substr(0, 30);
@@ -258,7 +258,7 @@ public:
     std::string run(int actions)
     {
         for (int i = 0; i < actions; ++i) {
-            const std::string journalBefore = h_.w->Combo1->text;
+            const std::string journalBefore = h_.w->journalChooser->text;
             const Files filesBefore = journalFiles(h_.dir.path());
             const std::string before = bytesOf(filesBefore, journalBefore);
             // Where the next posting goes: after the counter, or after the
@@ -270,7 +270,7 @@ public:
             const std::string what = act();
             if (what == "click:Command10" || what == "dbl:List1") reloadedWhileTyping_ = true;
             const Files filesAfter = journalFiles(h_.dir.path());
-            std::string broken = check(what, journalBefore, before, bytesOf(filesAfter, h_.w->Combo1->text), expectedAt, typing);
+            std::string broken = check(what, journalBefore, before, bytesOf(filesAfter, h_.w->journalChooser->text), expectedAt, typing);
             if (broken.empty()) broken = followDel(what, filesBefore, filesAfter, expectedAt);
             if (!broken.empty()) return "after action " + std::to_string(i) + " (" + what + "): " + broken;
             // Keep the journal within bounds now and then, as a user would.
@@ -310,12 +310,12 @@ private:
             const char* f = fields[pick(std::size(fields))];
             a = std::string("focus:") + f + " type:" + f + ":" + amounts[pick(std::size(amounts))];
         } else if (r < 96) {
-            const int count = static_cast<int>(bytesOf(journalFiles(h_.dir.path()), h_.w->Combo1->text).size() / 20);
+            const int count = static_cast<int>(bytesOf(journalFiles(h_.dir.path()), h_.w->journalChooser->text).size() / 20);
             a = "type:Text2:" + std::to_string(pick(count + 2));
         } else if (r < 97) {
             a = "pick:" + std::to_string(pick(3));
         } else if (r < 99) {
-            if (!h_.w->List1->lines.empty()) h_.w->form.select(*h_.w->List1, pick(static_cast<int>(h_.w->List1->lines.count())));
+            if (!h_.w->tape->lines.empty()) h_.w->form.select(*h_.w->tape, pick(static_cast<int>(h_.w->tape->lines.count())));
             a = "dbl:List1";
         } else if (r < 100) {
             a = "dbl:Text18";
@@ -335,10 +335,10 @@ private:
     {
         if (anyFieldShowsNoNumber(*h_.w)) return "a field shows inf or nan";
         if (!h_.boxes.unexpected.empty()) return "an unexpected box";
-        const std::string& name = h_.w->Combo1->text;
+        const std::string& name = h_.w->journalChooser->text;
         if (after.size() % 20) return name + " is " + std::to_string(after.size()) + " bytes";
         const int count = static_cast<int>(after.size() / 20);
-        if (readNumber(h_.w->Text2->text) > count + 1) return "Text2 " + h_.w->Text2->text + " past " + std::to_string(count);
+        if (readNumber(h_.w->postingCounter->text) > count + 1) return "Text2 " + h_.w->postingCounter->text + " past " + std::to_string(count);
         if (sameIgnoringCase(name, journal)) {
             for (size_t r = 0; r < after.size(); r += 20) {
                 if (r + 20 <= before.size() && after.compare(r, 20, before, r, 20) == 0) continue;
@@ -351,7 +351,7 @@ private:
             const bool posted = at + 20 <= after.size() && (at + 20 > before.size() || after.compare(at, 20, before, at, 20) != 0);
             if (operatorPress && typing && posted && !reloadedWhileTyping_) {
                 static const std::regex valueLine("[ +x/-]-?[0-9]+\\.[0-9]+");
-                const std::vector<std::string> tape = h_.w->List1->lines.all();
+                const std::vector<std::string> tape = h_.w->tape->lines.all();
                 auto last = std::find_if(tape.rbegin(), tape.rend(), [](const std::string& l) { return std::regex_match(l, valueLine); });
                 const std::string record = fromCp1252(after.substr(at, 20));
                 if (last == tape.rend() || record != rec(*last))
@@ -369,7 +369,7 @@ private:
         Files journals;
         bool operator==(const Seen&) const = default;
     };
-    Seen seen(const Files& journals) const { return {h_.w->Combo1->text, h_.w->Text2->text, h_.w->List1->lines.all(), journals}; }
+    Seen seen(const Files& journals) const { return {h_.w->journalChooser->text, h_.w->postingCounter->text, h_.w->tape->lines.all(), journals}; }
 
     struct Posting {
         std::string file;
@@ -404,20 +404,20 @@ private:
         if (posting_ && !(posting_->after == seen(after))) posting_.reset();
 
         static const std::set<std::string> postings = {"+", "-", "x", "/", "key:107", "key:109", "key:106", "key:111", "Ins", "key:45"};
-        if (h_.w->Command2->enabled && !posting_ && postings.count(what)) {
+        if (h_.w->deleteLastButton->enabled && !posting_ && postings.count(what)) {
             std::vector<std::pair<std::string, size_t>> written;
             for (const auto& [file, r] : changed)
                 if (after.at(file).compare(r * 20, 20, std::string(20, ' ')) != 0) written.emplace_back(file, r);
             if (written.size() > 1) return "one posting wrote " + std::to_string(written.size()) + " records";
             if (written.empty()) {
                 // Written over a record that held the same text.
-                auto it = onDisk(after, h_.w->Combo1->text);
+                auto it = onDisk(after, h_.w->journalChooser->text);
                 if (it == after.end() || expectedAt < 1) return "a posting that wrote nothing enabled Del";
                 written.emplace_back(it->first, static_cast<size_t>(expectedAt - 1));
             }
             posting_ = Posting {written[0].first, written[0].second, seen(after)};
         }
-        if (h_.w->Command2->enabled && !posting_) return "Slette siste is enabled, but its posting's journal, counter or tape changed";
+        if (h_.w->deleteLastButton->enabled && !posting_) return "Slette siste is enabled, but its posting's journal, counter or tape changed";
         return "";
     }
 
@@ -461,8 +461,8 @@ TEST(CrashSafety, AKilledProgramLeavesEveryCompletedPostingWhole)
             auto w = makeMainWindow(dir.path(), boxes, clock);
             startUp(*w);
             std::mt19937 rng(seed);
-            Control* const keys[] = {w->Number[1], w->Number[5], w->Number[9], w->Operator[0], w->Operator[0],
-                                     w->liksom, w->Command7, w->Cancel, w->Desim};
+            Control* const keys[] = {w->digitButtons[1], w->digitButtons[5], w->digitButtons[9], w->operatorButtons[0], w->operatorButtons[0],
+                                     w->equalsButton, w->sumBackInButton, w->cancelButton, w->pointButton};
             for (;;) {
                 w->form.click(*keys[rng() % std::size(keys)]);
                 // After the handler returns: what the journal holds now.

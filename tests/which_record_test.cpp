@@ -152,14 +152,14 @@ TEST_P(DelRoads, DelTakesBackItsOwnPostingOrNothing)
         h.start();
         h.run("5 +");
         h.run(row.road);
-        EXPECT_EQ(h.w->Command2->enabled, row.effect != Del::Nothing);
+        EXPECT_EQ(h.w->deleteLastButton->enabled, row.effect != Del::Nothing);
 
         const Files files = h.dir.files();
         const std::vector<std::string> tape = h.tape();
         const std::string counter = h.text("Text2");
         const size_t boxes = h.boxes.shown.size();
         h.run(press);
-        EXPECT_FALSE(h.w->Command2->enabled);
+        EXPECT_FALSE(h.w->deleteLastButton->enabled);
 
         if (row.effect == Del::TakesBack) {
             Files expected = files;
@@ -231,7 +231,7 @@ TEST(DelRule, AJournalChangedByAnotherProgramIsLeftAlone)
     EXPECT_EQ(h.dir.read("forste.dad"), theirs);
     ASSERT_EQ(h.boxes.shown.size(), 1u);
     EXPECT_EQ(h.boxes.shown[0].text, "Journalfilen forste.dad er endret etter posteringen.\r\nPosteringen er ikke slettet.");
-    EXPECT_FALSE(h.w->Command2->enabled);
+    EXPECT_FALSE(h.w->deleteLastButton->enabled);
 }
 
 } // namespace

@@ -36,12 +36,11 @@ struct CalculatorState {
     // what the window showed right after it (see corrections.cpp).
     struct LastPosting {
         bool armed = false;
-        std::string journal; // Combo1's text
+        std::string journal; // the journal chooser's text
         std::int64_t record = 0;
         std::string text;    // the record as written
-        std::string counter; // Text2's text
+        std::string counter; // the posting counter's text
     } lastPosting;
-    double dkkInUsd = 0, sekInUsd = 0, eurInUsd = 0, nkrInUsd = 0, freeInUsd = 0;
 };
 
 // Who pressed an operator: the button, the program's own "+" (pressPlus),

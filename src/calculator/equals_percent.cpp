@@ -17,12 +17,12 @@ void equals(MainWindow& w, bool fromKey)
     JournalResult written {File::Status::Failed, 0, 0};
 
     if (s.lastInput == LastInput::Pro) {
-        if (s.resultShown == 1) record = toWhole64(readNumber(w.Text2->text));
-        written = postRecords(w, record, {w.T[2]->text, percentDashes, formatGeneral(s.percentValue), percentDashes});
-        w.set(w.Lese, formatGeneral(s.percentValue));
-        w.set(w.T10, "= " + w.Lese->text);
+        if (s.resultShown == 1) record = toWhole64(readNumber(w.postingCounter->text));
+        written = postRecords(w, record, {w.displayRows[2]->text, percentDashes, formatGeneral(s.percentValue), percentDashes});
+        w.set(w.entry, formatGeneral(s.percentValue));
+        w.set(w.resultRow, "= " + w.entry->text);
         w.addTapeLine(tapeBox);
-        w.addTapeLine("= " + w.Lese->text);
+        w.addTapeLine("= " + w.entry->text);
         w.addTapeLine(tapeBox);
         s.stage = 0;
         s.lastInput = LastInput::Ops;
@@ -34,7 +34,7 @@ void equals(MainWindow& w, bool fromKey)
     if (s.lastInput != LastInput::Nums) {
         s.pointEntered = 0;
         // From the keyboard a missing entry counts as 0.
-        if (fromKey) w.set(w.Lese, "");
+        if (fromKey) w.set(w.entry, "");
     }
     s.resultShown = 0;
     s.lastInput = LastInput::Nums;
@@ -50,13 +50,13 @@ void equals(MainWindow& w, bool fromKey)
         } else {
             applyPending(w, {true, false, false});
         }
-        w.set(w.Lese, formatGeneral(s.total));
-        w.set(w.T10, "= " + w.Lese->text);
+        w.set(w.entry, formatGeneral(s.total));
+        w.set(w.resultRow, "= " + w.entry->text);
         w.addTapeLine(tapeBox);
-        w.addTapeLine("= " + w.Lese->text);
+        w.addTapeLine("= " + w.entry->text);
         w.addTapeLine(tapeBox);
         written = postRecords(
-            w, record, {std::string(1, s.pendingOp) + mask2(s.operand), resultDashes, "= " + w.Lese->text, resultDashes});
+            w, record, {std::string(1, s.pendingOp) + mask2(s.operand), resultDashes, "= " + w.entry->text, resultDashes});
     }
 
     s.stage = 0;
@@ -65,7 +65,7 @@ void equals(MainWindow& w, bool fromKey)
     s.displayRow = 1;
     followSelection(w, refreshCounter(w, &written));
     enableOperators(w, false);
-    w.enable(w.Command7, true);
+    w.enable(w.sumBackInButton, true);
     forgetPosting(w);
     s.resultShown = 0;
 }
@@ -82,29 +82,29 @@ void percentPress(MainWindow& w)
     s.keyCount = 0;
     ++s.displayRow;
     const std::int64_t record = nextRecordNumber(w);
-    s.tapeValue = readNumber(w.T[1]->text);
+    s.tapeValue = readNumber(w.displayRows[1]->text);
     std::int64_t counter = record;
     if (s.resultShown == 0) {
         JournalResult r = postRecords(w, record, {"+" + mask2(s.tapeValue)});
-        counter = r.ok() ? r.first : toWhole64(readNumber(w.Text2->text));
+        counter = r.ok() ? r.first : toWhole64(readNumber(w.postingCounter->text));
         s.total = s.operand / 100;
-        w.set(w.Lese, formatGeneral(s.total));
+        w.set(w.entry, formatGeneral(s.total));
     } else {
         // A sum taken back in is the base: nothing is written now, the
         // number is kept for the "=" that closes the percentage. A number
         // is kept once: pressed again, it stays the one after the journal's
         // end, so no record is left unwritten in between.
-        JournalResult r = countRecords(w.folder, w.Combo1->text);
+        JournalResult r = countRecords(w.folder, w.journalChooser->text);
         if (r.ok() && (counter < 1 || r.count + 1 < counter) && r.count + 1 >= 1) counter = r.count + 1;
         const double old = s.total;
         s.total = s.total / 100;
         s.operand = old;
-        w.set(w.Lese, formatGeneral(s.total));
+        w.set(w.entry, formatGeneral(s.total));
         s.displayRow = 2;
     }
     s.stage = 1;
     s.lastInput = LastInput::Pro;
-    w.set(w.Text2, std::to_string(counter));
+    w.set(w.postingCounter, std::to_string(counter));
 }
 
 } // namespace valkalk

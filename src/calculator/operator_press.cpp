@@ -15,7 +15,7 @@ constexpr ApplyMode keyMode {false, false, true};
 std::int64_t nextRecordNumber(MainWindow& w)
 {
     bool number = false;
-    const double counter = readNumber(w.Text2->text, number);
+    const double counter = readNumber(w.postingCounter->text, number);
     // A counter without a number ("", "abc") says nothing about where the
     // journal ends: the record goes after the last one (0 appends), never
     // over record 1. A number the user typed is meant, and is kept.
@@ -40,20 +40,20 @@ void applyPending(MainWindow& w, ApplyMode mode)
     default: break;
     }
     s.total = saturate(s.total);
-    if (mode.writeTotalToLese) w.set(w.Lese, formatGeneral(s.total));
+    if (mode.writeTotalToLese) w.set(w.entry, formatGeneral(s.total));
 }
 
 void followSelection(MainWindow& w, std::int64_t recordCount)
 {
-    const std::int64_t selected = w.List1->selected;
-    if (selected >= 0 && recordCount - 1 >= selected) w.form.select(*w.List1, w.tapeCount() - 1);
+    const std::int64_t selected = w.tape->selected;
+    if (selected >= 0 && recordCount - 1 >= selected) w.form.select(*w.tape, w.tapeCount() - 1);
 }
 
 std::int64_t refreshCounter(MainWindow& w, const JournalResult* written)
 {
-    JournalResult r = (written && written->ok()) ? *written : countRecords(w.folder, w.Combo1->text);
-    if (!r.ok()) return toWhole64(readNumber(w.Text2->text));
-    w.set(w.Text2, std::to_string(r.count));
+    JournalResult r = (written && written->ok()) ? *written : countRecords(w.folder, w.journalChooser->text);
+    if (!r.ok()) return toWhole64(readNumber(w.postingCounter->text));
+    w.set(w.postingCounter, std::to_string(r.count));
     return r.count;
 }
 
@@ -61,16 +61,16 @@ void putEntryLine(MainWindow& w, std::string line, bool replace)
 {
     CalculatorState& s = w.st;
     const std::int64_t old = s.entryLine;
-    const bool ownLine = replace && old >= 0 && old < w.tapeCount() && w.List1->lines.line(old) == s.entryText;
+    const bool ownLine = replace && old >= 0 && old < w.tapeCount() && w.tape->lines.line(old) == s.entryText;
     s.entryText = line;
     w.addTapeLine(std::move(line));
-    if (ownLine) w.form.removeItem(*w.List1, old);
+    if (ownLine) w.form.removeItem(*w.tape, old);
     s.entryLine = w.tapeCount() - 1;
 }
 
 Control* displayRowControl(MainWindow& w, int row)
 {
-    return (row >= 1 && row <= 7) ? w.T[static_cast<size_t>(row)] : nullptr;
+    return (row >= 1 && row <= 7) ? w.displayRows[static_cast<size_t>(row)] : nullptr;
 }
 
 void postEntry(MainWindow& w, std::int64_t recordNumber)
@@ -81,14 +81,14 @@ void postEntry(MainWindow& w, std::int64_t recordNumber)
         forgetPosting(w);
         return;
     }
-    w.set(w.Text2, std::to_string(r.count));
+    w.set(w.postingCounter, std::to_string(r.count));
     rememberPosting(w, r.first, std::move(record));
 }
 
 void operatorPress(MainWindow& w, int index, PressKind kind)
 {
     CalculatorState& s = w.st;
-    Control* pressed = w.Operator[static_cast<size_t>(index)];
+    Control* pressed = w.operatorButtons[static_cast<size_t>(index)];
     const ApplyMode mode = kind == PressKind::Program ? programMode
                            : (kind == PressKind::Key && index != 3) ? keyMode
                                                                     : buttonMode;
@@ -126,20 +126,20 @@ void operatorPress(MainWindow& w, int index, PressKind kind)
         s.stage = 1;
     }
 
-    if (s.displayRow > 7) w.form.setVisible(*w.Label2, true);
+    if (s.displayRow > 7) w.form.setVisible(*w.overflowNote, true);
     s.lastInput = LastInput::Ops;
     s.pendingOp = pressed->text.empty() ? ' ' : pressed->text[0];
     s.keyCount = 0;
-    followSelection(w, posted ? toWhole64(readNumber(w.Text2->text)) : 0);
+    followSelection(w, posted ? toWhole64(readNumber(w.postingCounter->text)) : 0);
     s.deleteCount = 0;
-    w.enable(w.Command7, false);
+    w.enable(w.sumBackInButton, false);
 }
 
 void pressPlus(MainWindow& w)
 {
     operatorPress(w, 0, PressKind::Program);
-    for (int i = 1; i < 4; ++i) w.enable(w.Operator[static_cast<size_t>(i)], false);
-    if (w.Operator[0]->enabled && w.form.shown()) w.form.setFocus(*w.Operator[0]);
+    for (int i = 1; i < 4; ++i) w.enable(w.operatorButtons[static_cast<size_t>(i)], false);
+    if (w.operatorButtons[0]->enabled && w.form.shown()) w.form.setFocus(*w.operatorButtons[0]);
 }
 
 } // namespace valkalk

@@ -149,23 +149,25 @@ InstallerWindow::InstallerWindow(fs::path source, MessageBoxes& b, MousePointer&
     form.iconName = "system-software-install";
     form.setBoxes(&boxes);
 
+    // The window's controls, each with its form name; the two the
+    // installer works with get their roles here.
     form.add(row("Label2", ControlKind::Label, "Installere til katalog", 660, 1260, 1395, 225));
-    Text2 = &form.add(row("Text2", ControlKind::TextField, "", 2175, 1260, 1605, 285));
-    Text2->text = defaultTarget();
-    Text2->accessibleName = "Installere til katalog";
+    targetFolder = &form.add(row("Text2", ControlKind::TextField, "", 2175, 1260, 1605, 285));
+    targetFolder->text = defaultTarget();
+    targetFolder->accessibleName = "Installere til katalog";
     form.add(row("Label1", ControlKind::Label, "(Kan endres)", 2520, 1620, 1095, 255));
     form.add(row("Command1", ControlKind::Button, "Install", 2955, 720, 750, 330)).onClick = [this] { installFiles(*this); };
     form.add(row("Command2", ControlKind::Button, "Avslutt", 3060, 2400, 735, 330)).onClick = [this] {
         form.setShown(false);
         if (onExit) onExit();
     };
-    Text1 = &form.add(row("Text1", ControlKind::TextField, "", 660, 240, 1380, 285));
-    Text1->visible = false;
+    copying = &form.add(row("Text1", ControlKind::TextField, "", 660, 240, 1380, 285));
+    copying->visible = false;
 }
 
 void installFiles(InstallerWindow& w)
 {
-    const std::string path = w.Text2->text;
+    const std::string path = w.targetFolder->text;
     const fs::path folder = fromUtf8(path);
     std::error_code ec;
     bool go = false;
@@ -185,17 +187,17 @@ void installFiles(InstallerWindow& w)
         std::string failed;
         for (const std::string& name : copyList()) {
             w.pointer.set(PointerShape::Hourglass);
-            w.form.setText(*w.Text1, name);
-            w.form.setText(*w.Text2, path + separator + name);
-            if (!copyFile(w.sourceFolder / fromUtf8(w.Text1->text), fromUtf8(w.Text2->text)))
+            w.form.setText(*w.copying, name);
+            w.form.setText(*w.targetFolder, path + separator + name);
+            if (!copyFile(w.sourceFolder / fromUtf8(w.copying->text), fromUtf8(w.targetFolder->text)))
                 failed += "\r\n" + name;
         }
-        w.form.setText(*w.Text2, path);
+        w.form.setText(*w.targetFolder, path);
         w.pointer.set(PointerShape::Default);
         if (!failed.empty()) w.boxes.warn("Disse filene ble ikke kopiert:" + failed, title);
         return;
     }
-    w.form.setText(*w.Text2, path);
+    w.form.setText(*w.targetFolder, path);
     w.pointer.set(PointerShape::Default);
 }
 

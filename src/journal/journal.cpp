@@ -185,7 +185,7 @@ std::string fileProblem(File::Status status)
 
 void warnNotWritten(MainWindow& w, File::Status status, const std::string& undone)
 {
-    w.boxes.warn("Kan ikke skrive til journalfilen " + w.Combo1->text + ".\r\n" + fileProblem(status) + "\r\n" + undone,
+    w.boxes.warn("Kan ikke skrive til journalfilen " + w.journalChooser->text + ".\r\n" + fileProblem(status) + "\r\n" + undone,
                  "Feil!");
 }
 
@@ -198,7 +198,7 @@ OverwriteWatch tapeWatch(MainWindow& w)
 
 JournalResult postRecords(MainWindow& w, RecordNumber first, const std::vector<std::string>& texts)
 {
-    JournalResult r = writeRecords(w.folder, w.Combo1->text, first, texts, tapeWatch(w));
+    JournalResult r = writeRecords(w.folder, w.journalChooser->text, first, texts, tapeWatch(w));
     if (!r.ok()) warnNotWritten(w, r.status, "Posteringen er ikke lagret.");
     return r;
 }

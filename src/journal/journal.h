@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The journal files: twelve files of 20-byte Windows-1252 records, one of
-// them selected (the name in Combo1) and receiving every posting; and
-// Fkonf.dat, which remembers the selection between runs.
+// them selected (the name in the journal chooser) and receiving every
+// posting; and Fkonf.dat, which remembers the selection between runs.
 //
 // The plain functions work on a folder and a file name and report what
 // went wrong; the window-level ones (postRecords, warnNotWritten) tell the
@@ -23,9 +23,10 @@ namespace valkalk {
 struct MainWindow;
 
 inline constexpr int recordLength = 20;
-// Record numbers, counts and the counter are 64 bits wide. Text2 holds the
-// counter as a number that is read as a double, which is exact up to
-// 2^53: a journal of more records than that is refused, never written.
+// Record numbers, counts and the counter are 64 bits wide. The posting
+// counter shows its number as text that is read as a double, which is
+// exact up to 2^53: a journal of more records than that is refused, never
+// written.
 using RecordNumber = std::int64_t;
 inline constexpr RecordNumber maxRecordNumber = RecordNumber(1) << 53;
 // The counter was 16 bits wide; numbers above this are only ever appended.
@@ -89,9 +90,9 @@ OverwriteWatch tapeWatch(MainWindow& w);
 // left undone.
 void warnNotWritten(MainWindow& w, File::Status status, const std::string& undone);
 
-// The journal commands: each acts on the file Combo1 names and leaves
-// Text2 showing its record count.
-void selectJournal(MainWindow& w); // a name chosen from Combo1's list
+// The journal commands: each acts on the file the journal chooser names
+// and leaves the posting counter showing its record count.
+void selectJournal(MainWindow& w); // a name chosen from the chooser's list
 void loadTape(MainWindow& w);      // the whole journal onto the tape
 void readAll(MainWindow& w);       // "lese alle"
 void reloadTape(MainWindow& w);    // double-click on the tape, once a run

@@ -48,7 +48,7 @@ void copyText(MainWindow& w, const std::string& text)
 TapeDocument tapeDocument(MainWindow& w)
 {
     const LocalTime t = w.clock.now();
-    const std::string& journal = w.Combo1->text;
+    const std::string& journal = w.journalChooser->text;
     TapeDocument d;
     d.title = "Strimmel fra " + journal;
     d.heading = {"Journal: " + journal, "Dato: " + twoDigits(t.day) + "." + twoDigits(t.month) + "." + fourDigits(t.year) +
@@ -110,13 +110,13 @@ void saveTape(MainWindow& w)
 
 void bindTapeMenu(MainWindow& w)
 {
-    w.List1->contextActions = {
+    w.tape->contextActions = {
         {copyLineCaption, [&w](std::int64_t line) { copyTapeLine(w, line); }, true},
         {copyTapeCaption, [&w](std::int64_t) { copyTape(w, maxCopiedBytes); }},
         {printTapeCaption, [&w](std::int64_t) { printTape(w); }},
         {saveTapeCaption, [&w](std::int64_t) { saveTape(w); }},
     };
-    for (Control* row : {w.T[1], w.T[2], w.T[3], w.T[4], w.T[5], w.T[6], w.T[7], w.T10})
+    for (Control* row : {w.displayRows[1], w.displayRows[2], w.displayRows[3], w.displayRows[4], w.displayRows[5], w.displayRows[6], w.displayRows[7], w.resultRow})
         row->contextActions = {{copyRowCaption, [&w, row](std::int64_t) { copyText(w, row->text); }}};
 }
 

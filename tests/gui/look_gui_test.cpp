@@ -106,8 +106,8 @@ private slots:
             else if (auto* e = qobject_cast<QLineEdit*>(x)) QCOMPARE(e->text(), text);
             else if (auto* cb = qobject_cast<QComboBox*>(x)) QCOMPARE(cb->currentText(), text);
         }
-        QCOMPARE(static_cast<QPushButton*>(widget(*w->Percent))->text(), QString(" %   (<--)"));
-        QCOMPARE(static_cast<QPushButton*>(widget(*w->Command2))->text(), QString("Slette  siste (Del)"));
+        QCOMPARE(static_cast<QPushButton*>(widget(*w->percentButton))->text(), QString(" %   (<--)"));
+        QCOMPARE(static_cast<QPushButton*>(widget(*w->deleteLastButton))->text(), QString("Slette  siste (Del)"));
     }
 
     void coloursAsTheTableGivesThem()
@@ -119,8 +119,8 @@ private slots:
             QCOMPARE(widget(w->form.get(f))->palette().color(QPalette::Base), grey);
         for (const char* l : {"Label23", "Label2", "Label11"})
             QCOMPARE(widget(w->form.get(l))->palette().color(QPalette::WindowText), darkBlue);
-        QVERIFY(!static_cast<QLineEdit*>(widget(*w->Text18))->hasFrame());
-        QVERIFY(static_cast<QLabel*>(widget(*w->T10))->frameShape() != QFrame::NoFrame);
+        QVERIFY(!static_cast<QLineEdit*>(widget(*w->upperNotice))->hasFrame());
+        QVERIFY(static_cast<QLabel*>(widget(*w->resultRow))->frameShape() != QFrame::NoFrame);
     }
 
     void fontsResolveToMetricCompatibleOnes()
@@ -182,8 +182,8 @@ private slots:
         QCOMPARE(widget(w->form.get("Command13"))->accessibleName(), QString("Overfør summen til NKR"));
         QCOMPARE(widget(w->form.get("Command21"))->accessibleName(), QString("Overfør summen til valgfri valuta"));
         QCOMPARE(widget(w->form.get("Operator(2)"))->accessibleName(), QString("x"));
-        w->set(w->T10, "= 8");
-        QAccessibleInterface* result = QAccessible::queryAccessibleInterface(widget(*w->T10));
+        w->set(w->resultRow, "= 8");
+        QAccessibleInterface* result = QAccessible::queryAccessibleInterface(widget(*w->resultRow));
         QVERIFY(result);
         QCOMPARE(result->text(QAccessible::Name), QString("Resultat"));
         QCOMPARE(result->text(QAccessible::Description), QString("= 8"));

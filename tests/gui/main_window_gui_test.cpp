@@ -79,12 +79,12 @@ private slots:
     {
         Fixture f;
         f.click("Number(5)");
-        QCOMPARE(f.w->Lese->text, std::string("5"));
+        QCOMPARE(f.w->entry->text, std::string("5"));
         f.click("Operator(0)");
         QCOMPARE(f.dir.read("forste.dad").size(), size_t(40));
         QCOMPARE(f.dir.read("forste.dad").substr(20), rec("+000005.00"));
-        QCOMPARE(f.w->form.focused(), f.w->Operator[0]);
-        QCOMPARE(static_cast<QPushButton*>(f.view->widgetFor(*f.w->Operator[0]))->hasFocus(), true);
+        QCOMPARE(f.w->form.focused(), f.w->operatorButtons[0]);
+        QCOMPARE(static_cast<QPushButton*>(f.view->widgetFor(*f.w->operatorButtons[0]))->hasFocus(), true);
         QVERIFY(f.boxes.unexpected.empty());
     }
 
@@ -117,7 +117,7 @@ private slots:
         f.click("Text16");
         f.key(Qt::Key_A);
         QCOMPARE(static_cast<QLineEdit*>(f.widget("Text16"))->text(), QString("a"));
-        QCOMPARE(f.w->Text17->text, std::string("a"));
+        QCOMPARE(f.w->freeNameMirror->text, std::string("a"));
     }
 
     void qtKeysBecomeTheKeyTablesCodes()
@@ -142,10 +142,10 @@ private slots:
         Fixture f(true);
         f.click("Text13");
         for (char ch : std::string("6.5")) QTest::keyClick(f.view->windowHandle(), ch);
-        QCOMPARE(f.w->Text13->text, std::string("6.5"));
+        QCOMPARE(f.w->rate(Currency::Nkr)->text, std::string("6.5"));
         f.click("Number(5)"); // leave by a click on a digit button
         QCOMPARE(f.realBoxes.count, 1);
-        QCOMPARE(f.w->Lese->text, std::string("5"));
+        QCOMPARE(f.w->entry->text, std::string("5"));
         QCOMPARE(f.dir.read("Nkrkurs.krs"), std::string("6.5       ")); // one file, whatever its case
         QVERIFY(f.widget("Number(5)")->hasFocus());
 
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(f.realBoxes.count, 1);
         f.key(Qt::Key_Tab); // leave by Tab
         QCOMPARE(f.realBoxes.count, 2);
-        QCOMPARE(f.w->form.focused(), f.w->Text7);
+        QCOMPARE(f.w->form.focused(), f.w->rate(Currency::Dkk));
         QTest::qWait(50);
         QCOMPARE(f.realBoxes.count, 2);
     }
@@ -166,7 +166,7 @@ private slots:
         f.key(Qt::Key_1, Qt::KeypadModifier);
         f.key(Qt::Key_0, Qt::KeypadModifier);
         QCOMPARE(static_cast<QLineEdit*>(f.widget("Text5"))->text(), QString("10"));
-        QCOMPARE(f.w->Lese->text, std::string("0"));
+        QCOMPARE(f.w->entry->text, std::string("0"));
         f.click("Command1");
         QVERIFY(f.widget("Number(1)")->isEnabled());
         QCOMPARE(static_cast<QLineEdit*>(f.widget("Text5"))->text(), QString(19, ' '));
@@ -184,7 +184,7 @@ private slots:
         f.click("Combo1");
         name->selectAll();
         QTest::keyClicks(name, "andre.dad");
-        QCOMPARE(f.w->Combo1->text, std::string("andre.dad"));
+        QCOMPARE(f.w->journalChooser->text, std::string("andre.dad"));
         QVERIFY(!f.widget("Command2")->isEnabled());
         QCOMPARE(static_cast<QLineEdit*>(f.widget("Text2"))->text(), QString("2")); // the counter follows the name
         f.key(Qt::Key_Delete, Qt::KeypadModifier);
@@ -205,8 +205,8 @@ private slots:
         QCOMPARE(view.size(), QSize(264, 190));
         QVERIFY(!(view.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(view.widgetFor(w.form.get("Command1"))->geometry(), QRect(197, 48, 50, 22));
-        QCOMPARE(static_cast<QLineEdit*>(view.widgetFor(*w.Text2))->text(), QString::fromStdString(defaultTarget()));
-        QVERIFY(!view.widgetFor(*w.Text1)->isVisible());
+        QCOMPARE(static_cast<QLineEdit*>(view.widgetFor(*w.targetFolder))->text(), QString::fromStdString(defaultTarget()));
+        QVERIFY(!view.widgetFor(*w.copying)->isVisible());
     }
 
     void controlsStandAtTheirTwips()
@@ -219,13 +219,13 @@ private slots:
             {"T10", QRect(328, 272, 169, 22)}, {"Text18", QRect(316, -2, 284, 16)},
         };
         for (const auto& c : cases) QCOMPARE(f.view->widgetFor(f.w->form.get(c.name))->geometry(), c.px);
-        auto* t10 = static_cast<QLabel*>(f.view->widgetFor(*f.w->T10));
+        auto* t10 = static_cast<QLabel*>(f.view->widgetFor(*f.w->resultRow));
         QCOMPARE(QFontInfo(t10->font()).family(), QString("Liberation Sans")); // Arial's stand-in
         QVERIFY(t10->font().bold());
         QCOMPARE(t10->text(), QString("0"));
-        QVERIFY(!f.view->widgetFor(*f.w->Lese)->isVisible());
-        QVERIFY(!f.view->widgetFor(*f.w->Operator[1])->isEnabled());
-        auto* tape = static_cast<TapeView*>(f.view->widgetFor(*f.w->List1));
+        QVERIFY(!f.view->widgetFor(*f.w->entry)->isVisible());
+        QVERIFY(!f.view->widgetFor(*f.w->operatorButtons[1])->isEnabled());
+        auto* tape = static_cast<TapeView*>(f.view->widgetFor(*f.w->tape));
         QCOMPARE(tape->lineCount(), 1);
     }
 };

@@ -60,7 +60,7 @@ bool Harness::act(const std::string& a)
         {"=", "liksom"}, {"%", "Percent"}, {"C", "Cancel"}, {"Cls", "Command1"}, {"ClsHome", "Command22"},
         {"Del", "Command2"}, {"Ins", "Command7"},
     };
-    if (a.size() == 1 && a[0] >= '0' && a[0] <= '9') click(*w->Number[static_cast<size_t>(a[0] - '0')]);
+    if (a.size() == 1 && a[0] >= '0' && a[0] <= '9') click(*w->digitButtons[static_cast<size_t>(a[0] - '0')]);
     else if (auto b = buttons.find(a); b != buttons.end()) click(c(b->second));
     else if (a == "yes") boxes.expect(BoxAnswer::Yes);
     else if (a == "no") boxes.expect(BoxAnswer::No);
@@ -68,8 +68,8 @@ bool Harness::act(const std::string& a)
     else if (a.rfind("focus:", 0) == 0) focus(c(after(5)));
     else if (a.rfind("click:", 0) == 0) click(c(after(5)));
     else if (a.rfind("dbl:", 0) == 0) doubleClick(c(after(3)));
-    else if (a.rfind("pick:", 0) == 0) pick(*w->Combo1, std::stoi(after(4)));
-    else if (a.rfind("lese:", 0) == 0) w->set(w->Lese, after(4));
+    else if (a.rfind("pick:", 0) == 0) pick(*w->journalChooser, std::stoi(after(4)));
+    else if (a.rfind("lese:", 0) == 0) w->set(w->entry, after(4));
     else if (a.rfind("drag:", 0) == 0 || a.rfind("sel:", 0) == 0 || a.rfind("type:", 0) == 0) {
         const std::string rest = after(a.find(':'));
         const size_t colon = rest.find(':');
