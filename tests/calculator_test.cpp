@@ -169,7 +169,7 @@ TEST(CalculatorState, PressPlusMovesTheFocusToPlusOnlyWhenEnabled)
     h.run("5 + 3 = C");
     EXPECT_EQ(h.w->form.focused(), h.w->operatorButtons[0]);
     h.run("5 + + C");
-    EXPECT_EQ(h.w->st.pendingOp, ' ');
+    EXPECT_EQ(h.w->st.pendingOp, Operator::None);
     EXPECT_FALSE(h.w->operatorButtons[0]->enabled);
     EXPECT_EQ(h.w->form.focused(), h.w->cancelButton);
 }

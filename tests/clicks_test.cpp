@@ -62,9 +62,9 @@ const ClickRow clickRows[] = {
     // The journal box names exactly the file the postings go to.
     {"TypedPrefix", "focus:Combo1 type:Combo1:an 5 +", {}, {{"Combo1", "an"}},
      {{"an", rec("+000005.00")}, {"andre.dad", std::nullopt}, {"Fkonf.dat", std::nullopt}}},
-    {"ReturnIsNoChoice", "focus:Combo1 type:Combo1:fe key:13", {}, {{"Combo1", "fe"}},
+    {"ReturnIsNoChoice", "focus:Combo1 type:Combo1:fe key:enter", {}, {{"Combo1", "fe"}},
      {{"femte.dad", std::nullopt}, {"Fkonf.dat", std::nullopt}}},
-    {"ReturnOnAListedName", "focus:Combo1 type:Combo1:femte.dad key:13 7 +", {}, {{"Combo1", "femte.dad"}},
+    {"ReturnOnAListedName", "focus:Combo1 type:Combo1:femte.dad key:enter 7 +", {}, {{"Combo1", "femte.dad"}},
      {{"femte.dad", rec("+000007.00")}, {"Fkonf.dat", std::nullopt}}},
     {"PickFromTheList", "pick:4 7 +", {}, {{"Combo1", "femte.dad"}, {"Text2", "1"}},
      {{"femte.dad", rec("+000007.00")}, {"Fkonf.dat", "4\r\n"}}},

@@ -77,7 +77,7 @@ TEST(Notices, FilledByFinneKurserAndBlankedByDigitsDoubleClicksAndClsHome)
     EXPECT_EQ(h.text("Text18"), "http://www.norges-bank.no/kurserOgTall/valuta/");
     EXPECT_EQ(h.text("Text19"), "http://www.imf.org/external/np/tre/sdr/drates/8101.htm");
     EXPECT_EQ(h.boxes.shown.size(), 2u);
-    h.run("key:36");
+    h.run("key:home");
     EXPECT_EQ(h.text("Text19"), "http://www.imf.org/external/np/tre/sdr/drates/8101.htm") << "Home keeps them";
     h.run("ClsHome");
     EXPECT_EQ(h.text("Text18"), blanks);

@@ -156,7 +156,7 @@ TEST(JournalCommands, AStampInTheMiddleOfAnEntryKeepsTheTapeAndTheJournalInStep)
     EXPECT_EQ(tape[1], h.stamp()) << "the entry's old line went, not the stamp's";
     EXPECT_EQ(tape[3], "+000012.00");
     // After a stamp the last record is no posting: it cannot be deleted.
-    h.run("+ click:Command12 Del key:46");
+    h.run("+ click:Command12 Del key:del");
     EXPECT_FALSE(h.w->deleteLastButton->enabled);
     EXPECT_EQ(h.journal().back(), rec(h.stamp()));
     EXPECT_EQ(h.w->st.total, 12);

@@ -291,8 +291,11 @@ private:
         static const char* const clicks[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "1", "5", "9",
                                              ".", "+", "-", "x", "/", "+", "+", "=", "=", "%", "C", "Cls", "ClsHome",
                                              "Del", "Ins", "Del", "Ins"};
-        static const int keys[] = {96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 110, 107, 109, 106, 111, 17, 8,
-                                   46, 45, 36, 13, 16, 39, 108, 65, 49, 27};
+        static const char* const keys[] = {"numpad0", "numpad1", "numpad2", "numpad3", "numpad4", "numpad5",
+                                           "numpad6", "numpad7", "numpad8", "numpad9", "decimal", "add",
+                                           "subtract", "multiply", "divide", "control", "back", "del", "insert",
+                                           "home", "enter", "shift", "right", "separator", "letterA", "digit1",
+                                           "escape"};
         static const char* const buttons[] = {"Command13", "Command3", "Command8", "Command9", "Command14",
                                               "Command15", "Command21", "Command16", "Command10", "Command12",
                                               "Command6", "Command23", "Command11"};
@@ -304,7 +307,7 @@ private:
         const int r = pick(112);
         std::string a;
         if (r < 60) a = clicks[pick(std::size(clicks))];
-        else if (r < 80) a = "key:" + std::to_string(keys[pick(std::size(keys))]);
+        else if (r < 80) a = std::string("key:") + keys[pick(std::size(keys))];
         else if (r < 86) a = std::string("click:") + buttons[pick(std::size(buttons))];
         else if (r < 94) {
             const char* f = fields[pick(std::size(fields))];
@@ -320,7 +323,7 @@ private:
         } else if (r < 100) {
             a = "dbl:Text18";
         } else if (r < 106) {
-            a = coin(2) ? "Del" : "key:46";
+            a = coin(2) ? "Del" : "key:del";
         } else if (r < 110) {
             a = std::string("type:Combo1:") + names[pick(std::size(names))];
         } else {
@@ -345,8 +348,8 @@ private:
                 if (!isJournalRecord(after.substr(r, 20))) return "record " + std::to_string(r / 20 + 1) + " is '" + after.substr(r, 20) + "'";
             }
             // The entry the tape shows is the record an operator press posts.
-            const bool operatorPress = what == "+" || what == "-" || what == "x" || what == "/" || what == "key:107" ||
-                                       what == "key:109" || what == "key:106" || what == "key:111";
+            const bool operatorPress = what == "+" || what == "-" || what == "x" || what == "/" || what == "key:add" ||
+                                       what == "key:subtract" || what == "key:multiply" || what == "key:divide";
             const size_t at = static_cast<size_t>(expectedAt - 1) * 20;
             const bool posted = at + 20 <= after.size() && (at + 20 > before.size() || after.compare(at, 20, before, at, 20) != 0);
             if (operatorPress && typing && posted && !reloadedWhileTyping_) {
@@ -394,7 +397,7 @@ private:
             for (const auto& [other, ignored] : after)
                 if (file < other && sameIgnoringCase(file, other)) return "both " + file + " and " + other;
 
-        if (what == "Del" || what == "key:46") {
+        if (what == "Del" || what == "key:del") {
             for (const auto& [file, r] : changed) {
                 if (!posting_ || posting_->file != file || posting_->record != r)
                     return "Del changed record " + std::to_string(r + 1) + " of " + file;
@@ -403,7 +406,7 @@ private:
         }
         if (posting_ && !(posting_->after == seen(after))) posting_.reset();
 
-        static const std::set<std::string> postings = {"+", "-", "x", "/", "key:107", "key:109", "key:106", "key:111", "Ins", "key:45"};
+        static const std::set<std::string> postings = {"+", "-", "x", "/", "key:add", "key:subtract", "key:multiply", "key:divide", "Ins", "key:insert"};
         if (h_.w->deleteLastButton->enabled && !posting_ && postings.count(what)) {
             std::vector<std::pair<std::string, size_t>> written;
             for (const auto& [file, r] : changed)

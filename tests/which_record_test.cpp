@@ -145,7 +145,7 @@ class DelRoads : public testing::TestWithParam<DelRow> {};
 TEST_P(DelRoads, DelTakesBackItsOwnPostingOrNothing)
 {
     const DelRow& row = GetParam();
-    for (const char* press : {"Del", "key:46"}) {
+    for (const char* press : {"Del", "key:del"}) {
         SCOPED_TRACE(press);
         Harness h;
         h.dir.write("andre.dad", rec("  Kl: 10:00:00") + rec("+000100.00") + rec("= 100"));
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DelRow {"C", Del::Nothing},
                     DelRow {"Cls", Del::Nothing},
                     DelRow {"ClsHome", Del::Nothing},
-                    DelRow {"key:36", Del::Nothing},              // Home
+                    DelRow {"key:home", Del::Nothing},              // Home
                     DelRow {"type:Combo1:forste.da type:Combo1:forste.dad", Del::Nothing},
                     DelRow {"type:Combo1:FORSTE.DAD", Del::Nothing},
                     DelRow {"type:Combo1:andre.dad", Del::Nothing},

@@ -8,13 +8,14 @@
 
 namespace valkalk {
 
-// How the pending operator is applied: the buttons round a quotient to
-// ten decimals and warn about a zero divisor; the program's own "+" and
-// the keypad's + - * divide exactly, and the keypad ones say nothing.
-struct ApplyMode {
-    bool roundQuotient;
-    bool warnOnZero;
-    bool writeTotalToLese;
+// Who applies the pending operator to total and operand decides how a
+// quotient is taken, what a zero divisor does, and whether the entry
+// then shows the new total.
+enum class ApplyMode {
+    Button,  // an operator button, and the keypad's "/": the quotient rounded to ten decimals
+    Program, // the program's own "+": the exact quotient; the entry shows the total
+    Keypad,  // the keypad's + - *: exact, and silent about a zero divisor; the entry shows the total
+    Equals,  // "=": rounded, and a zero divisor makes the total 0; the entry shows the total
 };
 
 void applyPending(MainWindow& w, ApplyMode mode);

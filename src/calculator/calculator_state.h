@@ -9,6 +9,8 @@
 // its controls hold the visible state, CalculatorState the rest.
 #pragma once
 
+#include "calculator/operators.h"
+
 #include <cstdint>
 #include <string>
 
@@ -26,7 +28,7 @@ struct CalculatorState {
     std::int64_t tapeLines = 0;
     int percentDigits = 0, opPresses = 0, activeField = 0, fileIndex = 0;
     LastInput lastInput = LastInput::None;
-    char pendingOp = ' ';
+    Operator pendingOp = Operator::None;
     // The tape line of the entry (or percentage) being typed, which its
     // next key replaces: its index and text, -1 while it has none.
     std::int64_t entryLine = -1;
@@ -47,7 +49,7 @@ struct CalculatorState {
 // or a keypad key. They differ in how they divide and what they show.
 enum class PressKind { Button, Program, Key };
 
-void operatorPress(MainWindow& w, int index, PressKind kind = PressKind::Button);
+void operatorPress(MainWindow& w, Operator op, PressKind kind = PressKind::Button);
 void pressPlus(MainWindow& w);
 void postEntry(MainWindow& w, std::int64_t recordNumber);
 

@@ -86,7 +86,7 @@ void takeSumBackIn(MainWindow& w)
         w.set(w.resultRow, "0");
         w.form.setVisible(*w.overflowNote, false);
 
-        std::string record(1, s.pendingOp);
+        std::string record(1, symbolOf(s.pendingOp));
         bool have = true;
         double value = 0;
         if (s.total != 0) {
@@ -128,7 +128,7 @@ void clearEntry(MainWindow& w)
     s.pointEntered = 0;
     s.stage = 0;
     s.lastInput = LastInput::None;
-    s.pendingOp = ' ';
+    s.pendingOp = Operator::None;
     w.enable(w.sumBackInButton, false);
     pressPlus(w);
 }

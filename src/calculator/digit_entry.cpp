@@ -97,11 +97,11 @@ void digitPress(MainWindow& w, int digit)
     w.set(w.entry, w.entry->text + std::to_string(digit));
     s.tapeValue = readLese(w);
     // The tape keeps one line per entry: the entry's previous line goes.
-    putEntryLine(w, std::string(1, s.pendingOp) + mask2(s.tapeValue), s.keyCount > 1);
+    putEntryLine(w, symbolOf(s.pendingOp) + mask2(s.tapeValue), s.keyCount > 1);
     s.operand = readLese(w);
     if (s.displayRow == 1) w.set(w.displayRows[1], w.entry->text);
     else if (Control* row = displayRowControl(w, s.displayRow))
-        w.set(row, std::string(1, s.pendingOp) + " " + w.entry->text);
+        w.set(row, symbolOf(s.pendingOp) + (" " + w.entry->text));
     s.lastInput = LastInput::Nums;
 }
 

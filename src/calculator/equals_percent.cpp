@@ -26,7 +26,7 @@ void equals(MainWindow& w, bool fromKey)
         w.addTapeLine(tapeBox);
         s.stage = 0;
         s.lastInput = LastInput::Ops;
-        s.pendingOp = '+';
+        s.pendingOp = Operator::Plus;
         s.displayRow = 1;
     }
 
@@ -44,24 +44,18 @@ void equals(MainWindow& w, bool fromKey)
         s.total = readLese(w);
     } else if (s.stage == 2) {
         s.operand = readLese(w);
-        if (s.pendingOp == '/' && s.operand == 0) {
-            w.boxes.warn("Kan ikke dele med 0!", "Feil!");
-            s.total = 0;
-        } else {
-            applyPending(w, {true, false, false});
-        }
-        w.set(w.entry, formatGeneral(s.total));
+        applyPending(w, ApplyMode::Equals);
         w.set(w.resultRow, "= " + w.entry->text);
         w.addTapeLine(tapeBox);
         w.addTapeLine("= " + w.entry->text);
         w.addTapeLine(tapeBox);
         written = postRecords(
-            w, record, {std::string(1, s.pendingOp) + mask2(s.operand), resultDashes, "= " + w.entry->text, resultDashes});
+            w, record, {symbolOf(s.pendingOp) + mask2(s.operand), resultDashes, "= " + w.entry->text, resultDashes});
     }
 
     s.stage = 0;
     s.lastInput = LastInput::Ops;
-    s.pendingOp = '+';
+    s.pendingOp = Operator::Plus;
     s.displayRow = 1;
     followSelection(w, refreshCounter(w, &written));
     enableOperators(w, false);

@@ -6,9 +6,25 @@ namespace valkalk {
 
 namespace {
 
-constexpr ApplyMode buttonMode {true, true, false};
-constexpr ApplyMode programMode {false, true, true};
-constexpr ApplyMode keyMode {false, false, true};
+// A zero divisor leaves the total as it was, or makes it 0 at "=", and
+// says so unless it came from the keypad.
+void divideByZero(MainWindow& w, ApplyMode mode)
+{
+    if (mode != ApplyMode::Keypad)
+        w.boxes.warn("Kan ikke dele med 0!", mode == ApplyMode::Equals ? "Feil!" : "Calculator");
+    if (mode == ApplyMode::Equals) w.st.total = 0;
+}
+
+ApplyMode modeOf(PressKind kind, Operator op)
+{
+    switch (kind) {
+    case PressKind::Button: break;
+    case PressKind::Program: return ApplyMode::Program;
+    // The keypad's "/" divides as its button does.
+    case PressKind::Key: return op == Operator::Divide ? ApplyMode::Button : ApplyMode::Keypad;
+    }
+    return ApplyMode::Button;
+}
 
 } // namespace
 
@@ -26,21 +42,21 @@ void applyPending(MainWindow& w, ApplyMode mode)
 {
     CalculatorState& s = w.st;
     switch (s.pendingOp) {
-    case '+': s.total = s.total + s.operand; break;
-    case '-': s.total = s.total - s.operand; break;
-    case 'x': s.total = s.total * s.operand; break;
-    case '/':
-        if (s.operand != 0) {
-            s.total = s.total / s.operand;
-            if (mode.roundQuotient) s.total = roundedTo(s.total, 10);
-        } else if (mode.warnOnZero) {
-            w.boxes.warn("Kan ikke dele med 0!", "Calculator");
+    case Operator::Plus: s.total = s.total + s.operand; break;
+    case Operator::Minus: s.total = s.total - s.operand; break;
+    case Operator::Times: s.total = s.total * s.operand; break;
+    case Operator::Divide:
+        if (s.operand == 0) {
+            divideByZero(w, mode);
+            break;
         }
+        s.total = s.total / s.operand;
+        if (mode == ApplyMode::Button || mode == ApplyMode::Equals) s.total = roundedTo(s.total, 10);
         break;
-    default: break;
+    case Operator::None: break;
     }
     s.total = saturate(s.total);
-    if (mode.writeTotalToLese) w.set(w.entry, formatGeneral(s.total));
+    if (mode != ApplyMode::Button) w.set(w.entry, formatGeneral(s.total));
 }
 
 void followSelection(MainWindow& w, std::int64_t recordCount)
@@ -75,7 +91,7 @@ Control* displayRowControl(MainWindow& w, int row)
 
 void postEntry(MainWindow& w, std::int64_t recordNumber)
 {
-    std::string record = std::string(1, w.st.pendingOp) + mask2(w.st.tapeValue);
+    std::string record = symbolOf(w.st.pendingOp) + mask2(w.st.tapeValue);
     JournalResult r = postRecords(w, recordNumber, {record});
     if (!r.ok()) {
         forgetPosting(w);
@@ -85,13 +101,11 @@ void postEntry(MainWindow& w, std::int64_t recordNumber)
     rememberPosting(w, r.first, std::move(record));
 }
 
-void operatorPress(MainWindow& w, int index, PressKind kind)
+void operatorPress(MainWindow& w, Operator op, PressKind kind)
 {
     CalculatorState& s = w.st;
-    Control* pressed = w.operatorButtons[static_cast<size_t>(index)];
-    const ApplyMode mode = kind == PressKind::Program ? programMode
-                           : (kind == PressKind::Key && index != 3) ? keyMode
-                                                                    : buttonMode;
+    Control* pressed = w.operatorButton(op);
+    const ApplyMode mode = modeOf(kind, op);
 
     if (kind != PressKind::Program) ++s.opPresses;
     if (s.opPresses >= 2) {
@@ -128,7 +142,7 @@ void operatorPress(MainWindow& w, int index, PressKind kind)
 
     if (s.displayRow > 7) w.form.setVisible(*w.overflowNote, true);
     s.lastInput = LastInput::Ops;
-    s.pendingOp = pressed->text.empty() ? ' ' : pressed->text[0];
+    s.pendingOp = op;
     s.keyCount = 0;
     followSelection(w, posted ? toWhole64(readNumber(w.postingCounter->text)) : 0);
     s.deleteCount = 0;
@@ -137,9 +151,11 @@ void operatorPress(MainWindow& w, int index, PressKind kind)
 
 void pressPlus(MainWindow& w)
 {
-    operatorPress(w, 0, PressKind::Program);
-    for (int i = 1; i < 4; ++i) w.enable(w.operatorButtons[static_cast<size_t>(i)], false);
-    if (w.operatorButtons[0]->enabled && w.form.shown()) w.form.setFocus(*w.operatorButtons[0]);
+    operatorPress(w, Operator::Plus, PressKind::Program);
+    Control* plus = w.operatorButton(Operator::Plus);
+    for (Control* c : w.operatorButtons)
+        if (c != plus) w.enable(c, false);
+    if (plus->enabled && w.form.shown()) w.form.setFocus(*plus);
 }
 
 } // namespace valkalk

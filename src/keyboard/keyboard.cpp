@@ -8,10 +8,15 @@ namespace valkalk {
 
 namespace {
 
-void keyOperator(MainWindow& w, int index)
+// The operator keys act only through an enabled button.
+bool operatorKey(MainWindow& w, int code)
 {
-    if (!w.operatorButtons[static_cast<size_t>(index)]->enabled) return;
-    operatorPress(w, index, PressKind::Key);
+    for (const OperatorInfo& o : operators) {
+        if (code != o.key) continue;
+        if (w.operatorButton(o.op)->enabled) operatorPress(w, o.op, PressKind::Key);
+        return true;
+    }
+    return false;
 }
 
 // Rows 1 to 23 of the key table.
@@ -23,19 +28,16 @@ void unlockedKey(MainWindow& w, int code)
         digitPress(w, d);
         return;
     }
+    if (operatorKey(w, code)) return;
     switch (code) {
     case vk::decimal:
         w.form.setFocus(*w.pointButton);
         pointPress(w);
         break;
-    case vk::add: keyOperator(w, 0); break;
     case vk::control:
         w.form.setFocus(*w.equalsButton);
         keyEquals(w);
         break;
-    case vk::multiply: keyOperator(w, 2); break;
-    case vk::subtract: keyOperator(w, 1); break;
-    case vk::divide: keyOperator(w, 3); break;
     case vk::del: keyDeleteLast(w); break;
     case vk::back:
         w.form.setFocus(*w.percentButton);

@@ -159,15 +159,13 @@ std::vector<ControlRow> mainControlTable()
     add(button(role(&MainWindow::equalsButton), "liksom", "= (Ctrl)", 7710, 3180, 750, 615, equalsPress));
     add(button(role(&MainWindow::percentButton), "Percent", " %   (<--)", 8445, 3180, 435, 615, percentPress));
     add(button(role(&MainWindow::cancelButton), "Cancel", "C", 8025, 1905, 855, 435, clearEntry));
-    add(button(role(&MainWindow::operatorButtons, 0), "Operator(0)", "+", 8025, 2325, 435, 435,
-               [](MainWindow& w) { operatorPress(w, 0); }));
-    font(add(button(role(&MainWindow::operatorButtons, 1), "Operator(1)", "-", 8445, 2325, 435, 435,
-                    [](MainWindow& w) { operatorPress(w, 1); })),
-         "MS Sans Serif", 12);
-    add(button(role(&MainWindow::operatorButtons, 2), "Operator(2)", "x", 8025, 2745, 435, 435,
-               [](MainWindow& w) { operatorPress(w, 2); }));
-    add(button(role(&MainWindow::operatorButtons, 3), "Operator(3)", "/", 8445, 2745, 435, 435,
-               [](MainWindow& w) { operatorPress(w, 3); }));
+    const int opLeft[4] = {8025, 8445, 8025, 8445}, opTop[4] = {2325, 2325, 2745, 2745};
+    for (const OperatorInfo& o : operators) {
+        const size_t i = buttonIndex(o.op);
+        ControlRow& r = add(button(role(&MainWindow::operatorButtons, i), "Operator(" + std::to_string(i) + ")", o.caption,
+                                   opLeft[i], opTop[i], 435, 435, [op = o.op](MainWindow& w) { operatorPress(w, op); }));
+        if (o.op == Operator::Minus) font(r, "MS Sans Serif", 12);
+    }
 
     // Display.
     {

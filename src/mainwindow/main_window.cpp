@@ -55,7 +55,7 @@ void startUp(MainWindow& w)
     w.st = CalculatorState {};
     w.st.displayRow = 1;
     w.st.lastInput = LastInput::None;
-    w.st.pendingOp = ' ';
+    w.st.pendingOp = Operator::None;
 
     // From here on a failing step is passed over without a word.
     w.st.fileIndex = readFileIndex(w.folder);

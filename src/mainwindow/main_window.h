@@ -56,7 +56,8 @@ struct MainWindow {
     Control* resultRow = nullptr;
     Control* overflowNote = nullptr;     // shown once entries go past row 7
     std::array<Control*, 10> digitButtons {};
-    std::array<Control*, 4> operatorButtons {};
+    std::array<Control*, operators.size()> operatorButtons {};
+    Control* operatorButton(Operator op) const { return operatorButtons[buttonIndex(op)]; }
     Control *pointButton = nullptr, *equalsButton = nullptr, *percentButton = nullptr, *cancelButton = nullptr;
     Control *clsButton = nullptr, *clsHomeButton = nullptr, *deleteLastButton = nullptr, *sumBackInButton = nullptr;
     Control* exitButton = nullptr;

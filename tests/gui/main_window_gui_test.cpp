@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real Qt window over the core: clicks reach the model through the
 // window, the journal grows, and controls stand where their twips say.
+#include "forms/virtual_keys.h"
 #include "installer/installer.h"
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
@@ -123,16 +124,16 @@ private slots:
     void qtKeysBecomeTheKeyTablesCodes()
     {
         const struct { int key; bool keypad; int code; } cases[] = {
-            {Qt::Key_0, true, 96}, {Qt::Key_9, true, 105}, {Qt::Key_Period, true, 110},
-            {Qt::Key_Comma, true, 110}, // Norwegian layouts: the keypad's decimal key is KP_Separator
-            {Qt::Key_Plus, true, 107}, {Qt::Key_Minus, true, 109}, {Qt::Key_Asterisk, true, 106},
-            {Qt::Key_Slash, true, 111}, {Qt::Key_Control, false, 17}, {Qt::Key_Backspace, false, 8},
+            {Qt::Key_0, true, vk::numpad0}, {Qt::Key_9, true, vk::numpad0 + 9}, {Qt::Key_Period, true, vk::decimal},
+            {Qt::Key_Comma, true, vk::decimal}, // Norwegian layouts: the keypad's decimal key is KP_Separator
+            {Qt::Key_Plus, true, vk::add}, {Qt::Key_Minus, true, vk::subtract}, {Qt::Key_Asterisk, true, vk::multiply},
+            {Qt::Key_Slash, true, vk::divide}, {Qt::Key_Control, false, vk::control}, {Qt::Key_Backspace, false, vk::back},
             // Num Lock off: keypad 0, decimal, 7, 6 and 5 send the editing keys.
-            {Qt::Key_Insert, true, 45}, {Qt::Key_Delete, true, 46}, {Qt::Key_Home, true, 36},
-            {Qt::Key_Right, true, 39}, {Qt::Key_Clear, true, 12},
-            {Qt::Key_Delete, false, 46}, {Qt::Key_Insert, false, 45}, {Qt::Key_Home, false, 36},
+            {Qt::Key_Insert, true, vk::insert}, {Qt::Key_Delete, true, vk::del}, {Qt::Key_Home, true, vk::home},
+            {Qt::Key_Right, true, vk::right}, {Qt::Key_Clear, true, vk::clear},
+            {Qt::Key_Delete, false, vk::del}, {Qt::Key_Insert, false, vk::insert}, {Qt::Key_Home, false, vk::home},
             // The main keyboard's digits and signs are not the keypad's.
-            {Qt::Key_5, false, 53}, {Qt::Key_Plus, false, 0}, {Qt::Key_Period, false, 0}, {Qt::Key_Escape, false, 27},
+            {Qt::Key_5, false, vk::digit0 + 5}, {Qt::Key_Plus, false, 0}, {Qt::Key_Period, false, 0}, {Qt::Key_Escape, false, vk::escape},
         };
         for (const auto& c : cases) QCOMPARE(virtualKeyCode(c.key, c.keypad), c.code);
     }

@@ -246,7 +246,7 @@ TEST(View, AFieldShowsItsTextFromTheStartOnceLeft)
     ViewHarness h;
     h.dir.write("Tkst.krs", "GBP       ");
     h.start();
-    h.run("focus:Text15 no key:9 no key:9"); // Tab into the name field and on
+    h.run("focus:Text15 no key:tab no key:tab"); // Tab into the name field and on
     ASSERT_EQ(h.boxes.shown.size(), 2u);
     for (const char* name : {"Text16", "Text17"}) {
         EXPECT_EQ(field(h, name)->cursorPosition(), 0) << name;

@@ -6,7 +6,7 @@
 // Actions, separated by blanks:
 //   0..9 . + - x / = %   click the calculator button
 //   C Cls ClsHome Del Ins   click Cancel, Command1, Command22, Command2, Command7
-//   key:N               a key-down with virtual-key code N
+//   key:NAME            a key-down of the named key (numpad5, add, control, ...)
 //   type:Name:text      the user types text into a field ("_" for a blank)
 //   focus:Name          the focus moves to a control
 //   click:Name          a mouse click on any control
