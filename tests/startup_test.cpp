@@ -38,7 +38,7 @@ TEST(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_EQ(h.w->st.displayRow, 1);
     EXPECT_EQ(h.w->st.lastInput, LastInput::Ops);
     EXPECT_EQ(h.w->st.pendingOp, Operator::Plus);
-    EXPECT_EQ(h.w->st.tapeLines, 1);
+    EXPECT_EQ(h.w->tapeCount(), 1);
     EXPECT_FALSE(h.dir.exists("Fkonf.dat")) << "start-up never writes Fkonf.dat";
     EXPECT_TRUE(h.boxes.shown.empty());
 }

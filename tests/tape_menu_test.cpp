@@ -49,7 +49,7 @@ std::string picture(Harness& h)
     const CalculatorState& st = h.w->st;
     p += "focus=" + (h.w->form.focused() ? h.w->form.focused()->name : std::string("-")) + "\n";
     p += std::to_string(st.total) + " " + std::to_string(st.operand) + " " + std::to_string(st.stage) + " " +
-         std::to_string(st.displayRow) + " " + std::to_string(st.keyCount) + " " + std::to_string(st.tapeLines) + " " +
+         std::to_string(st.displayRow) + " " + std::to_string(st.keyCount) + " " +
          std::to_string(static_cast<int>(st.lastInput)) + symbolOf(st.pendingOp) + std::to_string(st.entryLine) +
          std::to_string(st.lastPosting.armed) + std::to_string(st.tapeReloads) + "\n";
     for (const auto& [name, bytes] : h.dir.files()) p += name + ":" + bytes + "\n";

@@ -25,7 +25,6 @@ struct CalculatorState {
     int pointEntered = 0;  // -1 once the entry holds a point
     int resultShown = 0;   // 1 while a sum taken back in is the entry
     int stage = 0, displayRow = 1, keyCount = 0, deleteCount = 0;
-    std::int64_t tapeLines = 0;
     int percentDigits = 0, opPresses = 0, activeField = 0, fileIndex = 0;
     LastInput lastInput = LastInput::None;
     Operator pendingOp = Operator::None;

@@ -15,7 +15,7 @@ void abandonCheck(MainWindow& w)
     const std::string unfinished = "Ikke fullført";
     JournalResult r = postRecords(w, nextRecordNumber(w), {unfinished});
     w.addTapeLine(unfinished);
-    if (r.ok()) w.set(w.postingCounter, std::to_string(r.first));
+    counterAfterPosting(w, r);
 }
 
 // Whether Del may still act on the posting it was enabled for (see
@@ -56,14 +56,13 @@ void deleteLastPosting(MainWindow& w, bool fromKey)
                 }
             }
             ++s.deleteCount;
-            s.tapeLines = w.tapeCount();
-            if (s.tapeLines >= 1) {
-                w.form.removeItem(*w.tape, s.tapeLines - 1);
+            if (const std::int64_t lines = w.tapeCount(); lines >= 1) {
+                w.form.removeItem(*w.tape, lines - 1);
                 w.set(w.entry, formatGeneral(saturate(readLese(w) - s.operand)));
                 s.total = saturate(s.total - s.operand);
                 if (Control* row = displayRowControl(w, s.displayRow - 1)) w.set(row, "0");
                 // The next posting fills the blanked record.
-                w.set(w.postingCounter, std::to_string(p.record - 1));
+                w.showCounter(p.record - 1);
             }
             --s.displayRow;
         }
@@ -81,7 +80,6 @@ void takeSumBackIn(MainWindow& w)
         s.opPresses = 0;
         s.deleteCount = 0;
         ++s.keyCount;
-        s.tapeLines = w.tapeCount();
         for (int r = 1; r <= 7; ++r) w.set(w.displayRows[static_cast<size_t>(r)], "0");
         w.set(w.resultRow, "0");
         w.form.setVisible(*w.overflowNote, false);
@@ -105,7 +103,7 @@ void takeSumBackIn(MainWindow& w)
             w.addTapeLine(record);
         }
         written = postRecords(w, nextRecordNumber(w), {record});
-        if (written.ok()) w.set(w.postingCounter, std::to_string(written.first));
+        counterAfterPosting(w, written);
         ++s.displayRow;
         s.lastInput = LastInput::Nums;
     }

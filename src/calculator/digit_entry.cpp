@@ -75,7 +75,6 @@ void digitPress(MainWindow& w, int digit)
     s.opPresses = 0;
     s.deleteCount = 0;
     ++s.keyCount;
-    s.tapeLines = w.tapeCount();
 
     if (s.lastInput != LastInput::Nums && s.lastInput != LastInput::Pro) {
         s.resultShown = 0;
@@ -109,7 +108,6 @@ void pointPress(MainWindow& w)
 {
     CalculatorState& s = w.st;
     ++s.keyCount;
-    s.tapeLines = w.tapeCount();
     if (s.lastInput == LastInput::Pro) {
         percentPoint(w);
         return;

@@ -17,7 +17,7 @@ void equals(MainWindow& w, bool fromKey)
     JournalResult written {File::Status::Failed, 0, 0};
 
     if (s.lastInput == LastInput::Pro) {
-        if (s.resultShown == 1) record = toWhole64(readNumber(w.postingCounter->text));
+        if (s.resultShown == 1) record = w.counter();
         written = postRecords(w, record, {w.displayRows[2]->text, percentDashes, formatGeneral(s.percentValue), percentDashes});
         w.set(w.entry, formatGeneral(s.percentValue));
         w.set(w.resultRow, "= " + w.entry->text);
@@ -80,7 +80,7 @@ void percentPress(MainWindow& w)
     std::int64_t counter = record;
     if (s.resultShown == 0) {
         JournalResult r = postRecords(w, record, {"+" + mask2(s.tapeValue)});
-        counter = r.ok() ? r.first : toWhole64(readNumber(w.postingCounter->text));
+        counter = r.ok() ? r.first : w.counter();
         s.total = s.operand / 100;
         w.set(w.entry, formatGeneral(s.total));
     } else {
@@ -98,7 +98,7 @@ void percentPress(MainWindow& w)
     }
     s.stage = 1;
     s.lastInput = LastInput::Pro;
-    w.set(w.postingCounter, std::to_string(counter));
+    w.showCounter(counter);
 }
 
 } // namespace valkalk

@@ -68,8 +68,8 @@ void followSelection(MainWindow& w, std::int64_t recordCount)
 std::int64_t refreshCounter(MainWindow& w, const JournalResult* written)
 {
     JournalResult r = (written && written->ok()) ? *written : countRecords(w.folder, w.journalChooser->text);
-    if (!r.ok()) return toWhole64(readNumber(w.postingCounter->text));
-    w.set(w.postingCounter, std::to_string(r.count));
+    if (!r.ok()) return w.counter();
+    counterAfterCount(w, r);
     return r.count;
 }
 
@@ -97,7 +97,7 @@ void postEntry(MainWindow& w, std::int64_t recordNumber)
         forgetPosting(w);
         return;
     }
-    w.set(w.postingCounter, std::to_string(r.count));
+    counterAfterCount(w, r);
     rememberPosting(w, r.first, std::move(record));
 }
 
@@ -115,7 +115,6 @@ void operatorPress(MainWindow& w, Operator op, PressKind kind)
     }
     if (kind == PressKind::Key) w.form.setFocus(*pressed);
 
-    s.tapeLines = w.tapeCount();
     s.tapeValue = readLese(w);
     const std::int64_t record = nextRecordNumber(w);
     bool posted = false;
@@ -144,7 +143,7 @@ void operatorPress(MainWindow& w, Operator op, PressKind kind)
     s.lastInput = LastInput::Ops;
     s.pendingOp = op;
     s.keyCount = 0;
-    followSelection(w, posted ? toWhole64(readNumber(w.postingCounter->text)) : 0);
+    followSelection(w, posted ? w.counter() : 0);
     s.deleteCount = 0;
     w.enable(w.sumBackInButton, false);
 }

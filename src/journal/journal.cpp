@@ -189,6 +189,16 @@ void warnNotWritten(MainWindow& w, File::Status status, const std::string& undon
                  "Feil!");
 }
 
+void counterAfterPosting(MainWindow& w, const JournalResult& r)
+{
+    if (r.ok()) w.showCounter(r.first);
+}
+
+void counterAfterCount(MainWindow& w, const JournalResult& r)
+{
+    if (r.ok()) w.showCounter(r.count);
+}
+
 OverwriteWatch tapeWatch(MainWindow& w)
 {
     return [&w](const FileId& file, RecordNumber first, std::string_view old) {

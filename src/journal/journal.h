@@ -84,6 +84,12 @@ std::string fileProblem(File::Status status);
 // Window level: writes into the selected journal and tells the user when
 // that fails (nothing is stored then: result not ok).
 JournalResult postRecords(MainWindow& w, RecordNumber first, const std::vector<std::string>& texts);
+// The counter's one rule: after a posting it shows the record the posting
+// began at; after the journal is counted, read back or emptied (and after
+// an entry's own posting), the records the journal holds. Either way the
+// next posting follows it. A failed write leaves the counter as it was.
+void counterAfterPosting(MainWindow& w, const JournalResult& r);
+void counterAfterCount(MainWindow& w, const JournalResult& r);
 // What a write into the selected journal tells the tape (see OverwriteWatch).
 OverwriteWatch tapeWatch(MainWindow& w);
 // Tells the user the selected journal could not be written, and what that

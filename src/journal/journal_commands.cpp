@@ -39,7 +39,7 @@ bool loadTapeLines(MainWindow& w)
     }
     w.tapeSnapshot = snapshot;
     w.form.setItemSource(*w.tape, std::move(snapshot));
-    w.set(w.postingCounter, std::to_string(r.count));
+    counterAfterCount(w, r);
     return true;
 }
 
@@ -82,7 +82,7 @@ void counterFollowsName(MainWindow& w)
 {
     if (!isPlainFileName(w.journalChooser->text)) return;
     JournalResult r = countRecords(w.folder, w.journalChooser->text, false);
-    if (r.ok()) w.set(w.postingCounter, std::to_string(r.count));
+    counterAfterCount(w, r);
 }
 
 } // namespace
@@ -105,7 +105,7 @@ void selectJournal(MainWindow& w)
         w.boxes.warn("Kan ikke lagre valget av journalfil i Fkonf.dat.\r\n" + fileProblem(saved) +
                          "\r\nValget gjelder til programmet avsluttes; ved neste start gjelder det forrige valget.",
                      "Feil!");
-    w.set(w.postingCounter, std::to_string(r.count));
+    counterAfterCount(w, r);
 }
 
 void loadTape(MainWindow& w) { loadTapeLines(w); }
@@ -134,7 +134,7 @@ void emptyJournal(MainWindow& w)
                      "Feil!");
         return;
     }
-    w.set(w.postingCounter, std::to_string(r.count));
+    counterAfterCount(w, r);
 }
 
 void stampDateTime(MainWindow& w)
@@ -143,7 +143,7 @@ void stampDateTime(MainWindow& w)
     const LocalTime now = w.clock.now();
     const std::string time = "  Kl:" + timeText(now);
     JournalResult r = postRecords(w, record, {time});
-    if (r.ok()) w.set(w.postingCounter, std::to_string(r.first));
+    counterAfterPosting(w, r);
     w.addTapeLine(time);
     w.addTapeLine("  Dat:" + dateText(now));
 }

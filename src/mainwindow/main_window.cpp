@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
+#include "common/numbers.h"
 #include "converter/rate_fetch.h"
 #include "converter/rates.h"
 #include "help/notices.h"
@@ -42,6 +43,8 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     bindTapeMenu(*this);
 }
 
+std::int64_t MainWindow::counter() const { return toWhole64(readNumber(postingCounter->text)); }
+
 std::unique_ptr<MainWindow> makeMainWindow(const std::filesystem::path& folder, MessageBoxes& boxes, Clock& clock)
 {
     return std::make_unique<MainWindow>(folder, boxes, clock);
@@ -63,11 +66,11 @@ void startUp(MainWindow& w)
     w.set(w.journalChooser, journalNames()[static_cast<size_t>(w.st.fileIndex)]);
 
     JournalResult count = countRecords(w.folder, w.journalChooser->text);
-    w.set(w.postingCounter, std::to_string(count.ok() ? count.count : 0));
+    w.showCounter(count.ok() ? count.count : 0);
 
     const std::int64_t record = nextRecordNumber(w);
     JournalResult stamp = writeRecords(w.folder, w.journalChooser->text, record, {"  Kl:" + timeText(w.clock.now())});
-    w.set(w.postingCounter, std::to_string(stamp.ok() ? stamp.first : record));
+    w.showCounter(stamp.ok() ? stamp.first : record);
     w.addTapeLine("  Kl:" + timeText(w.clock.now()));
 
     loadRates(w);

@@ -90,6 +90,11 @@ struct MainWindow {
     std::int64_t tapeCount() const { return tape->lines.count(); }
     std::string tapeLine(std::int64_t i) const { return tape->lines.line(i); }
     void addTapeLine(std::string line) { form.addItem(*tape, std::move(line)); }
+    // The posting counter holds a record number, which the user may also
+    // type: what a posting or a count last left there (see
+    // counterAfterPosting). The next posting goes to the number after it.
+    std::int64_t counter() const; // its number, 0 when its text holds none
+    void showCounter(std::int64_t record) { set(postingCounter, std::to_string(record)); }
 };
 
 // Builds the window from its control table and binds every handler.
