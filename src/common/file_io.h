@@ -66,6 +66,10 @@ public:
     // FIFO's other end. The first file a name opens is the one it stays
     // fixed to in a folder that keeps its choices.
     static File open(const Folder& folder, std::string_view name, Access access, bool create);
+    // Opens folder/name for reading; a missing one is first made empty, as
+    // the program's data files come into being when first read. A file
+    // that may be read but not written still opens.
+    static File openOrCreate(const Folder& folder, std::string_view name);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -89,6 +93,11 @@ public:
     // and the write itself will tell.
     bool reserve(long long offset, long long length);
     bool truncate(long long length);
+    // Writes bytes at offset whole or not at all: on a failure part-way
+    // (or of the flush, when asked) the bytes covered get back what they
+    // held, old as read before, and the file its old length. The status
+    // then tells why the write failed, never Ok.
+    bool writeOrRollBack(long long offset, std::string_view bytes, std::string_view old, bool flush = false);
     bool flushToDisk();                                       // fdatasync or the like
     void close();
 

@@ -53,9 +53,7 @@ std::string targetText(MainWindow& w, Currency from, bool known, double usd, Cur
 // cannot be read.
 std::string readRateRecord(MainWindow& w, const char* name)
 {
-    File f = File::open(w.folder, name, File::Access::Read, false);
-    if (!f.isOpen() && f.status() == File::Status::NotFound)
-        f = File::open(w.folder, name, File::Access::ReadWrite, true);
+    File f = File::openOrCreate(w.folder, name);
     std::string record(rateRecordLength, ' ');
     size_t got = 0;
     if (f.isOpen() && f.readAt(0, record.data(), record.size(), got)) record.resize(got);

@@ -30,32 +30,14 @@ RecordNumber recordsIn(long long length)
 
 JournalResult countRecords(const Folder& folder, const std::string& name, bool create)
 {
-    File f = File::open(folder, name, File::Access::Read, false);
-    if (!f.isOpen() && f.status() == File::Status::NotFound) {
-        if (!create) return {File::Status::Ok, 0, 0};
-        f = File::open(folder, name, File::Access::ReadWrite, true);
-    }
-    if (!f.isOpen()) return {f.status(), 0, 0};
+    File f = create ? File::openOrCreate(folder, name) : File::open(folder, name, File::Access::Read, false);
+    if (!f.isOpen()) return {f.status() == File::Status::NotFound && !create ? File::Status::Ok : f.status(), 0, 0};
     long long length = f.size();
     if (length < 0) return {f.status(), 0, 0};
     const RecordNumber count = recordsIn(length);
     if (count > maxRecordNumber) return {File::Status::TooLarge, 0, 0};
     return {File::Status::Ok, count, 0};
 }
-
-namespace {
-
-// Puts back what a failed write took: the old bytes of what it had
-// overwritten (the blocks are the file's already, so this needs no room),
-// and the old length where it grew.
-void undoWrite(File& f, long long offset, const std::string& old, size_t done, long long length)
-{
-    const size_t back = std::min(done, old.size());
-    if (back > 0) f.writeAt(offset, old.data(), back);
-    if (f.size() > length) f.truncate(length);
-}
-
-} // namespace
 
 JournalResult writeRecords(const Folder& folder, const std::string& name, RecordNumber first,
                            const std::vector<std::string>& texts, const OverwriteWatch& watch, bool flush)
@@ -89,13 +71,9 @@ JournalResult writeRecords(const Folder& folder, const std::string& name, Record
         if (watch && got > 0) watch(f.id(), first, old);
     }
 
-    size_t done = 0;
-    if (!f.reserve(offset, static_cast<long long>(block.size())) ||
-        !f.writeAt(offset, block.data(), block.size(), done) || (flush && !f.flushToDisk())) {
-        const File::Status why = f.status();
-        undoWrite(f, offset, old, done, length);
-        return {why == File::Status::Ok ? File::Status::Failed : why, count, first};
-    }
+    if (!f.reserve(offset, static_cast<long long>(block.size())))
+        return {f.status() == File::Status::Ok ? File::Status::Failed : f.status(), count, first};
+    if (!f.writeOrRollBack(offset, block, old, flush)) return {f.status(), count, first};
     // The length after the write follows from it; no second look needed.
     const long long after = std::max(length, offset + static_cast<long long>(block.size()));
     return {File::Status::Ok, recordsIn(after), first};
@@ -118,12 +96,7 @@ JournalResult blankRecord(const Folder& folder, const std::string& name, RecordN
     if (got != held.size() || held != want) return {File::Status::Ok, count, 0};
     if (watch) watch(f.id(), record, held);
     const std::string blanks(recordLength, ' ');
-    size_t done = 0;
-    if (!f.writeAt(offset, blanks.data(), blanks.size(), done)) {
-        const File::Status why = f.status();
-        undoWrite(f, offset, held, done, length);
-        return {why == File::Status::Ok ? File::Status::Failed : why, count, 0};
-    }
+    if (!f.writeOrRollBack(offset, blanks, held)) return {f.status(), count, 0};
     return {File::Status::Ok, count, record};
 }
 
