@@ -129,6 +129,23 @@ TEST(RateFiles, AFileThatCannotBeWrittenIsNamedAndTheOthersAreStillWritten)
     EXPECT_EQ(h.dir.read("Tkst.krs"), std::string(10, ' '));
 }
 
+TEST(RateFiles, FilesThatFailForDifferentReasonsAreEachNamedWithTheirOwn)
+{
+    Harness h;
+    h.start();
+    std::filesystem::remove(h.dir.path() / "svkurs.krs");
+    std::filesystem::create_directory(h.dir.path() / "svkurs.krs");
+    std::filesystem::remove(h.dir.path() / "eukurs.krs");
+    h.dir.makeOdd("eukurs.krs", OddFile::Fifo);
+    h.run("type:Text7:5.5 yes click:Command16");
+    ASSERT_EQ(h.boxes.shown.size(), 2u);
+    EXPECT_EQ(h.boxes.shown[1].text, "Kan ikke lagre kursene i svkurs.krs, eukurs.krs.\r\n"
+                                     "svkurs.krs: Det finnes en mappe med dette navnet.\r\n"
+                                     "eukurs.krs: Dette er ikke en vanlig fil, men en enhet, et rør eller en sokkel.\r\n"
+                                     "Kursene i feltene gjelder til programmet avsluttes.");
+    EXPECT_EQ(h.dir.read("dkkurs.krs"), "5.5       ");
+}
+
 TEST(RateFiles, TheNameFieldsMirrorEachOther)
 {
     Harness h;

@@ -161,14 +161,26 @@ TEST(Installer, AMissingSourceFileIsNamedAndLeavesNothingBehind)
 
 TEST(Installer, AFolderThatCannotBeMadeIsReportedAndNothingIsCopied)
 {
-    for (std::string folder : {std::string("/nonexistent-parent/valprog"), std::string()}) {
+    TempDir scratch;
+    scratch.write("fil", "x");
+    const std::string file = (scratch.path() / "fil").string();
+    // The reasons are the program's one text for each cause.
+    const struct { std::string folder, why; } cases[] = {
+        {"/nonexistent-parent/valprog", fileProblem(File::Status::NotFound)},
+        {file, "Det finnes en fil med dette navnet."},
+        {file + "/under", "Det finnes en fil med dette navnet."},
+        {"", "Skriv navnet på katalogen."},
+    };
+    for (const auto& c : cases) {
         Installer i;
-        i.w.form.setText(*i.w.targetFolder, folder);
+        i.w.form.setText(*i.w.targetFolder, c.folder);
         installFiles(i.w);
-        ASSERT_EQ(i.boxes.shown.size(), 1u) << folder;
+        ASSERT_EQ(i.boxes.shown.size(), 1u) << c.folder;
         EXPECT_EQ(i.boxes.shown[0].icon, BoxIcon::Exclamation);
-        EXPECT_EQ(i.boxes.shown[0].text.rfind("Katalogen \"" + folder + "\" kan ikke opprettes.\r\n", 0), 0u);
-        EXPECT_EQ(i.w.targetFolder->text, folder);
+        EXPECT_EQ(i.boxes.shown[0].title, "Filkopiering");
+        EXPECT_EQ(i.boxes.shown[0].text,
+                  "Katalogen \"" + c.folder + "\" kan ikke opprettes.\r\n" + c.why + "\r\nIngenting er kopiert.");
+        EXPECT_EQ(i.w.targetFolder->text, c.folder);
     }
 }
 

@@ -122,7 +122,16 @@ TEST(JournalCommands, ANameOutsideTheFolderTouchesNoFile)
         h.run(std::string("type:Combo1:") + name + " 5 + click:Command10 click:Command11 click:Command12 pick:0");
         EXPECT_TRUE(h.boxes.unexpected.empty()) << name << ": no question is asked for such a name";
         EXPECT_GE(h.boxes.shown.size(), 4u) << name;
-        for (const ShownBox& b : h.boxes.shown) EXPECT_EQ(b.icon, BoxIcon::Exclamation) << name;
+        // Every command says the same of such a name, quoted so that an
+        // empty one reads right too.
+        const std::string said = std::string("\"") + name + "\" kan ikke brukes som journalfil.\r\n"
+                                 "Skriv bare et filnavn, uten mappe eller stasjon.";
+        for (const ShownBox& b : h.boxes.shown) {
+            EXPECT_EQ(b.icon, BoxIcon::Exclamation) << name;
+            EXPECT_EQ(b.text.rfind(said, 0), 0u) << b.text;
+        }
+        ASSERT_FALSE(h.boxes.shown.empty());
+        EXPECT_EQ(h.boxes.shown[0].text, said + "\r\nPosteringen er ikke lagret.");
         EXPECT_FALSE(std::filesystem::exists(h.dir.path().parent_path() / "utenfor.dad"));
         int files = 0;
         for (auto& e : std::filesystem::recursive_directory_iterator(h.dir.path())) files += e.is_regular_file();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculator/calculator_internal.h"
+#include "common/titles.h"
 #include "help/notices.h"
 #include "journal/journal.h"
 
@@ -36,7 +37,7 @@ void deleteLastPosting(MainWindow& w, bool fromKey)
     const CalculatorState::LastPosting p = s.lastPosting;
     if (s.displayRow > 0) {
         if (s.lastInput == LastInput::Nums) {
-            if (!fromKey) w.boxes.warn("Slett bare mulig etter pluss (+)", "Husk!");
+            if (!fromKey) w.boxes.warn("Slett bare mulig etter pluss (+)", title::remember);
         } else if (s.deleteCount <= 0 && s.lastInput == LastInput::Ops) {
             if (w.tapeCount() >= 1) {
                 JournalResult r = blankRecord(w.folder, p.journal, p.record, p.text, tapeWatch(w));
@@ -50,7 +51,7 @@ void deleteLastPosting(MainWindow& w, bool fromKey)
                     // Someone else has written the file since: not ours to blank.
                     w.boxes.warn("Journalfilen " + p.journal + " er endret etter posteringen.\r\n"
                                  "Posteringen er ikke slettet.",
-                                 "Feil!");
+                                 title::error);
                     forgetPosting(w);
                     return;
                 }

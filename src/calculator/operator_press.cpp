@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculator/calculator_internal.h"
+#include "common/titles.h"
 #include "journal/journal.h"
 
 namespace valkalk {
@@ -11,7 +12,7 @@ namespace {
 void divideByZero(MainWindow& w, ApplyMode mode)
 {
     if (mode != ApplyMode::Keypad)
-        w.boxes.warn("Kan ikke dele med 0!", mode == ApplyMode::Equals ? "Feil!" : "Calculator");
+        w.boxes.warn("Kan ikke dele med 0!", mode == ApplyMode::Equals ? title::error : title::calculator);
     if (mode == ApplyMode::Equals) w.st.total = 0;
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace valkalk {
 
@@ -57,7 +58,7 @@ struct FileId {
 class File {
 public:
     enum class Access { Read, ReadWrite };
-    enum class Status { Ok, BadName, NotFound, Denied, IsFolder, NotRegular, NoSpace, TooLarge, Failed };
+    enum class Status { Ok, BadName, NotFound, Denied, IsFolder, NotRegular, NoSpace, TooLarge, NameTaken, Failed };
 
     // Opens folder/name (case-blind). With create, a missing file is made
     // empty under the given name. Only a regular file is opened: a folder,
@@ -122,6 +123,11 @@ private:
     FileId id_;
     std::filesystem::path path_;
 };
+
+// The one Bokmål sentence for what went wrong with a file or folder.
+std::string fileProblem(File::Status status);
+// What a failed call of the standard library's file system means, as a status.
+File::Status fileStatus(std::error_code ec);
 
 // Replaces the whole content of folder/name at once: the bytes go into a
 // new file beside it, reach the disk, and the new file is then renamed

@@ -2,6 +2,7 @@
 #include "converter/rate_fetch.h"
 
 #include "common/numbers.h"
+#include "common/titles.h"
 #include "converter/bank_rates.h"
 #include "converter/rates.h"
 #include "mainwindow/main_window.h"
@@ -54,7 +55,7 @@ void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCo
         w.set(w.lowerNotice, before.lower);
         w.set(w.upperNotice, before.upper);
         showNotices(w, before.enabled);
-        w.boxes.warn(why + "\r\nKursfeltene er ikke endret.", fetchRatesTitle);
+        w.boxes.warn(why + "\r\nKursfeltene er ikke endret.", title::fetchRates);
         return;
     }
 

@@ -4,6 +4,7 @@
 #include "common/codepage.h"
 #include "common/file_io.h"
 #include "common/numbers.h"
+#include "common/titles.h"
 #include "journal/journal.h"
 #include "mainwindow/main_window.h"
 
@@ -11,7 +12,6 @@ namespace valkalk {
 
 namespace {
 
-const char* const saveTitle = "Lagring av innskrevne kurser";
 
 double value(const Control* c) { return readAmount(c->text); }
 
@@ -99,26 +99,30 @@ std::string rateRecord(const Control* field, bool isRate)
 
 void saveRates(MainWindow& w)
 {
-    std::string failed;
-    File::Status why = File::Status::Ok;
+    std::vector<std::pair<std::string, File::Status>> failed;
     auto save = [&](const char* name, const std::string& record) {
         File f = File::open(w.folder, name, File::Access::ReadWrite, true);
-        if (!f.isOpen() || !f.writeAt(0, record.data(), record.size())) {
-            failed += std::string(failed.empty() ? "" : ", ") + name;
-            why = f.status();
-        }
+        if (!f.isOpen() || !f.writeAt(0, record.data(), record.size())) failed.emplace_back(name, f.status());
     };
     for (Currency c : saveOrder) save(infoOf(c).saveFile, rateRecord(w.rate(c), true));
     save(freeNameFile, rateRecord(w.freeName, false));
-    if (!failed.empty())
-        w.boxes.warn("Kan ikke lagre kursene i " + failed + ".\r\n" + fileProblem(why) +
-                         "\r\nKursene i feltene gjelder til programmet avsluttes.",
-                     saveTitle);
+    if (failed.empty()) return;
+    // Every file that failed is named, and why: once when they all failed
+    // for the same reason, else each beside its own.
+    std::string names, reasons;
+    const bool oneReason = std::all_of(failed.begin(), failed.end(), [&](const auto& f) { return f.second == failed[0].second; });
+    for (const auto& [name, why] : failed) {
+        names += (names.empty() ? "" : ", ") + name;
+        if (!oneReason) reasons += name + ": " + fileProblem(why) + "\r\n";
+    }
+    if (oneReason) reasons = fileProblem(failed[0].second) + "\r\n";
+    w.boxes.warn("Kan ikke lagre kursene i " + names + ".\r\n" + reasons + "Kursene i feltene gjelder til programmet avsluttes.",
+                 title::saveRates);
 }
 
 void askSaveRates(MainWindow& w, const std::string& prompt)
 {
-    if (w.boxes.ask(prompt, saveTitle)) saveRates(w);
+    if (w.boxes.ask(prompt, title::saveRates)) saveRates(w);
 }
 
 void lockDigits(MainWindow& w)

@@ -3,6 +3,7 @@
 
 #include "common/codepage.h"
 #include "common/numbers.h"
+#include "common/titles.h"
 #include "journal/journal_snapshot.h"
 #include "mainwindow/main_window.h"
 
@@ -140,26 +141,18 @@ File::Status writeFileIndex(const Folder& folder, int index)
     return replaceFile(folder, "Fkonf.dat", std::to_string(index) + "\r\n");
 }
 
-std::string fileProblem(File::Status status)
+std::string badJournalName(const std::string& name)
 {
-    switch (status) {
-    case File::Status::Ok: return "";
-    case File::Status::BadName: return "Navnet er ikke et gyldig filnavn i programmets mappe.";
-    case File::Status::NotFound: return "Mappen finnes ikke.";
-    case File::Status::Denied: return "Filen eller mappen er skrivebeskyttet.";
-    case File::Status::IsFolder: return "Det finnes en mappe med dette navnet.";
-    case File::Status::NotRegular: return "Dette er ikke en vanlig fil, men en enhet, et rør eller en sokkel.";
-    case File::Status::NoSpace: return "Disken er full.";
-    case File::Status::TooLarge: return "Filen har flere poster enn programmet kan nummerere.";
-    case File::Status::Failed: break;
-    }
-    return "Filen kan ikke brukes.";
+    return "\"" + name + "\" kan ikke brukes som journalfil.\r\nSkriv bare et filnavn, uten mappe eller stasjon.";
 }
 
 void warnNotWritten(MainWindow& w, File::Status status, const std::string& undone)
 {
-    w.boxes.warn("Kan ikke skrive til journalfilen " + w.journalChooser->text + ".\r\n" + fileProblem(status) + "\r\n" + undone,
-                 "Feil!");
+    const std::string& name = w.journalChooser->text;
+    const std::string problem = status == File::Status::BadName
+                                    ? badJournalName(name)
+                                    : "Kan ikke skrive til journalfilen " + name + ".\r\n" + fileProblem(status);
+    w.boxes.warn(problem + "\r\n" + undone, title::error);
 }
 
 void counterAfterPosting(MainWindow& w, const JournalResult& r)

@@ -78,9 +78,6 @@ JournalResult emptyRecords(const Folder& folder, const std::string& name);
 int readFileIndex(const Folder& folder);
 File::Status writeFileIndex(const Folder& folder, int index);
 
-// Norwegian words for what went wrong with a file.
-std::string fileProblem(File::Status status);
-
 // Window level: writes into the selected journal and tells the user when
 // that fails (nothing is stored then: result not ok).
 JournalResult postRecords(MainWindow& w, RecordNumber first, const std::vector<std::string>& texts);
@@ -92,6 +89,9 @@ void counterAfterPosting(MainWindow& w, const JournalResult& r);
 void counterAfterCount(MainWindow& w, const JournalResult& r);
 // What a write into the selected journal tells the tape (see OverwriteWatch).
 OverwriteWatch tapeWatch(MainWindow& w);
+// What the user is told of a typed journal name that is no plain file
+// name, wherever it is used: quoted, so that an empty one reads right too.
+std::string badJournalName(const std::string& name);
 // Tells the user the selected journal could not be written, and what that
 // left undone.
 void warnNotWritten(MainWindow& w, File::Status status, const std::string& undone);

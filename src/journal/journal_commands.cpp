@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculator/calculator_state.h"
+#include "common/titles.h"
 #include "journal/journal.h"
 #include "journal/journal_snapshot.h"
 #include "mainwindow/main_window.h"
@@ -15,15 +16,13 @@ namespace {
 bool plainNameOrWarn(MainWindow& w)
 {
     if (isPlainFileName(w.journalChooser->text)) return true;
-    w.boxes.warn("\"" + w.journalChooser->text + "\" kan ikke brukes som journalfil.\r\n" +
-                     "Skriv bare et filnavn, uten mappe eller stasjon.",
-                 "Feil!");
+    w.boxes.warn(badJournalName(w.journalChooser->text), title::error);
     return false;
 }
 
 void warnUnreadable(MainWindow& w, File::Status status)
 {
-    w.boxes.warn("Kan ikke lese journalfilen " + w.journalChooser->text + ".\r\n" + fileProblem(status), "Feil!");
+    w.boxes.warn("Kan ikke lese journalfilen " + w.journalChooser->text + ".\r\n" + fileProblem(status), title::error);
 }
 
 // Loads the tape; false (with a warning, the tape as it was) on failure.
@@ -68,7 +67,7 @@ bool tapeKeepsItsLines(MainWindow& w)
     if (!w.boxes.ask("Båndet viser linjene fra journalfilen " + w.journalChooser->text +
                          ", og de kan ikke tas vare på når filen tømmes.\r\n" + fileProblem(why) +
                          "\r\nVil du tømme journalfilen likevel? Da tømmes også båndet. ",
-                     "Melding"))
+                     title::message))
         return false;
     w.form.setItems(*w.tape, {});
     return true;
@@ -104,7 +103,7 @@ void selectJournal(MainWindow& w)
     if (const File::Status saved = writeFileIndex(w.folder, w.st.fileIndex); saved != File::Status::Ok)
         w.boxes.warn("Kan ikke lagre valget av journalfil i Fkonf.dat.\r\n" + fileProblem(saved) +
                          "\r\nValget gjelder til programmet avsluttes; ved neste start gjelder det forrige valget.",
-                     "Feil!");
+                     title::error);
     counterAfterCount(w, r);
 }
 
@@ -126,12 +125,12 @@ void reloadTape(MainWindow& w)
 void emptyJournal(MainWindow& w)
 {
     if (!plainNameOrWarn(w)) return;
-    if (!w.boxes.ask(" Alt slettes i filene: " + w.journalChooser->text + ". Vil du det? ", "Melding")) return;
+    if (!w.boxes.ask(" Alt slettes i filene: " + w.journalChooser->text + ". Vil du det? ", title::message)) return;
     if (!tapeKeepsItsLines(w)) return;
     JournalResult r = emptyRecords(w.folder, w.journalChooser->text);
     if (!r.ok()) {
         w.boxes.warn("Kan ikke slette innholdet i journalfilen " + w.journalChooser->text + ".\r\n" + fileProblem(r.status),
-                     "Feil!");
+                     title::error);
         return;
     }
     counterAfterCount(w, r);

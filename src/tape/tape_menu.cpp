@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tape/tape_menu.h"
 
+#include "common/titles.h"
 #include "mainwindow/main_window.h"
 
 #include <cstdio>
@@ -89,7 +90,7 @@ void printTape(MainWindow& w)
     // Printed to a file (the print dialog offers PDF), or to a printer.
     w.boxes.warn(r.where.empty() ? "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."
                                  : "Strimmelen ble ikke skrevet ut til " + r.where + ".\r\nFilen kunne ikke skrives.",
-                 "Skriv ut strimmelen");
+                 title::printTape);
 }
 
 void saveTape(MainWindow& w)
@@ -105,7 +106,7 @@ void saveTape(MainWindow& w)
     case TapeOutcome::NotPrinted: why = "Disken er full, eller skrivingen ble avbrutt."; break;
     }
     w.boxes.warn("Kan ikke lagre strimmelen i " + r.where + ".\r\n" + why + "\r\nIngen fil er laget eller endret.",
-                 "Lagre strimmelen");
+                 title::saveTape);
 }
 
 void bindTapeMenu(MainWindow& w)
