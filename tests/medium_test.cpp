@@ -3,6 +3,7 @@
 // real program run from the folder it went to, where it must find its
 // libraries beside itself.
 #include "installer/installer.h"
+#include "journal/journal.h"
 #include "support/fakes.h"
 
 #include <chrono>
@@ -43,7 +44,7 @@ TEST(Medium, TheInstalledProgramRunsFromItsFolder)
     bool journal = false;
     for (int i = 0; i < 200 && !journal; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        journal = fs::exists(target / "forste.dad") && fs::file_size(target / "forste.dad") == 20;
+        journal = fs::exists(target / "forste.dad") && fs::file_size(target / "forste.dad") == recordLength;
         int status = 0;
         if (waitpid(pid, &status, WNOHANG) == pid) FAIL() << "valkalk ended with status " << status;
     }

@@ -154,12 +154,12 @@ TEST(BadFiles, LongJournalsStartAndAppend)
 {
     for (int records : {0, 32767, 40000}) {
         Harness h;
-        h.dir.write("forste.dad", std::string(static_cast<size_t>(records) * 20, '+'));
+        h.dir.write("forste.dad", std::string(static_cast<size_t>(records) * recordLength, '+'));
         h.start();
         EXPECT_EQ(h.text("Text2"), std::to_string(records + 1));
         h.run("5 + click:Command10");
         EXPECT_EQ(h.text("Text2"), std::to_string(records + 2));
-        EXPECT_EQ(h.dir.read("forste.dad").size(), static_cast<size_t>(records + 2) * 20);
+        EXPECT_EQ(h.dir.read("forste.dad").size(), static_cast<size_t>(records + 2) * recordLength);
         EXPECT_EQ(h.tape().size(), static_cast<size_t>(records + 2));
         EXPECT_EQ(h.tape().back(), rec("+000005.00"));
     }
@@ -186,7 +186,7 @@ TEST(BadInput, NoFieldEverShowsATextWithoutANumber)
         h.run("click:Command13 click:Command15 Ins % 9 = 5 - 5 = Ins / 0 + Del");
         EXPECT_FALSE(anyFieldShowsNoNumber(*h.w)) << t.substr(0, 30);
         for (const auto& [name, bytes] : {std::pair {"forste.dad", h.dir.read("forste.dad")}})
-            EXPECT_EQ(bytes.size() % 20, 0u) << name;
+            EXPECT_EQ(bytes.size() % recordLength, 0u) << name;
     }
 }
 
@@ -264,7 +264,7 @@ public:
             // Where the next posting goes: after the counter, or after the
             // last record when the counter holds no number.
             const int next = nextRecordNumber(*h_.w);
-            const int expectedAt = next >= 1 ? next : static_cast<int>(before.size() / 20) + 1;
+            const int expectedAt = next >= 1 ? next : static_cast<int>(before.size() / recordLength) + 1;
             const bool typing = h_.w->st.lastInput == LastInput::Nums && h_.w->st.resultShown == 0;
             if (!typing) reloadedWhileTyping_ = false;
             const std::string what = act();

@@ -3,6 +3,7 @@
 // window, the journal grows, and controls stand where their twips say.
 #include "forms/virtual_keys.h"
 #include "installer/installer.h"
+#include "journal/journal.h"
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/key_translation.h"
@@ -83,7 +84,7 @@ private slots:
         QCOMPARE(f.w->entry->text, std::string("5"));
         f.click("Operator(0)");
         QCOMPARE(f.dir.read("forste.dad").size(), size_t(40));
-        QCOMPARE(f.dir.read("forste.dad").substr(20), rec("+000005.00"));
+        QCOMPARE(f.dir.read("forste.dad").substr(recordLength), rec("+000005.00"));
         QCOMPARE(f.w->form.focused(), f.w->operatorButtons[0]);
         QCOMPARE(static_cast<QPushButton*>(f.view->widgetFor(*f.w->operatorButtons[0]))->hasFocus(), true);
         QVERIFY(f.boxes.unexpected.empty());
@@ -94,7 +95,7 @@ private slots:
         Fixture f;
         for (const char* name : {"Number(5)", "Operator(0)", "Number(3)", "liksom"}) f.click(name);
         const std::string d20(20, '-');
-        QCOMPARE(f.dir.read("forste.dad").substr(20),
+        QCOMPARE(f.dir.read("forste.dad").substr(recordLength),
                  rec("+000005.00") + rec("+000003.00") + rec(d20) + rec("= 8") + rec(d20));
         QCOMPARE(static_cast<QLabel*>(f.widget("T10"))->text(), QString("= 8"));
         auto* tape = static_cast<TapeView*>(f.widget("List1"));
@@ -191,7 +192,7 @@ private slots:
         f.key(Qt::Key_Delete, Qt::KeypadModifier);
         f.click("Command2");
         QCOMPARE(f.dir.read("andre.dad"), andre);
-        QCOMPARE(f.dir.read("forste.dad").substr(20), rec("+000005.00"));
+        QCOMPARE(f.dir.read("forste.dad").substr(recordLength), rec("+000005.00"));
     }
 
     void theInstallerWindowStandsAtItsTwips()

@@ -3,6 +3,7 @@
 
 #include "calculator/calculator_state.h"
 #include "forms/virtual_keys.h"
+#include "journal/journal.h"
 
 #include <map>
 #include <sstream>
@@ -23,7 +24,7 @@ std::vector<std::string> Harness::journal(const std::string& name) const
 {
     std::string bytes = dir.read(name);
     std::vector<std::string> out;
-    for (size_t i = 0; i < bytes.size(); i += 20) out.push_back(bytes.substr(i, 20));
+    for (size_t i = 0; i < bytes.size(); i += recordLength) out.push_back(bytes.substr(i, recordLength));
     return out;
 }
 
