@@ -5,7 +5,6 @@
 #include "common/file_io.h"
 #include "common/numbers.h"
 #include "common/titles.h"
-#include "journal/journal.h"
 #include "mainwindow/main_window.h"
 
 namespace valkalk {
