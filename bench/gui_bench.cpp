@@ -69,7 +69,7 @@ struct Window {
         startUp(*w);
         view = std::make_unique<FormView>(w->form);
         view->showForm();
-        tape = static_cast<TapeView*>(view->widgetFor(*w->List1));
+        tape = static_cast<TapeView*>(view->widgetFor(*w->tape));
         settle();
     }
     void settle()
@@ -150,7 +150,7 @@ void AppendTo(benchmark::State& state, long long records)
         win.w->addTapeLine("+000005.00");
         win.settle();
         state.PauseTiming();
-        win.w->form.removeItem(*win.w->List1, win.w->tapeCount() - 1);
+        win.w->form.removeItem(*win.w->tape, win.w->tapeCount() - 1);
         state.ResumeTiming();
     }
 }

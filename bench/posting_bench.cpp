@@ -44,9 +44,9 @@ void PostingThroughTheCore(benchmark::State& state)
     for (auto _ : state) {
         digitPress(*w, 5);
         operatorPress(*w, 0);
-        if (w->List1->lines.count() > 1000) {
+        if (w->tape->lines.count() > 1000) {
             state.PauseTiming();
-            w->form.setItems(*w->List1, {});
+            w->form.setItems(*w->tape, {});
             state.ResumeTiming();
         }
     }

@@ -16,7 +16,7 @@ namespace {
 struct ClickRow {
     const char* name;
     const char* actions;
-    std::vector<std::string> journal; // forste.dad after the start-up stamp
+    std::vector<std::string> journal = {}; // forste.dad after the start-up stamp
     std::vector<std::pair<const char*, std::string>> texts = {};
     std::vector<std::pair<const char*, std::optional<std::string>>> files = {}; // nullopt: must not exist
     std::vector<std::string> boxes = {};
@@ -53,32 +53,38 @@ const char* const rateQuestion = "Lagring av innskrevne kurser";
 
 const ClickRow clickRows[] = {
     // Quick repeats are exactly as many clicks.
-    {"Digits", "1 0 0 +", {"+000100.00"}, {{"T1", "100"}}},
-    {"SameDigit", "5 5 + 3 3 3 =", {"+000055.00", "+000333.00", d20, "= 388", d20}, {{"T10", "= 388"}}},
-    {"OperatorTwice", "5 + + 3 =", {"+000005.00", "+000003.00", d20, "= 8", d20}, {{"T10", "= 8"}}},
+    {.name = "Digits", .actions = "1 0 0 +", .journal = {"+000100.00"}, .texts = {{"T1", "100"}}},
+    {.name = "SameDigit", .actions = "5 5 + 3 3 3 =", .journal = {"+000055.00", "+000333.00", d20, "= 388", d20},
+     .texts = {{"T10", "= 388"}}},
+    {.name = "OperatorTwice", .actions = "5 + + 3 =", .journal = {"+000005.00", "+000003.00", d20, "= 8", d20},
+     .texts = {{"T10", "= 8"}}},
     // A press dragged off its button clicks nothing.
-    {"DragOff", "drag:Number(7):Number(8) 5", {}, {{"Lese", "5"}, {"T1", "5"}}},
-    {"DragOffPlus", "5 drag:Operator(0):Operator(1) +", {"+000005.00"}, {{"T2", "0"}}},
+    {.name = "DragOff", .actions = "drag:Number(7):Number(8) 5", .texts = {{"Lese", "5"}, {"T1", "5"}}},
+    {.name = "DragOffPlus", .actions = "5 drag:Operator(0):Operator(1) +", .journal = {"+000005.00"},
+     .texts = {{"T2", "0"}}},
     // The journal box names exactly the file the postings go to.
-    {"TypedPrefix", "focus:Combo1 type:Combo1:an 5 +", {}, {{"Combo1", "an"}},
-     {{"an", rec("+000005.00")}, {"andre.dad", std::nullopt}, {"Fkonf.dat", std::nullopt}}},
-    {"ReturnIsNoChoice", "focus:Combo1 type:Combo1:fe key:13", {}, {{"Combo1", "fe"}},
-     {{"femte.dad", std::nullopt}, {"Fkonf.dat", std::nullopt}}},
-    {"ReturnOnAListedName", "focus:Combo1 type:Combo1:femte.dad key:13 7 +", {}, {{"Combo1", "femte.dad"}},
-     {{"femte.dad", rec("+000007.00")}, {"Fkonf.dat", std::nullopt}}},
-    {"PickFromTheList", "pick:4 7 +", {}, {{"Combo1", "femte.dad"}, {"Text2", "1"}},
-     {{"femte.dad", rec("+000007.00")}, {"Fkonf.dat", "4\r\n"}}},
+    {.name = "TypedPrefix", .actions = "focus:Combo1 type:Combo1:an 5 +", .texts = {{"Combo1", "an"}},
+     .files = {{"an", rec("+000005.00")}, {"andre.dad", std::nullopt}, {"Fkonf.dat", std::nullopt}}},
+    {.name = "ReturnIsNoChoice", .actions = "focus:Combo1 type:Combo1:fe key:enter", .texts = {{"Combo1", "fe"}},
+     .files = {{"femte.dad", std::nullopt}, {"Fkonf.dat", std::nullopt}}},
+    {.name = "ReturnOnAListedName", .actions = "focus:Combo1 type:Combo1:femte.dad key:enter 7 +",
+     .texts = {{"Combo1", "femte.dad"}},
+     .files = {{"femte.dad", rec("+000007.00")}, {"Fkonf.dat", std::nullopt}}},
+    {.name = "PickFromTheList", .actions = "pick:4 7 +", .texts = {{"Combo1", "femte.dad"}, {"Text2", "1"}},
+     .files = {{"femte.dad", rec("+000007.00")}, {"Fkonf.dat", "4\r\n"}}},
     // Leaving a rate field by a click asks first; the click follows once.
-    {"QuestionThenClick", "focus:Text13 type:Text13:6,5 yes 7", {}, {{"Lese", "7"}, {"T1", "7"}},
-     {{"Nkrkurs.krs", "6,5       "}}, {rateQuestion}},
-    {"QuestionNoThenClick", "focus:Text13 type:Text13:6.5 no +", {}, {{"Text13", "6.5"}},
-     {{"Nkrkurs.krs", ""}}, {rateQuestion}},
+    {.name = "QuestionThenClick", .actions = "focus:Text13 type:Text13:6,5 yes 7",
+     .texts = {{"Lese", "7"}, {"T1", "7"}}, .files = {{"Nkrkurs.krs", "6,5       "}}, .boxes = {rateQuestion}},
+    {.name = "QuestionNoThenClick", .actions = "focus:Text13 type:Text13:6.5 no +", .texts = {{"Text13", "6.5"}},
+     .files = {{"Nkrkurs.krs", ""}}, .boxes = {rateQuestion}},
     // A double-click reloads the tape once and selects no line afterwards.
-    {"Reload", "5 + 3 + sel:List1:1 dbl:List1", {"+000005.00", "+000003.00"}, {}, {}, {}, -1},
-    {"ReloadOnlyOnce", "5 + sel:List1:1 dbl:List1 3 + sel:List1:0 dbl:List1", {"+000005.00", "+000003.00"}, {}, {},
-     {}, 0},
-    {"NoticeDoubleClick", "click:Command23 dbl:Text19", {}, {{"Text18", std::string(30, ' ')}, {"Text19", std::string(30, ' ')}},
-     {}, {"Finne dagens kurs:"}},
+    {.name = "Reload", .actions = "5 + 3 + sel:List1:1 dbl:List1", .journal = {"+000005.00", "+000003.00"},
+     .selectedLine = -1},
+    {.name = "ReloadOnlyOnce", .actions = "5 + sel:List1:1 dbl:List1 3 + sel:List1:0 dbl:List1",
+     .journal = {"+000005.00", "+000003.00"}, .selectedLine = 0},
+    {.name = "NoticeDoubleClick", .actions = "click:Command23 dbl:Text19",
+     .texts = {{"Text18", std::string(30, ' ')}, {"Text19", std::string(30, ' ')}},
+     .boxes = {"Finne dagens kurs:"}},
 };
 
 std::string rowName(const testing::TestParamInfo<ClickRow>& info) { return info.param.name; }

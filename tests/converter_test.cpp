@@ -129,6 +129,23 @@ TEST(RateFiles, AFileThatCannotBeWrittenIsNamedAndTheOthersAreStillWritten)
     EXPECT_EQ(h.dir.read("Tkst.krs"), std::string(10, ' '));
 }
 
+TEST(RateFiles, FilesThatFailForDifferentReasonsAreEachNamedWithTheirOwn)
+{
+    Harness h;
+    h.start();
+    std::filesystem::remove(h.dir.path() / "svkurs.krs");
+    std::filesystem::create_directory(h.dir.path() / "svkurs.krs");
+    std::filesystem::remove(h.dir.path() / "eukurs.krs");
+    h.dir.makeOdd("eukurs.krs", OddFile::Fifo);
+    h.run("type:Text7:5.5 yes click:Command16");
+    ASSERT_EQ(h.boxes.shown.size(), 2u);
+    EXPECT_EQ(h.boxes.shown[1].text, "Kan ikke lagre kursene i svkurs.krs, eukurs.krs.\r\n"
+                                     "svkurs.krs: Det finnes en mappe med dette navnet.\r\n"
+                                     "eukurs.krs: Dette er ikke en vanlig fil, men en enhet, et rør eller en sokkel.\r\n"
+                                     "Kursene i feltene gjelder til programmet avsluttes.");
+    EXPECT_EQ(h.dir.read("dkkurs.krs"), "5.5       ");
+}
+
 TEST(RateFiles, TheNameFieldsMirrorEachOther)
 {
     Harness h;
@@ -190,10 +207,10 @@ TEST(ConversionFields, LockTheDigitsWhileFocusedAndClearWithoutConverting)
     h.start();
     exampleRates(h);
     h.run("focus:Text5");
-    for (Control* c : h.w->Number) EXPECT_FALSE(c->enabled);
-    EXPECT_TRUE(h.w->Desim->enabled);
+    for (Control* c : h.w->digitButtons) EXPECT_FALSE(c->enabled);
+    EXPECT_TRUE(h.w->pointButton->enabled);
     h.run("type:Text5:100 click:Command1");
-    for (Control* c : h.w->Number) EXPECT_TRUE(c->enabled);
+    for (Control* c : h.w->digitButtons) EXPECT_TRUE(c->enabled);
     EXPECT_EQ(h.w->st.activeField, 0);
     for (const char* f : conversionFields) EXPECT_EQ(h.text(f), std::string(f == std::string("Text3") ? 20 : 19, ' ')) << f;
 }

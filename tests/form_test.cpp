@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/form.h"
+#include "forms/virtual_keys.h"
 
 #include <algorithm>
 
@@ -82,9 +83,9 @@ TEST(Form, KeyPreviewSeesEveryKey)
     Form f;
     std::vector<int> keys;
     f.onKeyDown = [&](int k) { keys.push_back(k); };
-    f.keyDown(96);
-    f.keyDown(17);
-    EXPECT_EQ(keys, (std::vector<int> {96, 17}));
+    f.keyDown(vk::numpad0);
+    f.keyDown(vk::control);
+    EXPECT_EQ(keys, (std::vector<int> {vk::numpad0, vk::control}));
 }
 
 TEST(Form, ListSelectionFollowsRemovals)

@@ -170,8 +170,8 @@ std::string runOnFullDisk(const FullRow& row, Disk disk, const fs::path& folder)
                                                 "Posteringen er ikke lagret.");
         const std::string after = TempDir::readFile(folder / "forste.dad");
         CHECK_IN_CHILD(after.size() == before.size());
-        for (size_t r = 0; r < after.size(); r += 20)
-            if (after.compare(r, 20, before, r, 20) != 0)
+        for (size_t r = 0; r < after.size(); r += recordLength)
+            if (after.compare(r, recordLength, before, r, recordLength) != 0)
                 return "record " + std::to_string(r / 20 + 1) + " became '" + after.substr(r, 20) + "'";
         return "";
     }, false, 60);

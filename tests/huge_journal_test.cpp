@@ -29,7 +29,7 @@ void makeSparseJournal(const fs::path& file, long long records)
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     const std::pair<long long, const char*> marks[] = {{0, "first"}, {records / 2, "middle"}, {records - 1, "last"}};
-    for (const auto& [record, text] : marks) ASSERT_EQ(::pwrite(fd, rec(text).data(), 20, record * 20), 20);
+    for (const auto& [record, text] : marks) ASSERT_EQ(::pwrite(fd, rec(text).data(), recordLength, record * recordLength), recordLength);
     ::close(fd);
 }
 
@@ -70,14 +70,14 @@ TEST(HugeJournals, LeseAlleReadsAnyLengthInAFixedAddressSpace)
             h.run("click:Command10");
             CHECK_IN_CHILD(h.boxes.shown.empty());
             CHECK_IN_CHILD(h.text("Text2") == n);
-            const ListLines& tape = h.w->List1->lines;
+            const ListLines& tape = h.w->tape->lines;
             CHECK_IN_CHILD(tape.count() == records + 1);
-            CHECK_IN_CHILD(h.w->List1->selected == records);
+            CHECK_IN_CHILD(h.w->tape->selected == records);
             CHECK_IN_CHILD(tape.line(0) == rec("first"));
             CHECK_IN_CHILD(tape.line(records / 2) == rec("middle"));
             CHECK_IN_CHILD(tape.line(records - 1) == rec("last"));
             CHECK_IN_CHILD(tape.line(records) == rec(h.stamp()));
-            CHECK_IN_CHILD(tape.line(1) == std::string(20, '\0'));
+            CHECK_IN_CHILD(tape.line(1) == std::string(recordLength, '\0'));
             // Lines added afterwards follow the read-back, and Del takes its own.
             h.run("5 + 7 + Del");
             CHECK_IN_CHILD(tape.count() == records + 2);
@@ -101,16 +101,16 @@ TEST(HugeJournals, AtStartUpA50GigabyteJournalCountsAndTheStampGoesAfterItsLastR
         CHECK_IN_CHILD(h.text("Text2") == "2500000001");
         h.run("5 + click:Command10");
         CHECK_IN_CHILD(h.text("Text2") == "2500000002");
-        CHECK_IN_CHILD(h.w->List1->lines.line(records) == rec(h.stamp()));
-        CHECK_IN_CHILD(h.w->List1->lines.line(records + 1) == rec("+000005.00"));
+        CHECK_IN_CHILD(h.w->tape->lines.line(records) == rec(h.stamp()));
+        CHECK_IN_CHILD(h.w->tape->lines.line(records + 1) == rec("+000005.00"));
         return "";
     }, false, 120);
     EXPECT_EQ(verdict, "");
-    EXPECT_EQ(fs::file_size(h.dir.path() / "forste.dad"), static_cast<uintmax_t>(records + 2) * 20);
+    EXPECT_EQ(fs::file_size(h.dir.path() / "forste.dad"), static_cast<uintmax_t>(records + 2) * recordLength);
     const int fd = ::open((h.dir.path() / "forste.dad").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     std::string tail(60, ' ');
-    ASSERT_EQ(::pread(fd, tail.data(), tail.size(), (records - 1) * 20), 60);
+    ASSERT_EQ(::pread(fd, tail.data(), tail.size(), (records - 1) * recordLength), 3 * recordLength);
     ::close(fd);
     EXPECT_EQ(tail, rec("last") + rec(h.stamp()) + rec("+000005.00"));
 }
@@ -124,7 +124,7 @@ TEST(HugeJournals, AJournalTooLongToNumberIsRefusedAndNeverWritten)
         if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("valkalk-test", h.dir.path().c_str(), "tmpfs", 0, "size=1m") != 0)
             return "skip";
-        const long long length = (maxRecordNumber + 1) * 20;
+        const long long length = (maxRecordNumber + 1) * recordLength;
         const int fd = ::open((h.dir.path() / "forste.dad").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
         CHECK_IN_CHILD(fd >= 0 && ::ftruncate(fd, length) == 0);
         ::close(fd);

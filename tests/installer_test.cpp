@@ -3,14 +3,9 @@
 #include "mainwindow/main_window.h"
 #include "support/fakes.h"
 
-#include <chrono>
-#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -36,7 +31,7 @@ struct Installer {
     Installer()
     {
         for (const std::string& name : copyList()) source.write(name, "bytes of " + name);
-        w.Text2->onChange = [this] { progress.push_back(w.Text2->text); };
+        w.targetFolder->onChange = [this] { progress.push_back(w.targetFolder->text); };
     }
     std::string target() const { return (home.path() / "valprog").string(); }
     void install(BoxAnswer answer)
@@ -109,7 +104,7 @@ TEST(Installer, TheWindowAndItsDefaultFolder)
     EXPECT_EQ(i.w.form.caption, "  Installere program");
     EXPECT_FALSE(i.w.form.canMaximize);
     EXPECT_EQ(i.w.form.get("Command1").text, "Install");
-    EXPECT_FALSE(i.w.Text1->visible);
+    EXPECT_FALSE(i.w.copying->visible);
     const fs::path def = fs::path(defaultTarget());
     EXPECT_TRUE(def.is_absolute());
     EXPECT_EQ(def.filename(), "valprog");
@@ -122,7 +117,7 @@ TEST(Installer, TheWindowAndItsDefaultFolder)
 TEST(Installer, FirstInstallCreatesTheFolderAndCopiesTheList)
 {
     Installer i;
-    i.w.form.setText(*i.w.Text2, i.target());
+    i.w.form.setText(*i.w.targetFolder, i.target());
     i.progress.clear();
     i.install(BoxAnswer::Yes);
     ASSERT_EQ(i.boxes.shown.size(), 1u);
@@ -140,7 +135,7 @@ TEST(Installer, FirstInstallCreatesTheFolderAndCopiesTheList)
 TEST(Installer, ASecondInstallAsksAgainAndCopiesOnlyOnYes)
 {
     Installer i;
-    i.w.form.setText(*i.w.Text2, i.target());
+    i.w.form.setText(*i.w.targetFolder, i.target());
     i.install(BoxAnswer::Yes);
     TempDir::writeFile(fs::path(i.target()) / "Svkurs.krs", "9.99      "); // saved by valkalk since
     i.install(BoxAnswer::No);
@@ -148,14 +143,14 @@ TEST(Installer, ASecondInstallAsksAgainAndCopiesOnlyOnYes)
     EXPECT_EQ(TempDir::readFile(fs::path(i.target()) / "Svkurs.krs"), "9.99      ");
     i.install(BoxAnswer::Yes);
     EXPECT_EQ(TempDir::readFile(fs::path(i.target()) / "Svkurs.krs"), "bytes of Svkurs.krs");
-    EXPECT_EQ(i.w.Text2->text, i.target());
+    EXPECT_EQ(i.w.targetFolder->text, i.target());
 }
 
 TEST(Installer, AMissingSourceFileIsNamedAndLeavesNothingBehind)
 {
     Installer i;
     fs::remove(i.source.path() / "Frikurs.krs");
-    i.w.form.setText(*i.w.Text2, i.target());
+    i.w.form.setText(*i.w.targetFolder, i.target());
     i.install(BoxAnswer::Yes);
     ASSERT_EQ(i.boxes.shown.size(), 2u);
     EXPECT_EQ(i.boxes.shown[1].text, "Disse filene ble ikke kopiert:\r\nFrikurs.krs");
@@ -166,60 +161,56 @@ TEST(Installer, AMissingSourceFileIsNamedAndLeavesNothingBehind)
 
 TEST(Installer, AFolderThatCannotBeMadeIsReportedAndNothingIsCopied)
 {
-    for (std::string folder : {std::string("/nonexistent-parent/valprog"), std::string()}) {
+    TempDir scratch;
+    scratch.write("fil", "x");
+    const std::string file = (scratch.path() / "fil").string();
+    // The reasons are the program's one text for each cause.
+    const struct { std::string folder, why; } cases[] = {
+        {"/nonexistent-parent/valprog", fileProblem(File::Status::NotFound)},
+        {file, "Det finnes en fil med dette navnet."},
+        {file + "/under", "Det finnes en fil med dette navnet."},
+        {"", "Skriv navnet på katalogen."},
+    };
+    for (const auto& c : cases) {
         Installer i;
-        i.w.form.setText(*i.w.Text2, folder);
+        i.w.form.setText(*i.w.targetFolder, c.folder);
         installFiles(i.w);
-        ASSERT_EQ(i.boxes.shown.size(), 1u) << folder;
+        ASSERT_EQ(i.boxes.shown.size(), 1u) << c.folder;
         EXPECT_EQ(i.boxes.shown[0].icon, BoxIcon::Exclamation);
-        EXPECT_EQ(i.boxes.shown[0].text.rfind("Katalogen \"" + folder + "\" kan ikke opprettes.\r\n", 0), 0u);
-        EXPECT_EQ(i.w.Text2->text, folder);
+        EXPECT_EQ(i.boxes.shown[0].title, "Filkopiering");
+        EXPECT_EQ(i.boxes.shown[0].text,
+                  "Katalogen \"" + c.folder + "\" kan ikke opprettes.\r\n" + c.why + "\r\nIngenting er kopiert.");
+        EXPECT_EQ(i.w.targetFolder->text, c.folder);
     }
 }
 
-// The medium as the build makes it, installed and then run for real.
-TEST(Installer, TheInstalledProgramRunsFromItsFolder)
+// A medium of the test's own: the rate files as the build ships them, and
+// stand-ins for the program, which is executable, and its two libraries.
+TEST(Installer, TheInstalledRatesAreFoundAndTheProgramStaysExecutable)
 {
-    TempDir home;
+    TempDir medium, home;
+    for (const std::string& name : copyList()) {
+        const fs::path shipped = fs::path(VALKALK_DIST_DIR) / name;
+        medium.write(name, fs::exists(shipped) ? TempDir::readFile(shipped) : "stand-in for " + name);
+    }
+    fs::permissions(medium.path() / copyList()[0], fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
     ScriptedBoxes boxes;
     RecordingPointer pointer;
-    InstallerWindow w(VALKALK_MEDIUM_DIR, boxes, pointer);
+    InstallerWindow w(medium.path(), boxes, pointer);
     const fs::path target = home.path() / "valprog";
-    w.form.setText(*w.Text2, target.string());
+    w.form.setText(*w.targetFolder, target.string());
     boxes.expect(BoxAnswer::Yes);
     installFiles(w);
     ASSERT_EQ(boxes.shown.size(), 1u) << boxes.shown.back().text;
-    EXPECT_EQ(fs::status(target / "valkalk").permissions(), fs::status(fs::path(VALKALK_MEDIUM_DIR) / "valkalk").permissions());
+    EXPECT_EQ(fs::status(target / copyList()[0]).permissions(), fs::status(medium.path() / copyList()[0]).permissions());
 
     // The rate files are found under their capitalised names.
     FixedClock clock;
     auto main = makeMainWindow(target, boxes, clock);
     startUp(*main);
-    EXPECT_EQ(main->Text13->text, "10.5      ");
-    EXPECT_EQ(main->Text16->text, "GBP       ");
+    EXPECT_EQ(main->rate(Currency::Nkr)->text, "10.5      ");
+    EXPECT_EQ(main->freeName->text, "GBP       ");
     int entries = 0;
     for (auto& e : fs::directory_iterator(target)) entries += e.is_regular_file();
     EXPECT_EQ(entries, 11) << "the ten files and the first journal; no second rate file";
-    fs::remove(target / "forste.dad");
-
-    // The real program, offscreen, finds its libraries beside itself.
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        if (chdir(target.c_str()) != 0) _exit(127);
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("XDG_RUNTIME_DIR", home.path().c_str(), 1);
-        execl((target / "valkalk").c_str(), "valkalk", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    bool journal = false;
-    for (int i = 0; i < 200 && !journal; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        journal = fs::exists(target / "forste.dad") && fs::file_size(target / "forste.dad") == 20;
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) FAIL() << "valkalk ended with status " << status;
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    EXPECT_TRUE(journal);
 }

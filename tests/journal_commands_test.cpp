@@ -23,7 +23,7 @@ TEST(JournalCommands, ReadAllOnAMissingJournalCreatesItEmpty)
     EXPECT_EQ(h.dir.read("andre.dad"), "");
     EXPECT_TRUE(h.tape().empty());
     EXPECT_EQ(h.text("Text2"), "0");
-    EXPECT_EQ(h.w->List1->selected, -1);
+    EXPECT_EQ(h.w->tape->selected, -1);
 }
 
 TEST(JournalCommands, ReadAllShowsEveryRecordAndSelectsTheLast)
@@ -33,7 +33,7 @@ TEST(JournalCommands, ReadAllShowsEveryRecordAndSelectsTheLast)
     h.start();
     h.run("type:Combo1:andre.dad click:Command10");
     EXPECT_EQ(h.tape(), (std::vector<std::string> {"+000005.00          ", "Ikke fullført       ", "= 8                 "}));
-    EXPECT_EQ(h.w->List1->selected, 2);
+    EXPECT_EQ(h.w->tape->selected, 2);
     EXPECT_EQ(h.text("Text2"), "3");
     EXPECT_EQ(h.w->st.fileIndex, 0) << "a typed name leaves the index alone";
     EXPECT_FALSE(h.dir.exists("Fkonf.dat"));
@@ -46,11 +46,11 @@ TEST(JournalCommands, ADoubleClickReloadsOncePerRunAndOnlyWithASelection)
     h.run("5 + dbl:List1");
     EXPECT_EQ(h.tape().size(), 2u) << "no line selected: nothing";
     EXPECT_EQ(h.w->st.tapeReloads, 0);
-    h.w->form.select(*h.w->List1, 0);
+    h.w->form.select(*h.w->tape, 0);
     h.run("dbl:List1");
     EXPECT_EQ(h.w->st.tapeReloads, 1);
     EXPECT_EQ(h.tape(), (std::vector<std::string> {rec(h.stamp()), "+000005.00          "}));
-    EXPECT_EQ(h.w->List1->selected, -1);
+    EXPECT_EQ(h.w->tape->selected, -1);
     h.run("click:Command10 3 + dbl:List1");
     EXPECT_EQ(h.tape().size(), 3u) << "the second double-click does nothing";
 }
@@ -122,7 +122,16 @@ TEST(JournalCommands, ANameOutsideTheFolderTouchesNoFile)
         h.run(std::string("type:Combo1:") + name + " 5 + click:Command10 click:Command11 click:Command12 pick:0");
         EXPECT_TRUE(h.boxes.unexpected.empty()) << name << ": no question is asked for such a name";
         EXPECT_GE(h.boxes.shown.size(), 4u) << name;
-        for (const ShownBox& b : h.boxes.shown) EXPECT_EQ(b.icon, BoxIcon::Exclamation) << name;
+        // Every command says the same of such a name, quoted so that an
+        // empty one reads right too.
+        const std::string said = std::string("\"") + name + "\" kan ikke brukes som journalfil.\r\n"
+                                 "Skriv bare et filnavn, uten mappe eller stasjon.";
+        for (const ShownBox& b : h.boxes.shown) {
+            EXPECT_EQ(b.icon, BoxIcon::Exclamation) << name;
+            EXPECT_EQ(b.text.rfind(said, 0), 0u) << b.text;
+        }
+        ASSERT_FALSE(h.boxes.shown.empty());
+        EXPECT_EQ(h.boxes.shown[0].text, said + "\r\nPosteringen er ikke lagret.");
         EXPECT_FALSE(std::filesystem::exists(h.dir.path().parent_path() / "utenfor.dad"));
         int files = 0;
         for (auto& e : std::filesystem::recursive_directory_iterator(h.dir.path())) files += e.is_regular_file();
@@ -156,8 +165,8 @@ TEST(JournalCommands, AStampInTheMiddleOfAnEntryKeepsTheTapeAndTheJournalInStep)
     EXPECT_EQ(tape[1], h.stamp()) << "the entry's old line went, not the stamp's";
     EXPECT_EQ(tape[3], "+000012.00");
     // After a stamp the last record is no posting: it cannot be deleted.
-    h.run("+ click:Command12 Del key:46");
-    EXPECT_FALSE(h.w->Command2->enabled);
+    h.run("+ click:Command12 Del key:del");
+    EXPECT_FALSE(h.w->deleteLastButton->enabled);
     EXPECT_EQ(h.journal().back(), rec(h.stamp()));
     EXPECT_EQ(h.w->st.total, 12);
     h.run("3 + yes click:Command11 Del");

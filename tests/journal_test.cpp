@@ -41,7 +41,7 @@ TEST(Journal, RecordsArePaddedCutAndStoredInWindows1252)
                                         std::string(20, '-'));
     // Overwrite in place.
     writeRecords(d.path(), "forste.dad", 2, {"x"});
-    EXPECT_EQ(d.read("forste.dad").substr(20, 20), rec("x"));
+    EXPECT_EQ(d.read("forste.dad").substr(recordLength, recordLength), rec("x"));
     EXPECT_EQ(d.read("forste.dad").size(), 80u);
 }
 

@@ -2,6 +2,7 @@
 // The keypad calculator: keys run the buttons' operations after moving the
 // focus to them, with the few differences of the key forms.
 #include "keyboard/keyboard.h"
+#include "journal/journal.h"
 #include "support/scenario.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ Outcome runFresh(const std::string& actions)
     h.start();
     h.run(actions);
     Outcome o {h.journal(), h.tape(), {}, h.text("Lese")};
-    for (int r = 1; r <= 7; ++r) o.rows.push_back(h.w->T[static_cast<size_t>(r)]->text);
+    for (int r = 1; r <= 7; ++r) o.rows.push_back(h.w->displayRows[static_cast<size_t>(r)]->text);
     o.rows.push_back(h.text("T10"));
     return o;
 }
@@ -33,14 +34,14 @@ Outcome runFresh(const std::string& actions)
 TEST(Keypad, KeysDoWhatClicksDo)
 {
     const struct { const char* keys; const char* clicks; } cases[] = {
-        {"key:100 key:101 key:102", "4 5 6"},
-        {"key:98 key:110 key:101", "2 . 5"},
-        {"key:101 key:107 key:99 key:17", "5 + 3 ="},
-        {"key:101 key:109 key:98 key:106 key:99 key:111 key:98 key:17", "5 - 2 x 3 / 2 ="},
-        {"key:98 key:96 key:96 key:8 key:101 key:17", "2 0 0 % 5 ="},
-        {"key:101 key:107 key:99 key:17 key:45", "5 + 3 = Ins"},
-        {"key:101 key:107 key:98 key:107 key:46", "5 + 2 + Del"},
-        {"key:101 key:101 key:101", "5 5 5"}, // a held key repeats
+        {"key:numpad4 key:numpad5 key:numpad6", "4 5 6"},
+        {"key:numpad2 key:decimal key:numpad5", "2 . 5"},
+        {"key:numpad5 key:add key:numpad3 key:control", "5 + 3 ="},
+        {"key:numpad5 key:subtract key:numpad2 key:multiply key:numpad3 key:divide key:numpad2 key:control", "5 - 2 x 3 / 2 ="},
+        {"key:numpad2 key:numpad0 key:numpad0 key:back key:numpad5 key:control", "2 0 0 % 5 ="},
+        {"key:numpad5 key:add key:numpad3 key:control key:insert", "5 + 3 = Ins"},
+        {"key:numpad5 key:add key:numpad2 key:add key:del", "5 + 2 + Del"},
+        {"key:numpad5 key:numpad5 key:numpad5", "5 5 5"}, // a held key repeats
     };
     for (const auto& c : cases) {
         Outcome k = runFresh(c.keys), m = runFresh(c.clicks);
@@ -52,8 +53,8 @@ TEST(Keypad, KeysDoWhatClicksDo)
 
 struct KeyRow {
     const char* actions;
-    std::vector<std::string> journal;           // after the start-up stamp
-    std::vector<std::pair<const char*, std::string>> texts;
+    std::vector<std::string> journal = {};      // after the start-up stamp
+    std::vector<std::pair<const char*, std::string>> texts = {};
     const char* focus = nullptr;                // the control that ends with the focus
     std::vector<std::string> boxes = {};
     std::optional<double> total = {};
@@ -87,38 +88,49 @@ TEST_P(Keys, Scenario)
 const std::string d20(20, '-');
 
 const KeyRow keyRows[] = {
-    {"key:100 key:101 key:102", {}, {{"Lese", "456"}}, "Number(6)"},
+    {.actions = "key:numpad4 key:numpad5 key:numpad6", .texts = {{"Lese", "456"}}, .focus = "Number(6)"},
     // Ctrl right after an operator counts the missing entry as 0; "=" repeats it.
-    {"key:101 key:107 key:17", {"+000005.00", "+000000.00", d20, "= 5", d20}, {{"T10", "= 5"}}, "liksom"},
-    {"5 + =", {"+000005.00", "+000005.00", d20, "= 10", d20}, {{"T10", "= 10"}}},
-    {"key:101 key:107 key:99 key:107 key:17", {"+000005.00", "+000003.00", "+000000.00", d20, "= 8", d20},
-     {{"T10", "= 8"}}},
-    {"key:101 key:107 key:99 key:107 =", {"+000005.00", "+000003.00", "+000008.00", d20, "= 16", d20},
-     {{"T10", "= 16"}}},
-    {"5 + 3 + =", {"+000005.00", "+000003.00", "+000003.00", d20, "= 11", d20}, {{"T10", "= 11"}}},
-    {"key:97 key:111 key:99 key:107", {"+000001.00", "/000003.00"}, {{"Lese", "0.333333333333333"}}, "Operator(0)", {},
-     1.0 / 3.0},
-    {"key:102 key:111 key:96 key:107", {"+000006.00"}, {{"Lese", "6"}}, nullptr, {}, 6},
-    {"key:102 key:111 key:96 key:111", {"+000006.00"}, {}, nullptr, {"Calculator"}, 6},
-    {"key:101 key:107 key:107", {"+000005.00"}, {}, "Operator(0)"},
-    {"5 + 3 key:17 key:17", {"+000005.00", "+000003.00", d20, "= 8", d20}, {{"T10", "= 8"}, {"Lese", ""}}, nullptr, {},
-     0},
-    {"5 + 3 = = =", {"+000005.00", "+000003.00", d20, "= 8", d20}, {{"Lese", "8"}}, nullptr, {}, 8},
-    {"5 + . key:46", {"+000005.00"}, {}, nullptr},
-    {"key:45", {}, {{"Lese", "0"}}, nullptr},
-    {"key:8", {"+000000.00"}, {}, "Percent"},
-    {"5 + 3 key:36", {"+000005.00", "Ikke fullført"}, {{"Lese", "0."}}, "Operator(0)"},
+    {.actions = "key:numpad5 key:add key:control", .journal = {"+000005.00", "+000000.00", d20, "= 5", d20},
+     .texts = {{"T10", "= 5"}}, .focus = "liksom"},
+    {.actions = "5 + =", .journal = {"+000005.00", "+000005.00", d20, "= 10", d20}, .texts = {{"T10", "= 10"}}},
+    {.actions = "key:numpad5 key:add key:numpad3 key:add key:control",
+     .journal = {"+000005.00", "+000003.00", "+000000.00", d20, "= 8", d20}, .texts = {{"T10", "= 8"}}},
+    {.actions = "key:numpad5 key:add key:numpad3 key:add =",
+     .journal = {"+000005.00", "+000003.00", "+000008.00", d20, "= 16", d20}, .texts = {{"T10", "= 16"}}},
+    {.actions = "5 + 3 + =", .journal = {"+000005.00", "+000003.00", "+000003.00", d20, "= 11", d20},
+     .texts = {{"T10", "= 11"}}},
+    {.actions = "key:numpad1 key:divide key:numpad3 key:add", .journal = {"+000001.00", "/000003.00"},
+     .texts = {{"Lese", "0.333333333333333"}}, .focus = "Operator(0)", .total = 1.0 / 3.0},
+    {.actions = "key:numpad6 key:divide key:numpad0 key:add", .journal = {"+000006.00"}, .texts = {{"Lese", "6"}},
+     .total = 6},
+    {.actions = "key:numpad6 key:divide key:numpad0 key:divide", .journal = {"+000006.00"},
+     .boxes = {"Calculator"}, .total = 6},
+    {.actions = "key:numpad5 key:add key:add", .journal = {"+000005.00"}, .focus = "Operator(0)"},
+    {.actions = "5 + 3 key:control key:control", .journal = {"+000005.00", "+000003.00", d20, "= 8", d20},
+     .texts = {{"T10", "= 8"}, {"Lese", ""}}, .total = 0},
+    {.actions = "5 + 3 = = =", .journal = {"+000005.00", "+000003.00", d20, "= 8", d20}, .texts = {{"Lese", "8"}},
+     .total = 8},
+    {.actions = "5 + . key:del", .journal = {"+000005.00"}},
+    {.actions = "key:insert", .texts = {{"Lese", "0"}}},
+    {.actions = "key:back", .journal = {"+000000.00"}, .focus = "Percent"},
+    {.actions = "5 + 3 key:home", .journal = {"+000005.00", "Ikke fullført"}, .texts = {{"Lese", "0."}},
+     .focus = "Operator(0)"},
     // Locked: only Home acts, and it unlocks first.
-    {"focus:Text5 key:101 key:107 key:17 key:46 key:8 key:45 key:110", {}, {{"Lese", "0"}, {"T1", "0"}}, "Text5"},
-    {"5 + focus:Text5 key:36", {"+000005.00", "Ikke fullført"}, {{"Text5", std::string(19, ' ')}}, "Operator(0)"},
+    {.actions = "focus:Text5 key:numpad5 key:add key:control key:del key:back key:insert key:decimal",
+     .texts = {{"Lese", "0"}, {"T1", "0"}}, .focus = "Text5"},
+    {.actions = "5 + focus:Text5 key:home", .journal = {"+000005.00", "Ikke fullført"},
+     .texts = {{"Text5", std::string(19, ' ')}}, .focus = "Operator(0)"},
     // Keys with no row change nothing.
-    {"key:53 key:65 key:13 key:27 key:9 key:37 key:38 key:39 key:40 key:16 key:108 key:12", {}, {{"Lese", "0"}}, nullptr},
+    {.actions = "key:digit5 key:letterA key:enter key:escape key:tab key:left key:up key:right key:down key:shift key:separator key:clear",
+     .texts = {{"Lese", "0"}}},
     // The keypad 1 works after the NKR field was used and left.
-    {"focus:Text5 click:Cancel key:97", {}, {{"Lese", "1"}}, "Number(1)"},
+    {.actions = "focus:Text5 click:Cancel key:numpad1", .texts = {{"Lese", "1"}}, .focus = "Number(1)"},
     // A rate field asks its question before the key's operation runs.
-    {"focus:Text13 yes key:103", {}, {{"Lese", "7"}}, "Number(7)", {"Lagring av innskrevne kurser"}},
-    {"5 + focus:Text13 key:46", {std::string(20, ' ')}, {}, "Text13"},
-    {"focus:Text13 no key:36", {}, {{"Text13", "6.5"}}, "Operator(0)", {"Lagring av innskrevne kurser"}},
+    {.actions = "focus:Text13 yes key:numpad7", .texts = {{"Lese", "7"}}, .focus = "Number(7)",
+     .boxes = {"Lagring av innskrevne kurser"}},
+    {.actions = "5 + focus:Text13 key:del", .journal = {std::string(recordLength, ' ')}, .focus = "Text13"},
+    {.actions = "focus:Text13 no key:home", .texts = {{"Text13", "6.5"}}, .focus = "Operator(0)",
+     .boxes = {"Lagring av innskrevne kurser"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::ValuesIn(keyRows));

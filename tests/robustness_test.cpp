@@ -56,15 +56,15 @@ TEST(Faults, AReadOnlyFolderAtStartUpIsPassedOverThenReported)
         auto w = makeMainWindow(work, boxes, clock);
         startUp(*w);
         CHECK_IN_CHILD(boxes.shown.empty());
-        CHECK_IN_CHILD(w->Text2->text == "1");
-        CHECK_IN_CHILD(w->List1->lines.count() == 1);
-        CHECK_IN_CHILD(w->Text7->text.empty() && w->Text12->text == "1");
-        CHECK_IN_CHILD(w->Combo1->text == "forste.dad");
-        w->form.click(*w->Number[5]);
-        w->form.click(*w->Operator[0]);
+        CHECK_IN_CHILD(w->postingCounter->text == "1");
+        CHECK_IN_CHILD(w->tape->lines.count() == 1);
+        CHECK_IN_CHILD(w->rate(Currency::Dkk)->text.empty() && w->rate(Currency::Usd)->text == "1");
+        CHECK_IN_CHILD(w->journalChooser->text == "forste.dad");
+        w->form.click(*w->digitButtons[5]);
+        w->form.click(*w->operatorButtons[0]);
         CHECK_IN_CHILD(boxes.shown.size() == 1);
         CHECK_IN_CHILD(boxes.shown[0].text.find("skrivebeskyttet") != std::string::npos);
-        CHECK_IN_CHILD(w->Text2->text == "1");
+        CHECK_IN_CHILD(w->postingCounter->text == "1");
         CHECK_IN_CHILD(!fs::exists(work / "forste.dad"));
         return "";
     }, /*unprivileged=*/true);
@@ -83,19 +83,19 @@ TEST(Faults, AJournalMadeReadOnlyWhileRunningKeepsItsRecords)
         FixedClock clock;
         auto w = makeMainWindow(work, boxes, clock);
         startUp(*w);
-        w->form.click(*w->Number[5]);
-        w->form.click(*w->Operator[0]);
+        w->form.click(*w->digitButtons[5]);
+        w->form.click(*w->operatorButtons[0]);
         const std::string before = TempDir::readFile(work / "forste.dad");
         CHECK_IN_CHILD(before.size() == 40);
         fs::permissions(work / "forste.dad", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-        w->form.click(*w->Number[3]);
-        w->form.click(*w->liksom);
+        w->form.click(*w->digitButtons[3]);
+        w->form.click(*w->equalsButton);
         CHECK_IN_CHILD(boxes.shown.size() == 1 && boxes.shown[0].title == "Feil!");
         CHECK_IN_CHILD(TempDir::readFile(work / "forste.dad") == before);
-        CHECK_IN_CHILD(w->Text2->text == "2");
+        CHECK_IN_CHILD(w->postingCounter->text == "2");
         // Reading still works from a read-only journal.
         w->form.click(w->form.get("Command10"));
-        CHECK_IN_CHILD(w->List1->lines.count() == 2 && boxes.shown.size() == 1);
+        CHECK_IN_CHILD(w->tape->lines.count() == 2 && boxes.shown.size() == 1);
         return "";
     }, /*unprivileged=*/true);
     EXPECT_EQ(verdict, "");
@@ -154,12 +154,12 @@ TEST(BadFiles, LongJournalsStartAndAppend)
 {
     for (int records : {0, 32767, 40000}) {
         Harness h;
-        h.dir.write("forste.dad", std::string(static_cast<size_t>(records) * 20, '+'));
+        h.dir.write("forste.dad", std::string(static_cast<size_t>(records) * recordLength, '+'));
         h.start();
         EXPECT_EQ(h.text("Text2"), std::to_string(records + 1));
         h.run("5 + click:Command10");
         EXPECT_EQ(h.text("Text2"), std::to_string(records + 2));
-        EXPECT_EQ(h.dir.read("forste.dad").size(), static_cast<size_t>(records + 2) * 20);
+        EXPECT_EQ(h.dir.read("forste.dad").size(), static_cast<size_t>(records + 2) * recordLength);
         EXPECT_EQ(h.tape().size(), static_cast<size_t>(records + 2));
         EXPECT_EQ(h.tape().back(), rec("+000005.00"));
     }
@@ -175,18 +175,18 @@ TEST(BadInput, NoFieldEverShowsATextWithoutANumber)
         Harness h;
         h.start();
         for (const char* field : {"Text13", "Text7", "Text15"}) h.w->set(&h.c(field), t);
-        h.w->set(h.w->Text2, t);
+        h.w->set(h.w->postingCounter, t);
         h.run("focus:Text5");
-        h.w->form.type(*h.w->Text5, t);
+        h.w->form.type(*h.w->amount(Currency::Nkr), t);
         h.run("focus:Text10");
-        h.w->form.type(*h.w->Text10, t);
+        h.w->form.type(*h.w->amount(Currency::Usd), t);
         h.run("click:Cancel 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 x");
-        h.w->set(h.w->Lese, "1e308"); // as a keypad + leaves a total in the entry buffer
+        h.w->set(h.w->entry, "1e308"); // as a keypad + leaves a total in the entry buffer
         h.run("9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 x 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 9 =");
         h.run("click:Command13 click:Command15 Ins % 9 = 5 - 5 = Ins / 0 + Del");
         EXPECT_FALSE(anyFieldShowsNoNumber(*h.w)) << t.substr(0, 30);
         for (const auto& [name, bytes] : {std::pair {"forste.dad", h.dir.read("forste.dad")}})
-            EXPECT_EQ(bytes.size() % 20, 0u) << name;
+            EXPECT_EQ(bytes.size() % recordLength, 0u) << name;
     }
 }
 
@@ -258,19 +258,19 @@ public:
     std::string run(int actions)
     {
         for (int i = 0; i < actions; ++i) {
-            const std::string journalBefore = h_.w->Combo1->text;
+            const std::string journalBefore = h_.w->journalChooser->text;
             const Files filesBefore = journalFiles(h_.dir.path());
             const std::string before = bytesOf(filesBefore, journalBefore);
             // Where the next posting goes: after the counter, or after the
             // last record when the counter holds no number.
             const int next = nextRecordNumber(*h_.w);
-            const int expectedAt = next >= 1 ? next : static_cast<int>(before.size() / 20) + 1;
+            const int expectedAt = next >= 1 ? next : static_cast<int>(before.size() / recordLength) + 1;
             const bool typing = h_.w->st.lastInput == LastInput::Nums && h_.w->st.resultShown == 0;
             if (!typing) reloadedWhileTyping_ = false;
             const std::string what = act();
             if (what == "click:Command10" || what == "dbl:List1") reloadedWhileTyping_ = true;
             const Files filesAfter = journalFiles(h_.dir.path());
-            std::string broken = check(what, journalBefore, before, bytesOf(filesAfter, h_.w->Combo1->text), expectedAt, typing);
+            std::string broken = check(what, journalBefore, before, bytesOf(filesAfter, h_.w->journalChooser->text), expectedAt, typing);
             if (broken.empty()) broken = followDel(what, filesBefore, filesAfter, expectedAt);
             if (!broken.empty()) return "after action " + std::to_string(i) + " (" + what + "): " + broken;
             // Keep the journal within bounds now and then, as a user would.
@@ -291,8 +291,11 @@ private:
         static const char* const clicks[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "1", "5", "9",
                                              ".", "+", "-", "x", "/", "+", "+", "=", "=", "%", "C", "Cls", "ClsHome",
                                              "Del", "Ins", "Del", "Ins"};
-        static const int keys[] = {96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 110, 107, 109, 106, 111, 17, 8,
-                                   46, 45, 36, 13, 16, 39, 108, 65, 49, 27};
+        static const char* const keys[] = {"numpad0", "numpad1", "numpad2", "numpad3", "numpad4", "numpad5",
+                                           "numpad6", "numpad7", "numpad8", "numpad9", "decimal", "add",
+                                           "subtract", "multiply", "divide", "control", "back", "del", "insert",
+                                           "home", "enter", "shift", "right", "separator", "letterA", "digit1",
+                                           "escape"};
         static const char* const buttons[] = {"Command13", "Command3", "Command8", "Command9", "Command14",
                                               "Command15", "Command21", "Command16", "Command10", "Command12",
                                               "Command6", "Command23", "Command11"};
@@ -304,23 +307,23 @@ private:
         const int r = pick(112);
         std::string a;
         if (r < 60) a = clicks[pick(std::size(clicks))];
-        else if (r < 80) a = "key:" + std::to_string(keys[pick(std::size(keys))]);
+        else if (r < 80) a = std::string("key:") + keys[pick(std::size(keys))];
         else if (r < 86) a = std::string("click:") + buttons[pick(std::size(buttons))];
         else if (r < 94) {
             const char* f = fields[pick(std::size(fields))];
             a = std::string("focus:") + f + " type:" + f + ":" + amounts[pick(std::size(amounts))];
         } else if (r < 96) {
-            const int count = static_cast<int>(bytesOf(journalFiles(h_.dir.path()), h_.w->Combo1->text).size() / 20);
+            const int count = static_cast<int>(bytesOf(journalFiles(h_.dir.path()), h_.w->journalChooser->text).size() / 20);
             a = "type:Text2:" + std::to_string(pick(count + 2));
         } else if (r < 97) {
             a = "pick:" + std::to_string(pick(3));
         } else if (r < 99) {
-            if (!h_.w->List1->lines.empty()) h_.w->form.select(*h_.w->List1, pick(static_cast<int>(h_.w->List1->lines.count())));
+            if (!h_.w->tape->lines.empty()) h_.w->form.select(*h_.w->tape, pick(static_cast<int>(h_.w->tape->lines.count())));
             a = "dbl:List1";
         } else if (r < 100) {
             a = "dbl:Text18";
         } else if (r < 106) {
-            a = coin(2) ? "Del" : "key:46";
+            a = coin(2) ? "Del" : "key:del";
         } else if (r < 110) {
             a = std::string("type:Combo1:") + names[pick(std::size(names))];
         } else {
@@ -335,23 +338,23 @@ private:
     {
         if (anyFieldShowsNoNumber(*h_.w)) return "a field shows inf or nan";
         if (!h_.boxes.unexpected.empty()) return "an unexpected box";
-        const std::string& name = h_.w->Combo1->text;
+        const std::string& name = h_.w->journalChooser->text;
         if (after.size() % 20) return name + " is " + std::to_string(after.size()) + " bytes";
         const int count = static_cast<int>(after.size() / 20);
-        if (readNumber(h_.w->Text2->text) > count + 1) return "Text2 " + h_.w->Text2->text + " past " + std::to_string(count);
+        if (readNumber(h_.w->postingCounter->text) > count + 1) return "Text2 " + h_.w->postingCounter->text + " past " + std::to_string(count);
         if (sameIgnoringCase(name, journal)) {
             for (size_t r = 0; r < after.size(); r += 20) {
                 if (r + 20 <= before.size() && after.compare(r, 20, before, r, 20) == 0) continue;
                 if (!isJournalRecord(after.substr(r, 20))) return "record " + std::to_string(r / 20 + 1) + " is '" + after.substr(r, 20) + "'";
             }
             // The entry the tape shows is the record an operator press posts.
-            const bool operatorPress = what == "+" || what == "-" || what == "x" || what == "/" || what == "key:107" ||
-                                       what == "key:109" || what == "key:106" || what == "key:111";
+            const bool operatorPress = what == "+" || what == "-" || what == "x" || what == "/" || what == "key:add" ||
+                                       what == "key:subtract" || what == "key:multiply" || what == "key:divide";
             const size_t at = static_cast<size_t>(expectedAt - 1) * 20;
             const bool posted = at + 20 <= after.size() && (at + 20 > before.size() || after.compare(at, 20, before, at, 20) != 0);
             if (operatorPress && typing && posted && !reloadedWhileTyping_) {
                 static const std::regex valueLine("[ +x/-]-?[0-9]+\\.[0-9]+");
-                const std::vector<std::string> tape = h_.w->List1->lines.all();
+                const std::vector<std::string> tape = h_.w->tape->lines.all();
                 auto last = std::find_if(tape.rbegin(), tape.rend(), [](const std::string& l) { return std::regex_match(l, valueLine); });
                 const std::string record = fromCp1252(after.substr(at, 20));
                 if (last == tape.rend() || record != rec(*last))
@@ -369,7 +372,7 @@ private:
         Files journals;
         bool operator==(const Seen&) const = default;
     };
-    Seen seen(const Files& journals) const { return {h_.w->Combo1->text, h_.w->Text2->text, h_.w->List1->lines.all(), journals}; }
+    Seen seen(const Files& journals) const { return {h_.w->journalChooser->text, h_.w->postingCounter->text, h_.w->tape->lines.all(), journals}; }
 
     struct Posting {
         std::string file;
@@ -394,7 +397,7 @@ private:
             for (const auto& [other, ignored] : after)
                 if (file < other && sameIgnoringCase(file, other)) return "both " + file + " and " + other;
 
-        if (what == "Del" || what == "key:46") {
+        if (what == "Del" || what == "key:del") {
             for (const auto& [file, r] : changed) {
                 if (!posting_ || posting_->file != file || posting_->record != r)
                     return "Del changed record " + std::to_string(r + 1) + " of " + file;
@@ -403,21 +406,21 @@ private:
         }
         if (posting_ && !(posting_->after == seen(after))) posting_.reset();
 
-        static const std::set<std::string> postings = {"+", "-", "x", "/", "key:107", "key:109", "key:106", "key:111", "Ins", "key:45"};
-        if (h_.w->Command2->enabled && !posting_ && postings.count(what)) {
+        static const std::set<std::string> postings = {"+", "-", "x", "/", "key:add", "key:subtract", "key:multiply", "key:divide", "Ins", "key:insert"};
+        if (h_.w->deleteLastButton->enabled && !posting_ && postings.count(what)) {
             std::vector<std::pair<std::string, size_t>> written;
             for (const auto& [file, r] : changed)
                 if (after.at(file).compare(r * 20, 20, std::string(20, ' ')) != 0) written.emplace_back(file, r);
             if (written.size() > 1) return "one posting wrote " + std::to_string(written.size()) + " records";
             if (written.empty()) {
                 // Written over a record that held the same text.
-                auto it = onDisk(after, h_.w->Combo1->text);
+                auto it = onDisk(after, h_.w->journalChooser->text);
                 if (it == after.end() || expectedAt < 1) return "a posting that wrote nothing enabled Del";
                 written.emplace_back(it->first, static_cast<size_t>(expectedAt - 1));
             }
             posting_ = Posting {written[0].first, written[0].second, seen(after)};
         }
-        if (h_.w->Command2->enabled && !posting_) return "Slette siste is enabled, but its posting's journal, counter or tape changed";
+        if (h_.w->deleteLastButton->enabled && !posting_) return "Slette siste is enabled, but its posting's journal, counter or tape changed";
         return "";
     }
 
@@ -461,8 +464,8 @@ TEST(CrashSafety, AKilledProgramLeavesEveryCompletedPostingWhole)
             auto w = makeMainWindow(dir.path(), boxes, clock);
             startUp(*w);
             std::mt19937 rng(seed);
-            Control* const keys[] = {w->Number[1], w->Number[5], w->Number[9], w->Operator[0], w->Operator[0],
-                                     w->liksom, w->Command7, w->Cancel, w->Desim};
+            Control* const keys[] = {w->digitButtons[1], w->digitButtons[5], w->digitButtons[9], w->operatorButtons[0], w->operatorButtons[0],
+                                     w->equalsButton, w->sumBackInButton, w->cancelButton, w->pointButton};
             for (;;) {
                 w->form.click(*keys[rng() % std::size(keys)]);
                 // After the handler returns: what the journal holds now.

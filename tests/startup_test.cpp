@@ -11,7 +11,7 @@ namespace {
 std::vector<std::string> enabledOperators(Harness& h)
 {
     std::vector<std::string> on;
-    for (Control* c : h.w->Operator)
+    for (Control* c : h.w->operatorButtons)
         if (c->enabled) on.push_back(c->text);
     return on;
 }
@@ -23,22 +23,22 @@ TEST(StartUp, FirstStartInAnEmptyFolder)
     Harness h;
     h.start();
     EXPECT_EQ(h.text("Combo1"), "forste.dad");
-    EXPECT_EQ(h.w->Combo1->lines.count(), 12);
-    EXPECT_EQ(h.w->Combo1->lines.line(7), "aattnde.dad");
+    EXPECT_EQ(h.w->journalChooser->lines.count(), 12);
+    EXPECT_EQ(h.w->journalChooser->lines.line(7), "aattnde.dad");
     EXPECT_EQ(h.dir.read("forste.dad"), "  Kl: 14:05:09      ");
     EXPECT_EQ(h.text("Text2"), "1");
     EXPECT_EQ(h.tape(), (std::vector<std::string> {"  Kl: 14:05:09"}));
     EXPECT_EQ(enabledOperators(h), (std::vector<std::string> {"+"}));
-    EXPECT_FALSE(h.w->Command2->enabled);
-    EXPECT_FALSE(h.w->Command7->enabled);
-    EXPECT_FALSE(h.w->Label2->visible);
-    for (int r = 1; r <= 7; ++r) EXPECT_EQ(h.w->T[static_cast<size_t>(r)]->text, "0");
+    EXPECT_FALSE(h.w->deleteLastButton->enabled);
+    EXPECT_FALSE(h.w->sumBackInButton->enabled);
+    EXPECT_FALSE(h.w->overflowNote->visible);
+    for (int r = 1; r <= 7; ++r) EXPECT_EQ(h.w->displayRows[static_cast<size_t>(r)]->text, "0");
     EXPECT_EQ(h.text("T10"), "0");
     EXPECT_EQ(h.w->st.stage, 0);
     EXPECT_EQ(h.w->st.displayRow, 1);
     EXPECT_EQ(h.w->st.lastInput, LastInput::Ops);
-    EXPECT_EQ(h.w->st.pendingOp, '+');
-    EXPECT_EQ(h.w->st.tapeLines, 1);
+    EXPECT_EQ(h.w->st.pendingOp, Operator::Plus);
+    EXPECT_EQ(h.w->tapeCount(), 1);
     EXPECT_FALSE(h.dir.exists("Fkonf.dat")) << "start-up never writes Fkonf.dat";
     EXPECT_TRUE(h.boxes.shown.empty());
 }

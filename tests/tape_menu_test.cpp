@@ -49,8 +49,8 @@ std::string picture(Harness& h)
     const CalculatorState& st = h.w->st;
     p += "focus=" + (h.w->form.focused() ? h.w->form.focused()->name : std::string("-")) + "\n";
     p += std::to_string(st.total) + " " + std::to_string(st.operand) + " " + std::to_string(st.stage) + " " +
-         std::to_string(st.displayRow) + " " + std::to_string(st.keyCount) + " " + std::to_string(st.tapeLines) + " " +
-         std::to_string(static_cast<int>(st.lastInput)) + st.pendingOp + std::to_string(st.entryLine) +
+         std::to_string(st.displayRow) + " " + std::to_string(st.keyCount) + " " +
+         std::to_string(static_cast<int>(st.lastInput)) + symbolOf(st.pendingOp) + std::to_string(st.entryLine) +
          std::to_string(st.lastPosting.armed) + std::to_string(st.tapeReloads) + "\n";
     for (const auto& [name, bytes] : h.dir.files()) p += name + ":" + bytes + "\n";
     return p;
@@ -122,7 +122,7 @@ TEST(TapeMenu, PrintAndSaveGetTheHeadingAndEveryLine)
     for (const auto& c : cases) {
         TapeHarness h;
         h.start();
-        h.w->form.type(*h.w->Combo1, c.journal);
+        h.w->form.type(*h.w->journalChooser, c.journal);
         h.run("1 2");
         h.choose("List1", "Skriv ut strimmelen …");
         h.choose("List1", "Lagre strimmelen som …");
@@ -187,7 +187,7 @@ TEST(TapeMenu, NoEntryChangesTheWindowTheJournalOrTheFocus)
     TapeHarness h;
     h.start();
     h.run("5 + 3 = 7 focus:Text13 type:Text13:6.5");
-    h.w->form.select(*h.w->List1, 2);
+    h.w->form.select(*h.w->tape, 2);
     const std::string before = picture(h);
     for (const char* control : {"List1", "T1", "T2", "T10"})
         for (const ContextAction& a : h.c(control).contextActions) {

@@ -145,21 +145,21 @@ class DelRoads : public testing::TestWithParam<DelRow> {};
 TEST_P(DelRoads, DelTakesBackItsOwnPostingOrNothing)
 {
     const DelRow& row = GetParam();
-    for (const char* press : {"Del", "key:46"}) {
+    for (const char* press : {"Del", "key:del"}) {
         SCOPED_TRACE(press);
         Harness h;
         h.dir.write("andre.dad", rec("  Kl: 10:00:00") + rec("+000100.00") + rec("= 100"));
         h.start();
         h.run("5 +");
         h.run(row.road);
-        EXPECT_EQ(h.w->Command2->enabled, row.effect != Del::Nothing);
+        EXPECT_EQ(h.w->deleteLastButton->enabled, row.effect != Del::Nothing);
 
         const Files files = h.dir.files();
         const std::vector<std::string> tape = h.tape();
         const std::string counter = h.text("Text2");
         const size_t boxes = h.boxes.shown.size();
         h.run(press);
-        EXPECT_FALSE(h.w->Command2->enabled);
+        EXPECT_FALSE(h.w->deleteLastButton->enabled);
 
         if (row.effect == Del::TakesBack) {
             Files expected = files;
@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DelRow {"C", Del::Nothing},
                     DelRow {"Cls", Del::Nothing},
                     DelRow {"ClsHome", Del::Nothing},
-                    DelRow {"key:36", Del::Nothing},              // Home
+                    DelRow {"key:home", Del::Nothing},              // Home
                     DelRow {"type:Combo1:forste.da type:Combo1:forste.dad", Del::Nothing},
                     DelRow {"type:Combo1:FORSTE.DAD", Del::Nothing},
                     DelRow {"type:Combo1:andre.dad", Del::Nothing},
@@ -231,7 +231,7 @@ TEST(DelRule, AJournalChangedByAnotherProgramIsLeftAlone)
     EXPECT_EQ(h.dir.read("forste.dad"), theirs);
     ASSERT_EQ(h.boxes.shown.size(), 1u);
     EXPECT_EQ(h.boxes.shown[0].text, "Journalfilen forste.dad er endret etter posteringen.\r\nPosteringen er ikke slettet.");
-    EXPECT_FALSE(h.w->Command2->enabled);
+    EXPECT_FALSE(h.w->deleteLastButton->enabled);
 }
 
 } // namespace

@@ -8,29 +8,30 @@
 
 namespace valkalk {
 
-// How the pending operator is applied: the buttons round a quotient to
-// ten decimals and warn about a zero divisor; the program's own "+" and
-// the keypad's + - * divide exactly, and the keypad ones say nothing.
-struct ApplyMode {
-    bool roundQuotient;
-    bool warnOnZero;
-    bool writeTotalToLese;
+// Who applies the pending operator to total and operand decides how a
+// quotient is taken, what a zero divisor does, and whether the entry
+// then shows the new total.
+enum class ApplyMode {
+    Button,  // an operator button, and the keypad's "/": the quotient rounded to ten decimals
+    Program, // the program's own "+": the exact quotient; the entry shows the total
+    Keypad,  // the keypad's + - *: exact, and silent about a zero divisor; the entry shows the total
+    Equals,  // "=": rounded, and a zero divisor makes the total 0; the entry shows the total
 };
 
 void applyPending(MainWindow& w, ApplyMode mode);
 
-inline double readLese(MainWindow& w) { return readNumber(w.Lese->text); }
+inline double readLese(MainWindow& w) { return readNumber(w.entry->text); }
 
 inline void enableOperators(MainWindow& w, bool on)
 {
-    for (Control* c : w.Operator) w.enable(c, on);
+    for (Control* c : w.operatorButtons) w.enable(c, on);
 }
 
 // After a posting: when the user has a tape line selected at or before
 // the journal's last record, the selection follows to the tape's end.
 void followSelection(MainWindow& w, std::int64_t recordCount);
 
-// Text2 takes the selected journal's record count: the one a write just
+// The posting counter takes the selected journal's record count: the one a write just
 // reported (ok), otherwise counted anew; it keeps its value when the file
 // cannot be read.
 struct JournalResult;
@@ -42,9 +43,9 @@ std::int64_t refreshCounter(MainWindow& w, const JournalResult* written = nullpt
 void putEntryLine(MainWindow& w, std::string line, bool replace);
 
 // A posting just written at record of the selected journal: Del may take
-// it back, and Command2 is enabled, until anything else happens.
+// it back, and its button is enabled, until anything else happens.
 void rememberPosting(MainWindow& w, std::int64_t record, std::string text);
-// Del has nothing to take back: Command2 is disabled.
+// Del has nothing to take back: its button is disabled.
 void forgetPosting(MainWindow& w);
 
 // The display row showing the entry (T[1]..T[7]); none past 7.

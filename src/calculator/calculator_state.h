@@ -9,6 +9,8 @@
 // its controls hold the visible state, CalculatorState the rest.
 #pragma once
 
+#include "calculator/operators.h"
+
 #include <cstdint>
 #include <string>
 
@@ -23,10 +25,9 @@ struct CalculatorState {
     int pointEntered = 0;  // -1 once the entry holds a point
     int resultShown = 0;   // 1 while a sum taken back in is the entry
     int stage = 0, displayRow = 1, keyCount = 0, deleteCount = 0;
-    std::int64_t tapeLines = 0;
     int percentDigits = 0, opPresses = 0, activeField = 0, fileIndex = 0;
     LastInput lastInput = LastInput::None;
-    char pendingOp = ' ';
+    Operator pendingOp = Operator::None;
     // The tape line of the entry (or percentage) being typed, which its
     // next key replaces: its index and text, -1 while it has none.
     std::int64_t entryLine = -1;
@@ -36,19 +37,18 @@ struct CalculatorState {
     // what the window showed right after it (see corrections.cpp).
     struct LastPosting {
         bool armed = false;
-        std::string journal; // Combo1's text
+        std::string journal; // the journal chooser's text
         std::int64_t record = 0;
         std::string text;    // the record as written
-        std::string counter; // Text2's text
+        std::string counter; // the posting counter's text
     } lastPosting;
-    double dkkInUsd = 0, sekInUsd = 0, eurInUsd = 0, nkrInUsd = 0, freeInUsd = 0;
 };
 
 // Who pressed an operator: the button, the program's own "+" (pressPlus),
 // or a keypad key. They differ in how they divide and what they show.
 enum class PressKind { Button, Program, Key };
 
-void operatorPress(MainWindow& w, int index, PressKind kind = PressKind::Button);
+void operatorPress(MainWindow& w, Operator op, PressKind kind = PressKind::Button);
 void pressPlus(MainWindow& w);
 void postEntry(MainWindow& w, std::int64_t recordNumber);
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculator/calculator_internal.h"
+#include "common/titles.h"
 #include "help/notices.h"
 #include "journal/journal.h"
 
@@ -11,11 +12,11 @@ namespace {
 // journal as left unfinished.
 void abandonCheck(MainWindow& w)
 {
-    if (readLese(w) == 0 || w.Command7->enabled) return;
+    if (readLese(w) == 0 || w.sumBackInButton->enabled) return;
     const std::string unfinished = "Ikke fullført";
     JournalResult r = postRecords(w, nextRecordNumber(w), {unfinished});
     w.addTapeLine(unfinished);
-    if (r.ok()) w.set(w.Text2, std::to_string(r.first));
+    counterAfterPosting(w, r);
 }
 
 // Whether Del may still act on the posting it was enabled for (see
@@ -23,7 +24,7 @@ void abandonCheck(MainWindow& w)
 bool postingStillHolds(MainWindow& w)
 {
     const CalculatorState::LastPosting& p = w.st.lastPosting;
-    return p.armed && w.Command2->enabled && w.Combo1->text == p.journal && w.Text2->text == p.counter;
+    return p.armed && w.deleteLastButton->enabled && w.journalChooser->text == p.journal && w.postingCounter->text == p.counter;
 }
 
 void deleteLastPosting(MainWindow& w, bool fromKey)
@@ -36,7 +37,7 @@ void deleteLastPosting(MainWindow& w, bool fromKey)
     const CalculatorState::LastPosting p = s.lastPosting;
     if (s.displayRow > 0) {
         if (s.lastInput == LastInput::Nums) {
-            if (!fromKey) w.boxes.warn("Slett bare mulig etter pluss (+)", "Husk!");
+            if (!fromKey) w.boxes.warn("Slett bare mulig etter pluss (+)", title::remember);
         } else if (s.deleteCount <= 0 && s.lastInput == LastInput::Ops) {
             if (w.tapeCount() >= 1) {
                 JournalResult r = blankRecord(w.folder, p.journal, p.record, p.text, tapeWatch(w));
@@ -50,20 +51,19 @@ void deleteLastPosting(MainWindow& w, bool fromKey)
                     // Someone else has written the file since: not ours to blank.
                     w.boxes.warn("Journalfilen " + p.journal + " er endret etter posteringen.\r\n"
                                  "Posteringen er ikke slettet.",
-                                 "Feil!");
+                                 title::error);
                     forgetPosting(w);
                     return;
                 }
             }
             ++s.deleteCount;
-            s.tapeLines = w.tapeCount();
-            if (s.tapeLines >= 1) {
-                w.form.removeItem(*w.List1, s.tapeLines - 1);
-                w.set(w.Lese, formatGeneral(saturate(readLese(w) - s.operand)));
+            if (const std::int64_t lines = w.tapeCount(); lines >= 1) {
+                w.form.removeItem(*w.tape, lines - 1);
+                w.set(w.entry, formatGeneral(saturate(readLese(w) - s.operand)));
                 s.total = saturate(s.total - s.operand);
                 if (Control* row = displayRowControl(w, s.displayRow - 1)) w.set(row, "0");
                 // The next posting fills the blanked record.
-                w.set(w.Text2, std::to_string(p.record - 1));
+                w.showCounter(p.record - 1);
             }
             --s.displayRow;
         }
@@ -81,12 +81,11 @@ void takeSumBackIn(MainWindow& w)
         s.opPresses = 0;
         s.deleteCount = 0;
         ++s.keyCount;
-        s.tapeLines = w.tapeCount();
-        for (int r = 1; r <= 7; ++r) w.set(w.T[static_cast<size_t>(r)], "0");
-        w.set(w.T10, "0");
-        w.form.setVisible(*w.Label2, false);
+        for (int r = 1; r <= 7; ++r) w.set(w.displayRows[static_cast<size_t>(r)], "0");
+        w.set(w.resultRow, "0");
+        w.form.setVisible(*w.overflowNote, false);
 
-        std::string record(1, s.pendingOp);
+        std::string record(1, symbolOf(s.pendingOp));
         bool have = true;
         double value = 0;
         if (s.total != 0) {
@@ -99,17 +98,17 @@ void takeSumBackIn(MainWindow& w)
             have = false;
         }
         if (have) {
-            w.set(w.T[1], formatGeneral(value));
+            w.set(w.displayRows[1], formatGeneral(value));
             s.tapeValue = value;
             record += mask2(value);
             w.addTapeLine(record);
         }
         written = postRecords(w, nextRecordNumber(w), {record});
-        if (written.ok()) w.set(w.Text2, std::to_string(written.first));
+        counterAfterPosting(w, written);
         ++s.displayRow;
         s.lastInput = LastInput::Nums;
     }
-    w.enable(w.Command7, false);
+    w.enable(w.sumBackInButton, false);
     followSelection(w, refreshCounter(w, &written));
     pressPlus(w);
 }
@@ -119,17 +118,17 @@ void takeSumBackIn(MainWindow& w)
 void clearEntry(MainWindow& w)
 {
     CalculatorState& s = w.st;
-    w.form.setItems(*w.List1, {});
+    w.form.setItems(*w.tape, {});
     enableOperators(w, true);
     abandonCheck(w);
-    w.set(w.Lese, "0.");
-    for (Control* c : {w.T[1], w.T[2], w.T10, w.T[3], w.T[4], w.T[5], w.T[6], w.T[7]}) w.set(c, "0");
+    w.set(w.entry, "0.");
+    for (Control* c : {w.displayRows[1], w.displayRows[2], w.resultRow, w.displayRows[3], w.displayRows[4], w.displayRows[5], w.displayRows[6], w.displayRows[7]}) w.set(c, "0");
     s.displayRow = 1;
     s.pointEntered = 0;
     s.stage = 0;
     s.lastInput = LastInput::None;
-    s.pendingOp = ' ';
-    w.enable(w.Command7, false);
+    s.pendingOp = Operator::None;
+    w.enable(w.sumBackInButton, false);
     pressPlus(w);
 }
 
@@ -138,23 +137,23 @@ void clearAll(MainWindow& w, bool blankNotices)
     // activeField first, so the blanks below convert nothing.
     w.st.activeField = 0;
     const std::string b19(19, ' '), b20(20, ' ');
-    w.set(w.Text1, b19);
-    w.set(w.Text3, b20);
-    for (Control* c : {w.Text4, w.Text5, w.Text6, w.Text10, w.Text14}) w.set(c, b19);
+    w.set(w.amount(Currency::Dkk), b19);
+    w.set(w.amount(Currency::Sek), b20);
+    for (Control* c : {w.amount(Currency::Eur), w.amount(Currency::Nkr), w.amount(Currency::Chf), w.amount(Currency::Usd), w.amount(Currency::Free)}) w.set(c, b19);
     if (blankNotices) clearNotices(w);
     clearEntry(w);
 }
 
 void rememberPosting(MainWindow& w, std::int64_t record, std::string text)
 {
-    w.st.lastPosting = {true, w.Combo1->text, record, std::move(text), w.Text2->text};
-    w.enable(w.Command2, true);
+    w.st.lastPosting = {true, w.journalChooser->text, record, std::move(text), w.postingCounter->text};
+    w.enable(w.deleteLastButton, true);
 }
 
 void forgetPosting(MainWindow& w)
 {
     w.st.lastPosting.armed = false;
-    w.enable(w.Command2, false);
+    w.enable(w.deleteLastButton, false);
 }
 
 // The one rule for Del: it blanks the record its posting went to, so only
@@ -162,11 +161,11 @@ void forgetPosting(MainWindow& w)
 // left them is that record still the entry the user sees last. Whatever
 // changes one of them, a clearing, a read-back, a stamp, an emptying,
 // another name or counter, typed or chosen, or any command yet to come,
-// ends it here, and Command2 goes grey with it.
+// ends it here, and its button goes grey with it.
 void bindCorrections(MainWindow& w)
 {
     w.form.onContentChange = [&w](Control& c) {
-        if (w.st.lastPosting.armed && (&c == w.Text2 || &c == w.Combo1 || &c == w.List1)) forgetPosting(w);
+        if (w.st.lastPosting.armed && (&c == w.postingCounter || &c == w.journalChooser || &c == w.tape)) forgetPosting(w);
     };
 }
 
@@ -174,7 +173,7 @@ void deleteLast(MainWindow& w) { deleteLastPosting(w, false); }
 
 void keyDeleteLast(MainWindow& w)
 {
-    if (!w.Command2->enabled) return;
+    if (!w.deleteLastButton->enabled) return;
     deleteLastPosting(w, true);
 }
 
@@ -182,7 +181,7 @@ void sumBackIn(MainWindow& w) { takeSumBackIn(w); }
 
 void keySumBackIn(MainWindow& w)
 {
-    if (!w.Command7->enabled) return;
+    if (!w.sumBackInButton->enabled) return;
     takeSumBackIn(w);
 }
 

@@ -13,8 +13,8 @@ void showPercentage(MainWindow& w)
 {
     CalculatorState& s = w.st;
     s.percentValue = saturate(s.total * readLese(w));
-    w.set(w.T[2], w.Lese->text + "%");
-    putEntryLine(w, w.Lese->text + "%", true);
+    w.set(w.displayRows[2], w.entry->text + "%");
+    putEntryLine(w, w.entry->text + "%", true);
     s.lastInput = LastInput::Pro;
 }
 
@@ -26,12 +26,12 @@ void percentDigit(MainWindow& w, int digit)
     if (s.keyCount == 1) {
         s.percentValue = saturate(s.total * digit);
         s.percentDigits = digit;
-        w.set(w.T[2], d + "% ");
+        w.set(w.displayRows[2], d + "% ");
         putEntryLine(w, d + "%", false);
         return;
     }
-    if (s.keyCount == 2) w.set(w.Lese, std::to_string(s.percentDigits) + d);
-    else w.set(w.Lese, w.Lese->text + d);
+    if (s.keyCount == 2) w.set(w.entry, std::to_string(s.percentDigits) + d);
+    else w.set(w.entry, w.entry->text + d);
     showPercentage(w);
 }
 
@@ -43,20 +43,20 @@ void percentPoint(MainWindow& w)
         // A leading point starts the percentage at "0.", shown as such,
         // and the digits that follow become its decimals.
         s.percentDigits = 0;
-        w.set(w.Lese, "0.");
+        w.set(w.entry, "0.");
         s.percentValue = 0;
-        w.set(w.T[2], "0.%");
+        w.set(w.displayRows[2], "0.%");
         putEntryLine(w, "0.%", false);
         s.keyCount = 3;
         return;
     }
     if (s.keyCount == 2) {
-        w.set(w.Lese, std::to_string(s.percentDigits) + ".");
+        w.set(w.entry, std::to_string(s.percentDigits) + ".");
         showPercentage(w);
         s.keyCount = 3;
         return;
     }
-    w.set(w.Lese, w.Lese->text + ".");
+    w.set(w.entry, w.entry->text + ".");
     showPercentage(w);
 }
 
@@ -66,8 +66,8 @@ void digitPress(MainWindow& w, int digit)
 {
     CalculatorState& s = w.st;
     clearNotices(w);
-    w.enable(w.Text18, false);
-    w.enable(w.Text19, false);
+    w.enable(w.upperNotice, false);
+    w.enable(w.lowerNotice, false);
 
     enableOperators(w, true);
     forgetPosting(w);
@@ -75,18 +75,17 @@ void digitPress(MainWindow& w, int digit)
     s.opPresses = 0;
     s.deleteCount = 0;
     ++s.keyCount;
-    s.tapeLines = w.tapeCount();
 
     if (s.lastInput != LastInput::Nums && s.lastInput != LastInput::Pro) {
         s.resultShown = 0;
-        w.set(w.Lese, "");
+        w.set(w.entry, "");
         s.pointEntered = 0;
         s.entryLine = -1;
     }
     if (s.stage == 0) {
-        for (int r = 1; r <= 7; ++r) w.set(w.T[static_cast<size_t>(r)], "0");
-        w.set(w.T10, "0");
-        w.form.setVisible(*w.Label2, false);
+        for (int r = 1; r <= 7; ++r) w.set(w.displayRows[static_cast<size_t>(r)], "0");
+        w.set(w.resultRow, "0");
+        w.form.setVisible(*w.overflowNote, false);
     }
     if (s.lastInput == LastInput::Pro) {
         percentDigit(w, digit);
@@ -94,14 +93,14 @@ void digitPress(MainWindow& w, int digit)
     }
 
     s.resultShown = 0;
-    w.set(w.Lese, w.Lese->text + std::to_string(digit));
+    w.set(w.entry, w.entry->text + std::to_string(digit));
     s.tapeValue = readLese(w);
     // The tape keeps one line per entry: the entry's previous line goes.
-    putEntryLine(w, std::string(1, s.pendingOp) + mask2(s.tapeValue), s.keyCount > 1);
+    putEntryLine(w, symbolOf(s.pendingOp) + mask2(s.tapeValue), s.keyCount > 1);
     s.operand = readLese(w);
-    if (s.displayRow == 1) w.set(w.T[1], w.Lese->text);
+    if (s.displayRow == 1) w.set(w.displayRows[1], w.entry->text);
     else if (Control* row = displayRowControl(w, s.displayRow))
-        w.set(row, std::string(1, s.pendingOp) + " " + w.Lese->text);
+        w.set(row, symbolOf(s.pendingOp) + (" " + w.entry->text));
     s.lastInput = LastInput::Nums;
 }
 
@@ -109,16 +108,15 @@ void pointPress(MainWindow& w)
 {
     CalculatorState& s = w.st;
     ++s.keyCount;
-    s.tapeLines = w.tapeCount();
     if (s.lastInput == LastInput::Pro) {
         percentPoint(w);
         return;
     }
     if (s.lastInput != LastInput::Nums) {
-        w.set(w.Lese, "0.");
+        w.set(w.entry, "0.");
         s.entryLine = -1;
     } else if (s.pointEntered == 0) {
-        w.set(w.Lese, w.Lese->text + ".");
+        w.set(w.entry, w.entry->text + ".");
     }
     s.pointEntered = -1;
     s.lastInput = LastInput::Nums;

@@ -17,16 +17,16 @@ void equals(MainWindow& w, bool fromKey)
     JournalResult written {File::Status::Failed, 0, 0};
 
     if (s.lastInput == LastInput::Pro) {
-        if (s.resultShown == 1) record = toWhole64(readNumber(w.Text2->text));
-        written = postRecords(w, record, {w.T[2]->text, percentDashes, formatGeneral(s.percentValue), percentDashes});
-        w.set(w.Lese, formatGeneral(s.percentValue));
-        w.set(w.T10, "= " + w.Lese->text);
+        if (s.resultShown == 1) record = w.counter();
+        written = postRecords(w, record, {w.displayRows[2]->text, percentDashes, formatGeneral(s.percentValue), percentDashes});
+        w.set(w.entry, formatGeneral(s.percentValue));
+        w.set(w.resultRow, "= " + w.entry->text);
         w.addTapeLine(tapeBox);
-        w.addTapeLine("= " + w.Lese->text);
+        w.addTapeLine("= " + w.entry->text);
         w.addTapeLine(tapeBox);
         s.stage = 0;
         s.lastInput = LastInput::Ops;
-        s.pendingOp = '+';
+        s.pendingOp = Operator::Plus;
         s.displayRow = 1;
     }
 
@@ -34,7 +34,7 @@ void equals(MainWindow& w, bool fromKey)
     if (s.lastInput != LastInput::Nums) {
         s.pointEntered = 0;
         // From the keyboard a missing entry counts as 0.
-        if (fromKey) w.set(w.Lese, "");
+        if (fromKey) w.set(w.entry, "");
     }
     s.resultShown = 0;
     s.lastInput = LastInput::Nums;
@@ -44,28 +44,22 @@ void equals(MainWindow& w, bool fromKey)
         s.total = readLese(w);
     } else if (s.stage == 2) {
         s.operand = readLese(w);
-        if (s.pendingOp == '/' && s.operand == 0) {
-            w.boxes.warn("Kan ikke dele med 0!", "Feil!");
-            s.total = 0;
-        } else {
-            applyPending(w, {true, false, false});
-        }
-        w.set(w.Lese, formatGeneral(s.total));
-        w.set(w.T10, "= " + w.Lese->text);
+        applyPending(w, ApplyMode::Equals);
+        w.set(w.resultRow, "= " + w.entry->text);
         w.addTapeLine(tapeBox);
-        w.addTapeLine("= " + w.Lese->text);
+        w.addTapeLine("= " + w.entry->text);
         w.addTapeLine(tapeBox);
         written = postRecords(
-            w, record, {std::string(1, s.pendingOp) + mask2(s.operand), resultDashes, "= " + w.Lese->text, resultDashes});
+            w, record, {symbolOf(s.pendingOp) + mask2(s.operand), resultDashes, "= " + w.entry->text, resultDashes});
     }
 
     s.stage = 0;
     s.lastInput = LastInput::Ops;
-    s.pendingOp = '+';
+    s.pendingOp = Operator::Plus;
     s.displayRow = 1;
     followSelection(w, refreshCounter(w, &written));
     enableOperators(w, false);
-    w.enable(w.Command7, true);
+    w.enable(w.sumBackInButton, true);
     forgetPosting(w);
     s.resultShown = 0;
 }
@@ -82,29 +76,29 @@ void percentPress(MainWindow& w)
     s.keyCount = 0;
     ++s.displayRow;
     const std::int64_t record = nextRecordNumber(w);
-    s.tapeValue = readNumber(w.T[1]->text);
+    s.tapeValue = readNumber(w.displayRows[1]->text);
     std::int64_t counter = record;
     if (s.resultShown == 0) {
         JournalResult r = postRecords(w, record, {"+" + mask2(s.tapeValue)});
-        counter = r.ok() ? r.first : toWhole64(readNumber(w.Text2->text));
+        counter = r.ok() ? r.first : w.counter();
         s.total = s.operand / 100;
-        w.set(w.Lese, formatGeneral(s.total));
+        w.set(w.entry, formatGeneral(s.total));
     } else {
         // A sum taken back in is the base: nothing is written now, the
         // number is kept for the "=" that closes the percentage. A number
         // is kept once: pressed again, it stays the one after the journal's
         // end, so no record is left unwritten in between.
-        JournalResult r = countRecords(w.folder, w.Combo1->text);
+        JournalResult r = countRecords(w.folder, w.journalChooser->text);
         if (r.ok() && (counter < 1 || r.count + 1 < counter) && r.count + 1 >= 1) counter = r.count + 1;
         const double old = s.total;
         s.total = s.total / 100;
         s.operand = old;
-        w.set(w.Lese, formatGeneral(s.total));
+        w.set(w.entry, formatGeneral(s.total));
         s.displayRow = 2;
     }
     s.stage = 1;
     s.lastInput = LastInput::Pro;
-    w.set(w.Text2, std::to_string(counter));
+    w.showCounter(counter);
 }
 
 } // namespace valkalk

@@ -1,21 +1,38 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculator/calculator_internal.h"
+#include "common/titles.h"
 #include "journal/journal.h"
 
 namespace valkalk {
 
 namespace {
 
-constexpr ApplyMode buttonMode {true, true, false};
-constexpr ApplyMode programMode {false, true, true};
-constexpr ApplyMode keyMode {false, false, true};
+// A zero divisor leaves the total as it was, or makes it 0 at "=", and
+// says so unless it came from the keypad.
+void divideByZero(MainWindow& w, ApplyMode mode)
+{
+    if (mode != ApplyMode::Keypad)
+        w.boxes.warn("Kan ikke dele med 0!", mode == ApplyMode::Equals ? title::error : title::calculator);
+    if (mode == ApplyMode::Equals) w.st.total = 0;
+}
+
+ApplyMode modeOf(PressKind kind, Operator op)
+{
+    switch (kind) {
+    case PressKind::Button: break;
+    case PressKind::Program: return ApplyMode::Program;
+    // The keypad's "/" divides as its button does.
+    case PressKind::Key: return op == Operator::Divide ? ApplyMode::Button : ApplyMode::Keypad;
+    }
+    return ApplyMode::Button;
+}
 
 } // namespace
 
 std::int64_t nextRecordNumber(MainWindow& w)
 {
     bool number = false;
-    const double counter = readNumber(w.Text2->text, number);
+    const double counter = readNumber(w.postingCounter->text, number);
     // A counter without a number ("", "abc") says nothing about where the
     // journal ends: the record goes after the last one (0 appends), never
     // over record 1. A number the user typed is meant, and is kept.
@@ -26,34 +43,34 @@ void applyPending(MainWindow& w, ApplyMode mode)
 {
     CalculatorState& s = w.st;
     switch (s.pendingOp) {
-    case '+': s.total = s.total + s.operand; break;
-    case '-': s.total = s.total - s.operand; break;
-    case 'x': s.total = s.total * s.operand; break;
-    case '/':
-        if (s.operand != 0) {
-            s.total = s.total / s.operand;
-            if (mode.roundQuotient) s.total = roundedTo(s.total, 10);
-        } else if (mode.warnOnZero) {
-            w.boxes.warn("Kan ikke dele med 0!", "Calculator");
+    case Operator::Plus: s.total = s.total + s.operand; break;
+    case Operator::Minus: s.total = s.total - s.operand; break;
+    case Operator::Times: s.total = s.total * s.operand; break;
+    case Operator::Divide:
+        if (s.operand == 0) {
+            divideByZero(w, mode);
+            break;
         }
+        s.total = s.total / s.operand;
+        if (mode == ApplyMode::Button || mode == ApplyMode::Equals) s.total = roundedTo(s.total, 10);
         break;
-    default: break;
+    case Operator::None: break;
     }
     s.total = saturate(s.total);
-    if (mode.writeTotalToLese) w.set(w.Lese, formatGeneral(s.total));
+    if (mode != ApplyMode::Button) w.set(w.entry, formatGeneral(s.total));
 }
 
 void followSelection(MainWindow& w, std::int64_t recordCount)
 {
-    const std::int64_t selected = w.List1->selected;
-    if (selected >= 0 && recordCount - 1 >= selected) w.form.select(*w.List1, w.tapeCount() - 1);
+    const std::int64_t selected = w.tape->selected;
+    if (selected >= 0 && recordCount - 1 >= selected) w.form.select(*w.tape, w.tapeCount() - 1);
 }
 
 std::int64_t refreshCounter(MainWindow& w, const JournalResult* written)
 {
-    JournalResult r = (written && written->ok()) ? *written : countRecords(w.folder, w.Combo1->text);
-    if (!r.ok()) return toWhole64(readNumber(w.Text2->text));
-    w.set(w.Text2, std::to_string(r.count));
+    JournalResult r = (written && written->ok()) ? *written : countRecords(w.folder, w.journalChooser->text);
+    if (!r.ok()) return w.counter();
+    counterAfterCount(w, r);
     return r.count;
 }
 
@@ -61,37 +78,35 @@ void putEntryLine(MainWindow& w, std::string line, bool replace)
 {
     CalculatorState& s = w.st;
     const std::int64_t old = s.entryLine;
-    const bool ownLine = replace && old >= 0 && old < w.tapeCount() && w.List1->lines.line(old) == s.entryText;
+    const bool ownLine = replace && old >= 0 && old < w.tapeCount() && w.tape->lines.line(old) == s.entryText;
     s.entryText = line;
     w.addTapeLine(std::move(line));
-    if (ownLine) w.form.removeItem(*w.List1, old);
+    if (ownLine) w.form.removeItem(*w.tape, old);
     s.entryLine = w.tapeCount() - 1;
 }
 
 Control* displayRowControl(MainWindow& w, int row)
 {
-    return (row >= 1 && row <= 7) ? w.T[static_cast<size_t>(row)] : nullptr;
+    return (row >= 1 && row <= 7) ? w.displayRows[static_cast<size_t>(row)] : nullptr;
 }
 
 void postEntry(MainWindow& w, std::int64_t recordNumber)
 {
-    std::string record = std::string(1, w.st.pendingOp) + mask2(w.st.tapeValue);
+    std::string record = symbolOf(w.st.pendingOp) + mask2(w.st.tapeValue);
     JournalResult r = postRecords(w, recordNumber, {record});
     if (!r.ok()) {
         forgetPosting(w);
         return;
     }
-    w.set(w.Text2, std::to_string(r.count));
+    counterAfterCount(w, r);
     rememberPosting(w, r.first, std::move(record));
 }
 
-void operatorPress(MainWindow& w, int index, PressKind kind)
+void operatorPress(MainWindow& w, Operator op, PressKind kind)
 {
     CalculatorState& s = w.st;
-    Control* pressed = w.Operator[static_cast<size_t>(index)];
-    const ApplyMode mode = kind == PressKind::Program ? programMode
-                           : (kind == PressKind::Key && index != 3) ? keyMode
-                                                                    : buttonMode;
+    Control* pressed = w.operatorButton(op);
+    const ApplyMode mode = modeOf(kind, op);
 
     if (kind != PressKind::Program) ++s.opPresses;
     if (s.opPresses >= 2) {
@@ -101,7 +116,6 @@ void operatorPress(MainWindow& w, int index, PressKind kind)
     }
     if (kind == PressKind::Key) w.form.setFocus(*pressed);
 
-    s.tapeLines = w.tapeCount();
     s.tapeValue = readLese(w);
     const std::int64_t record = nextRecordNumber(w);
     bool posted = false;
@@ -126,20 +140,22 @@ void operatorPress(MainWindow& w, int index, PressKind kind)
         s.stage = 1;
     }
 
-    if (s.displayRow > 7) w.form.setVisible(*w.Label2, true);
+    if (s.displayRow > 7) w.form.setVisible(*w.overflowNote, true);
     s.lastInput = LastInput::Ops;
-    s.pendingOp = pressed->text.empty() ? ' ' : pressed->text[0];
+    s.pendingOp = op;
     s.keyCount = 0;
-    followSelection(w, posted ? toWhole64(readNumber(w.Text2->text)) : 0);
+    followSelection(w, posted ? w.counter() : 0);
     s.deleteCount = 0;
-    w.enable(w.Command7, false);
+    w.enable(w.sumBackInButton, false);
 }
 
 void pressPlus(MainWindow& w)
 {
-    operatorPress(w, 0, PressKind::Program);
-    for (int i = 1; i < 4; ++i) w.enable(w.Operator[static_cast<size_t>(i)], false);
-    if (w.Operator[0]->enabled && w.form.shown()) w.form.setFocus(*w.Operator[0]);
+    operatorPress(w, Operator::Plus, PressKind::Program);
+    Control* plus = w.operatorButton(Operator::Plus);
+    for (Control* c : w.operatorButtons)
+        if (c != plus) w.enable(c, false);
+    if (plus->enabled && w.form.shown()) w.form.setFocus(*plus);
 }
 
 } // namespace valkalk

@@ -273,6 +273,13 @@ File File::open(const Folder& folder, std::string_view name, Access access, bool
     return f;
 }
 
+File File::openOrCreate(const Folder& folder, std::string_view name)
+{
+    File f = open(folder, name, Access::Read, false);
+    if (!f.isOpen() && f.status() == Status::NotFound) f = open(folder, name, Access::ReadWrite, true);
+    return f;
+}
+
 File::File(File&& o) noexcept
     : fd_(o.fd_), status_(o.status_), knownSize_(o.knownSize_), id_(o.id_), path_(std::move(o.path_))
 {
@@ -372,6 +379,21 @@ bool File::writeAt(long long offset, const char* data, size_t n, size_t& done)
         knownSize_ = -1;
     }
     return true;
+}
+
+bool File::writeOrRollBack(long long offset, std::string_view bytes, std::string_view old, bool flush)
+{
+    const long long length = size();
+    if (length < 0) return false;
+    size_t done = 0;
+    if (writeAt(offset, bytes.data(), bytes.size(), done) && (!flush || flushToDisk())) return true;
+    const Status why = status_ == Status::Ok ? Status::Failed : status_;
+    // The blocks put back are the file's already, so this needs no room.
+    const size_t back = std::min(done, old.size());
+    if (back > 0) writeAt(offset, old.data(), back);
+    if (size() > length) truncate(length);
+    status_ = why;
+    return false;
 }
 
 bool File::reserve(long long offset, long long length)

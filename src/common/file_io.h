@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 namespace valkalk {
 
@@ -57,7 +58,7 @@ struct FileId {
 class File {
 public:
     enum class Access { Read, ReadWrite };
-    enum class Status { Ok, BadName, NotFound, Denied, IsFolder, NotRegular, NoSpace, TooLarge, Failed };
+    enum class Status { Ok, BadName, NotFound, Denied, IsFolder, NotRegular, NoSpace, TooLarge, NameTaken, Failed };
 
     // Opens folder/name (case-blind). With create, a missing file is made
     // empty under the given name. Only a regular file is opened: a folder,
@@ -66,6 +67,10 @@ public:
     // FIFO's other end. The first file a name opens is the one it stays
     // fixed to in a folder that keeps its choices.
     static File open(const Folder& folder, std::string_view name, Access access, bool create);
+    // Opens folder/name for reading; a missing one is first made empty, as
+    // the program's data files come into being when first read. A file
+    // that may be read but not written still opens.
+    static File openOrCreate(const Folder& folder, std::string_view name);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -89,6 +94,11 @@ public:
     // and the write itself will tell.
     bool reserve(long long offset, long long length);
     bool truncate(long long length);
+    // Writes bytes at offset whole or not at all: on a failure part-way
+    // (or of the flush, when asked) the bytes covered get back what they
+    // held, old as read before, and the file its old length. The status
+    // then tells why the write failed, never Ok.
+    bool writeOrRollBack(long long offset, std::string_view bytes, std::string_view old, bool flush = false);
     bool flushToDisk();                                       // fdatasync or the like
     void close();
 
@@ -113,6 +123,11 @@ private:
     FileId id_;
     std::filesystem::path path_;
 };
+
+// The one Bokmål sentence for what went wrong with a file or folder.
+std::string fileProblem(File::Status status);
+// What a failed call of the standard library's file system means, as a status.
+File::Status fileStatus(std::error_code ec);
 
 // Replaces the whole content of folder/name at once: the bytes go into a
 // new file beside it, reach the disk, and the new file is then renamed

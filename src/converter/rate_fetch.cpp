@@ -2,26 +2,16 @@
 #include "converter/rate_fetch.h"
 
 #include "common/numbers.h"
+#include "common/titles.h"
 #include "converter/bank_rates.h"
 #include "converter/rates.h"
 #include "mainwindow/main_window.h"
 
-#include <array>
 #include <utility>
 
 namespace valkalk {
 
 namespace {
-
-// The rate fields a fetch fills, by the currency whose units per US
-// dollar they hold; the free currency's Text15 comes after them.
-constexpr std::array<std::pair<Control* MainWindow::*, const char*>, 5> filled {{
-    {&MainWindow::Text13, "NOK"},
-    {&MainWindow::Text7, "DKK"},
-    {&MainWindow::Text8, "SEK"},
-    {&MainWindow::Text9, "EUR"},
-    {&MainWindow::Text11, "CHF"},
-}};
 
 // The notice lines as they were, to put back when a fetch fails. A digit
 // disables them, and a disabled line's text can hardly be read: a fetch
@@ -33,8 +23,8 @@ struct Notices {
 
 void showNotices(MainWindow& w, bool on)
 {
-    w.enable(w.Text18, on);
-    w.enable(w.Text19, on);
+    w.enable(w.upperNotice, on);
+    w.enable(w.lowerNotice, on);
 }
 
 std::string replyProblem(const WebReply& r)
@@ -62,23 +52,27 @@ void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCo
         why = bankProblemText(rates);
     }
     if (!why.empty()) {
-        w.set(w.Text19, before.lower);
-        w.set(w.Text18, before.upper);
+        w.set(w.lowerNotice, before.lower);
+        w.set(w.upperNotice, before.upper);
         showNotices(w, before.enabled);
-        w.boxes.warn(why + "\r\nKursfeltene er ikke endret.", fetchRatesTitle);
+        w.boxes.warn(why + "\r\nKursfeltene er ikke endret.", title::fetchRates);
         return;
     }
 
     const size_t width = static_cast<size_t>(rateRecordLength);
-    for (const auto& [field, code] : filled) w.form.type(*(w.*field), formatGeneralFitting(rates.perUsd.at(code), width));
+    // Every quoted currency's rate but the US dollar's, which is always 1;
+    // the free currency's, by the code typed for it, after them.
+    for (const CurrencyInfo& c : currencies)
+        if (c.iso && c.currency != Currency::Usd)
+            w.form.type(*w.rate(c.currency), formatGeneralFitting(rates.perUsd.at(c.iso), width));
     // The rate is for the currency named when the fetch began.
-    if (!freeCode.empty() && currencyCode(w.Text16->text) != freeCode)
+    if (!freeCode.empty() && currencyCode(w.freeName->text) != freeCode)
         rates.freeNote = "Valgfri valuta ble endret, kursen for " + freeCode + " er ikke satt inn";
     else if (auto it = rates.perUsd.find(freeCode); !freeCode.empty() && it != rates.perUsd.end())
-        w.form.type(*w.Text15, formatGeneralFitting(it->second, width));
+        w.form.type(*w.rate(Currency::Free), formatGeneralFitting(it->second, width));
     showNotices(w, true);
-    w.set(w.Text18, "Kurser fra Norges Bank " + rates.date);
-    w.set(w.Text19, rates.freeNote.empty() ? std::string(30, ' ') : rates.freeNote);
+    w.set(w.upperNotice, "Kurser fra Norges Bank " + rates.date);
+    w.set(w.lowerNotice, rates.freeNote.empty() ? std::string(30, ' ') : rates.freeNote);
     askSaveRates(w, rateLeavePrompt);
 }
 
@@ -87,8 +81,8 @@ void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCo
 void fetchTodaysRates(MainWindow& w)
 {
     if (w.fetchingRates) return;
-    const Notices before {w.Text18->text, w.Text19->text, w.Text18->enabled};
-    const std::string freeCode = currencyCode(w.Text16->text);
+    const Notices before {w.upperNotice->text, w.lowerNotice->text, w.upperNotice->enabled};
+    const std::string freeCode = currencyCode(w.freeName->text);
     if (!w.web) {
         finishFetch(w, before, freeCode, WebReply {});
         return;
@@ -96,15 +90,18 @@ void fetchTodaysRates(MainWindow& w)
     w.fetchingRates = true;
     if (w.pointer) w.pointer->set(PointerShape::Busy);
     showNotices(w, true);
-    w.set(w.Text18, "Henter kurser fra Norges Bank ...");
+    w.set(w.upperNotice, "Henter kurser fra Norges Bank ...");
     w.web->get(bankRatesAddress(bankBase(), freeCode), maxBankReplyBytes,
                [&w, before, freeCode](const WebReply& reply) { finishFetch(w, before, freeCode, reply); });
 }
 
 void bindRateFetch(MainWindow& w)
 {
-    for (Control* c : {w.Text13, w.Text7, w.Text8, w.Text9, w.Text11, w.Text15, w.Text16, &w.form.get("Label11")})
-        c->contextActions.push_back({fetchRatesCaption, [&w](int) { fetchTodaysRates(w); }});
+    auto offer = [&w](Control* c) { c->contextActions.push_back({fetchRatesCaption, [&w](int) { fetchTodaysRates(w); }}); };
+    for (const CurrencyInfo& c : currencies)
+        if (c.currency != Currency::Usd) offer(w.rate(c.currency));
+    offer(w.freeName);
+    offer(w.ratesHeading);
 }
 
 } // namespace valkalk

@@ -13,7 +13,6 @@ namespace valkalk {
 struct MainWindow;
 
 inline constexpr const char* fetchRatesCaption = "Hent dagens kurser fra Norges Bank";
-inline constexpr const char* fetchRatesTitle = "Kurser fra Norges Bank";
 
 void fetchTodaysRates(MainWindow& w);
 

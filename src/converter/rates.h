@@ -11,6 +11,8 @@
 // the calculator's sum into their field.
 #pragma once
 
+#include "converter/currencies.h"
+
 #include <string>
 #include <string_view>
 
@@ -33,11 +35,12 @@ void saveRates(MainWindow& w);
 // The save question; Yes saves.
 void askSaveRates(MainWindow& w, const std::string& prompt);
 
-// Conversion field with code 1..7 (NKR, DKK, SEK, EUR, CHF, USD, free).
-void convertFrom(MainWindow& w, int code);
+// An amount typed into one currency's field, shown in the six others.
+void convertFrom(MainWindow& w, Currency from);
 void lockDigits(MainWindow& w);
 void unlockDigits(MainWindow& w);
-void transferSum(MainWindow& w, int code);
+// The calculator's sum into one currency's field, and from there on.
+void transferSum(MainWindow& w, Currency into);
 
 // Binds the converter's handlers to its controls.
 void bindConverter(MainWindow& w);

@@ -44,58 +44,59 @@ std::string findRatesText()
 const std::vector<HelpBox>& helpBoxes()
 {
     static const std::vector<HelpBox> boxes = {
-        {"Command6", "Noen tips:",
+        {&MainWindow::calculatorHelpButton, "Noen tips:",
          "Kalkulatoren brukes ved hjelp av mus eller NUM-taster (til høyre på tastaturet). Ellers brukes de vanlige tall-tastene."},
-        {"Command18", "Noen tips:",
+        {&MainWindow::journalHelpButton, "Noen tips:",
          "Alle posteringer lagres automatisk, og kan hentes fram med 'lese alle-knappen'. Antall posteringer og navnet på lagrings-filen, vises i felt over. I alt kan man lagre i 12 forskjellige filer. Hvis man vil slette alt som er lagret, brukes 'Slett-knappen'. "},
-        {"Command19", "Om innskriving av kurser:",
+        {&MainWindow::rateHelpButton, "Om innskriving av kurser:",
          "Du skriver inn i de gule feltene den kursen som gjelder for de forskjellige valutaene i forhold til US Dollar som alltid står på 1. Alle beregninger vil da stå i forhold til de verdiene du har skrevet inn. Når du trykker 'Lagre-knappen', vil disse verdiene automatisk komme opp neste gang. Du vil også få spørsmål om å lagre, hvis du har endret på noe i kurs-feltet."},
-        {"Command17", "Noen tips:",
+        {&MainWindow::converterHelpButton, "Noen tips:",
          joined({"Du kan skrive inn i feltene under, og automatisk får du omregnet beløp! Hvis du vil ha omregnet f.eks. 20 nkr. til noen av de andre valutaer, skriver du ganske enkelt 20 i NKR-feltet, og ser da med en gang beløpet i de andre valutaer. Hvis du vil vite hva 2,5 EUR blir i f.eks. US Dollar, skriver du 2.5 i EUR-feltet og leser av i USD-feltet o.s.v.  Med Cls-knappen renskes alle feltene for nytt bruk.",
                  "Obs! Kalkulatoren er sperret når man skriver i omregningsfelt!",
                  "Trykk 'Cls' for å aktivere kalkulatoren igjen! ",
                  "Du kan også skrive valgfri valuta i det nederste feltet! Husk da å merke den rett!"})},
-        {"Command20", "Noen tips:",
+        {&MainWindow::tipsButton, "Noen tips:",
          joined({"Det er mulig å overføre det summerte beløpet på kalkulatoren, direkte til omregningsfeltene (til venstre). Det gjøres ved å trykke på den lille knappen ved siden av feltet, og det gjøres ETTER at man har summert på kalkulator. Vær obs på at man må trykke knappen tilhørende den kursen man vil ha omgjort FRA!",
                  "",
                  "Ved feilskriving på kalkulator: Trykk først '+' og så 'Delet'!"})},
-        {"Command4", "Program info",
+        {&MainWindow::infoButton, "Program info",
          joined({"Dette programmet er laget for, ved salg å støtte 'Tindrevo'",
                  std::string("e-post: ") + contactAddress + ".",
                  "Vi er intressert i respons fra brukere. En ny versjon er på gang,",
                  "og tips og ønsker vil bli tatt hensyn til.",
                  "Håper du setter pris på Vovozezu!  Lykke til!   "})},
-        {"Command23", "Finne dagens kurs:", findRatesText()},
     };
     return boxes;
+}
+
+const HelpBox& findRatesBox()
+{
+    static const HelpBox box {&MainWindow::findRatesButton, "Finne dagens kurs:", findRatesText()};
+    return box;
 }
 
 void clearNotices(MainWindow& w)
 {
     const std::string blanks(30, ' ');
-    w.set(w.Text19, blanks);
-    w.set(w.Text18, blanks);
+    w.set(w.lowerNotice, blanks);
+    w.set(w.upperNotice, blanks);
 }
 
 void findRates(MainWindow& w)
 {
-    w.enable(w.Text18, true);
-    w.enable(w.Text19, true);
-    w.set(w.Text18, ratesAddress);
-    w.set(w.Text19, sdrRatesAddress);
-    const HelpBox& box = helpBoxes().back();
-    w.boxes.inform(box.text, box.title);
+    w.enable(w.upperNotice, true);
+    w.enable(w.lowerNotice, true);
+    w.set(w.upperNotice, ratesAddress);
+    w.set(w.lowerNotice, sdrRatesAddress);
+    w.boxes.inform(findRatesBox().text, findRatesBox().title);
 }
 
 void bindHelp(MainWindow& w)
 {
-    for (const HelpBox& box : helpBoxes()) {
-        Control& button = w.form.get(box.button);
-        if (std::string(box.button) == "Command23") button.onClick = [&w] { findRates(w); };
-        else button.onClick = [&w, &box] { w.boxes.inform(box.text, box.title); };
-    }
-    w.Text18->onDblClick = [&w] { clearNotices(w); };
-    w.Text19->onDblClick = [&w] { clearNotices(w); };
+    for (const HelpBox& box : helpBoxes()) (w.*box.button)->onClick = [&w, &box] { w.boxes.inform(box.text, box.title); };
+    w.findRatesButton->onClick = [&w] { findRates(w); };
+    w.upperNotice->onDblClick = [&w] { clearNotices(w); };
+    w.lowerNotice->onDblClick = [&w] { clearNotices(w); };
 }
 
 } // namespace valkalk

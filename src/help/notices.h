@@ -15,15 +15,20 @@ inline constexpr const char* ratesAddress = "http://www.norges-bank.no/kurserOgT
 inline constexpr const char* sdrRatesAddress = "http://www.imf.org/external/np/tre/sdr/drates/8101.htm";
 inline constexpr const char* contactAddress = "tilbakemelding@valkalk.example";
 
+struct Control;
+
 struct HelpBox {
-    const char* button; // the control that shows it
+    Control* MainWindow::*button; // the button that shows it
     std::string title, text;
 };
 
-// The six help boxes and the box on finding rates, texts with CR LF.
+// The six help boxes, texts with CR LF.
 const std::vector<HelpBox>& helpBoxes();
+// The box "Finne kurser" shows once the notice lines hold the addresses.
+const HelpBox& findRatesBox();
 
-// 30 blanks into Text19, then into Text18; their enabled state stays.
+// 30 blanks into the lower notice line, then into the upper; whether they
+// are enabled stays as it was.
 void clearNotices(MainWindow& w);
 // "Finne kurser": the notice lines take the two addresses, then the box.
 void findRates(MainWindow& w);

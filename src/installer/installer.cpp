@@ -2,6 +2,7 @@
 #include "installer/installer.h"
 
 #include "common/file_io.h"
+#include "common/titles.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -11,8 +12,6 @@ namespace valkalk {
 namespace fs = std::filesystem;
 
 namespace {
-
-const char* const title = "Filkopiering";
 
 #ifdef _WIN32
 constexpr char separator = '\\';
@@ -34,16 +33,6 @@ Control row(const char* name, ControlKind kind, const char* text, int l, int t, 
     c.height = h;
     c.border = kind == ControlKind::TextField;
     return c;
-}
-
-std::string reason(std::error_code ec)
-{
-    if (ec == std::errc::no_such_file_or_directory) return "Mappen over den finnes ikke.";
-    if (ec == std::errc::permission_denied || ec == std::errc::read_only_file_system || ec == std::errc::operation_not_permitted)
-        return "Du har ikke lov til å skrive der.";
-    if (ec == std::errc::file_exists || ec == std::errc::not_a_directory) return "Det finnes en fil med dette navnet.";
-    if (ec == std::errc::no_space_on_device) return "Disken er full.";
-    return "Navnet kan ikke brukes som katalog.";
 }
 
 } // namespace
@@ -149,53 +138,55 @@ InstallerWindow::InstallerWindow(fs::path source, MessageBoxes& b, MousePointer&
     form.iconName = "system-software-install";
     form.setBoxes(&boxes);
 
+    // The window's controls, each with its form name; the two the
+    // installer works with get their roles here.
     form.add(row("Label2", ControlKind::Label, "Installere til katalog", 660, 1260, 1395, 225));
-    Text2 = &form.add(row("Text2", ControlKind::TextField, "", 2175, 1260, 1605, 285));
-    Text2->text = defaultTarget();
-    Text2->accessibleName = "Installere til katalog";
+    targetFolder = &form.add(row("Text2", ControlKind::TextField, "", 2175, 1260, 1605, 285));
+    targetFolder->text = defaultTarget();
+    targetFolder->accessibleName = "Installere til katalog";
     form.add(row("Label1", ControlKind::Label, "(Kan endres)", 2520, 1620, 1095, 255));
     form.add(row("Command1", ControlKind::Button, "Install", 2955, 720, 750, 330)).onClick = [this] { installFiles(*this); };
     form.add(row("Command2", ControlKind::Button, "Avslutt", 3060, 2400, 735, 330)).onClick = [this] {
         form.setShown(false);
         if (onExit) onExit();
     };
-    Text1 = &form.add(row("Text1", ControlKind::TextField, "", 660, 240, 1380, 285));
-    Text1->visible = false;
+    copying = &form.add(row("Text1", ControlKind::TextField, "", 660, 240, 1380, 285));
+    copying->visible = false;
 }
 
 void installFiles(InstallerWindow& w)
 {
-    const std::string path = w.Text2->text;
+    const std::string path = w.targetFolder->text;
     const fs::path folder = fromUtf8(path);
     std::error_code ec;
     bool go = false;
     const bool created = !path.empty() && fs::create_directory(folder, ec);
     if (created) {
-        go = w.boxes.ask("Denne katalog er opprettet:\r\n" + path + "\r\nLegge programmet i denne katalogen?", title);
+        go = w.boxes.ask("Denne katalog er opprettet:\r\n" + path + "\r\nLegge programmet i denne katalogen?", title::fileCopy);
     } else if (!path.empty() && !ec && fs::is_directory(folder, ec)) {
-        go = w.boxes.ask("Katalogen finnes allerede.\r\nInstallere på nytt?", title);
+        go = w.boxes.ask("Katalogen finnes allerede.\r\nInstallere på nytt?", title::fileCopy);
     } else {
         // Neither made nor there: say so rather than copy into nowhere.
-        if (path.empty()) ec = std::make_error_code(std::errc::invalid_argument);
-        else if (!ec) ec = std::make_error_code(std::errc::file_exists);
-        w.boxes.warn("Katalogen \"" + path + "\" kan ikke opprettes.\r\n" + reason(ec) + "\r\nIngenting er kopiert.", title);
+        const std::string why = path.empty() ? "Skriv navnet på katalogen."
+                                             : fileProblem(ec ? fileStatus(ec) : File::Status::NameTaken);
+        w.boxes.warn("Katalogen \"" + path + "\" kan ikke opprettes.\r\n" + why + "\r\nIngenting er kopiert.", title::fileCopy);
     }
 
     if (go) {
         std::string failed;
         for (const std::string& name : copyList()) {
             w.pointer.set(PointerShape::Hourglass);
-            w.form.setText(*w.Text1, name);
-            w.form.setText(*w.Text2, path + separator + name);
-            if (!copyFile(w.sourceFolder / fromUtf8(w.Text1->text), fromUtf8(w.Text2->text)))
+            w.form.setText(*w.copying, name);
+            w.form.setText(*w.targetFolder, path + separator + name);
+            if (!copyFile(w.sourceFolder / fromUtf8(w.copying->text), fromUtf8(w.targetFolder->text)))
                 failed += "\r\n" + name;
         }
-        w.form.setText(*w.Text2, path);
+        w.form.setText(*w.targetFolder, path);
         w.pointer.set(PointerShape::Default);
-        if (!failed.empty()) w.boxes.warn("Disse filene ble ikke kopiert:" + failed, title);
+        if (!failed.empty()) w.boxes.warn("Disse filene ble ikke kopiert:" + failed, title::fileCopy);
         return;
     }
-    w.form.setText(*w.Text2, path);
+    w.form.setText(*w.targetFolder, path);
     w.pointer.set(PointerShape::Default);
 }
 

@@ -50,7 +50,9 @@ struct InstallerWindow {
     MessageBoxes& boxes;
     MousePointer& pointer;
     std::function<void()> onExit;
-    Control *Text1, *Text2;
+    // By their roles: the folder to install to, which also shows the file
+    // being written, and the hidden name of the file being copied.
+    Control *targetFolder = nullptr, *copying = nullptr;
 };
 
 void installFiles(InstallerWindow& w);

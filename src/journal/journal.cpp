@@ -3,6 +3,7 @@
 
 #include "common/codepage.h"
 #include "common/numbers.h"
+#include "common/titles.h"
 #include "journal/journal_snapshot.h"
 #include "mainwindow/main_window.h"
 
@@ -30,32 +31,14 @@ RecordNumber recordsIn(long long length)
 
 JournalResult countRecords(const Folder& folder, const std::string& name, bool create)
 {
-    File f = File::open(folder, name, File::Access::Read, false);
-    if (!f.isOpen() && f.status() == File::Status::NotFound) {
-        if (!create) return {File::Status::Ok, 0, 0};
-        f = File::open(folder, name, File::Access::ReadWrite, true);
-    }
-    if (!f.isOpen()) return {f.status(), 0, 0};
+    File f = create ? File::openOrCreate(folder, name) : File::open(folder, name, File::Access::Read, false);
+    if (!f.isOpen()) return {f.status() == File::Status::NotFound && !create ? File::Status::Ok : f.status(), 0, 0};
     long long length = f.size();
     if (length < 0) return {f.status(), 0, 0};
     const RecordNumber count = recordsIn(length);
     if (count > maxRecordNumber) return {File::Status::TooLarge, 0, 0};
     return {File::Status::Ok, count, 0};
 }
-
-namespace {
-
-// Puts back what a failed write took: the old bytes of what it had
-// overwritten (the blocks are the file's already, so this needs no room),
-// and the old length where it grew.
-void undoWrite(File& f, long long offset, const std::string& old, size_t done, long long length)
-{
-    const size_t back = std::min(done, old.size());
-    if (back > 0) f.writeAt(offset, old.data(), back);
-    if (f.size() > length) f.truncate(length);
-}
-
-} // namespace
 
 JournalResult writeRecords(const Folder& folder, const std::string& name, RecordNumber first,
                            const std::vector<std::string>& texts, const OverwriteWatch& watch, bool flush)
@@ -89,13 +72,9 @@ JournalResult writeRecords(const Folder& folder, const std::string& name, Record
         if (watch && got > 0) watch(f.id(), first, old);
     }
 
-    size_t done = 0;
-    if (!f.reserve(offset, static_cast<long long>(block.size())) ||
-        !f.writeAt(offset, block.data(), block.size(), done) || (flush && !f.flushToDisk())) {
-        const File::Status why = f.status();
-        undoWrite(f, offset, old, done, length);
-        return {why == File::Status::Ok ? File::Status::Failed : why, count, first};
-    }
+    if (!f.reserve(offset, static_cast<long long>(block.size())))
+        return {f.status() == File::Status::Ok ? File::Status::Failed : f.status(), count, first};
+    if (!f.writeOrRollBack(offset, block, old, flush)) return {f.status(), count, first};
     // The length after the write follows from it; no second look needed.
     const long long after = std::max(length, offset + static_cast<long long>(block.size()));
     return {File::Status::Ok, recordsIn(after), first};
@@ -118,12 +97,7 @@ JournalResult blankRecord(const Folder& folder, const std::string& name, RecordN
     if (got != held.size() || held != want) return {File::Status::Ok, count, 0};
     if (watch) watch(f.id(), record, held);
     const std::string blanks(recordLength, ' ');
-    size_t done = 0;
-    if (!f.writeAt(offset, blanks.data(), blanks.size(), done)) {
-        const File::Status why = f.status();
-        undoWrite(f, offset, held, done, length);
-        return {why == File::Status::Ok ? File::Status::Failed : why, count, 0};
-    }
+    if (!f.writeOrRollBack(offset, blanks, held)) return {f.status(), count, 0};
     return {File::Status::Ok, count, record};
 }
 
@@ -167,26 +141,28 @@ File::Status writeFileIndex(const Folder& folder, int index)
     return replaceFile(folder, "Fkonf.dat", std::to_string(index) + "\r\n");
 }
 
-std::string fileProblem(File::Status status)
+std::string badJournalName(const std::string& name)
 {
-    switch (status) {
-    case File::Status::Ok: return "";
-    case File::Status::BadName: return "Navnet er ikke et gyldig filnavn i programmets mappe.";
-    case File::Status::NotFound: return "Mappen finnes ikke.";
-    case File::Status::Denied: return "Filen eller mappen er skrivebeskyttet.";
-    case File::Status::IsFolder: return "Det finnes en mappe med dette navnet.";
-    case File::Status::NotRegular: return "Dette er ikke en vanlig fil, men en enhet, et rør eller en sokkel.";
-    case File::Status::NoSpace: return "Disken er full.";
-    case File::Status::TooLarge: return "Filen har flere poster enn programmet kan nummerere.";
-    case File::Status::Failed: break;
-    }
-    return "Filen kan ikke brukes.";
+    return "\"" + name + "\" kan ikke brukes som journalfil.\r\nSkriv bare et filnavn, uten mappe eller stasjon.";
 }
 
 void warnNotWritten(MainWindow& w, File::Status status, const std::string& undone)
 {
-    w.boxes.warn("Kan ikke skrive til journalfilen " + w.Combo1->text + ".\r\n" + fileProblem(status) + "\r\n" + undone,
-                 "Feil!");
+    const std::string& name = w.journalChooser->text;
+    const std::string problem = status == File::Status::BadName
+                                    ? badJournalName(name)
+                                    : "Kan ikke skrive til journalfilen " + name + ".\r\n" + fileProblem(status);
+    w.boxes.warn(problem + "\r\n" + undone, title::error);
+}
+
+void counterAfterPosting(MainWindow& w, const JournalResult& r)
+{
+    if (r.ok()) w.showCounter(r.first);
+}
+
+void counterAfterCount(MainWindow& w, const JournalResult& r)
+{
+    if (r.ok()) w.showCounter(r.count);
 }
 
 OverwriteWatch tapeWatch(MainWindow& w)
@@ -198,7 +174,7 @@ OverwriteWatch tapeWatch(MainWindow& w)
 
 JournalResult postRecords(MainWindow& w, RecordNumber first, const std::vector<std::string>& texts)
 {
-    JournalResult r = writeRecords(w.folder, w.Combo1->text, first, texts, tapeWatch(w));
+    JournalResult r = writeRecords(w.folder, w.journalChooser->text, first, texts, tapeWatch(w));
     if (!r.ok()) warnNotWritten(w, r.status, "Posteringen er ikke lagret.");
     return r;
 }

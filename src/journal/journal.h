@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The journal files: twelve files of 20-byte Windows-1252 records, one of
-// them selected (the name in Combo1) and receiving every posting; and
-// Fkonf.dat, which remembers the selection between runs.
+// them selected (the name in the journal chooser) and receiving every
+// posting; and Fkonf.dat, which remembers the selection between runs.
 //
 // The plain functions work on a folder and a file name and report what
 // went wrong; the window-level ones (postRecords, warnNotWritten) tell the
@@ -23,9 +23,10 @@ namespace valkalk {
 struct MainWindow;
 
 inline constexpr int recordLength = 20;
-// Record numbers, counts and the counter are 64 bits wide. Text2 holds the
-// counter as a number that is read as a double, which is exact up to
-// 2^53: a journal of more records than that is refused, never written.
+// Record numbers, counts and the counter are 64 bits wide. The posting
+// counter shows its number as text that is read as a double, which is
+// exact up to 2^53: a journal of more records than that is refused, never
+// written.
 using RecordNumber = std::int64_t;
 inline constexpr RecordNumber maxRecordNumber = RecordNumber(1) << 53;
 // The counter was 16 bits wide; numbers above this are only ever appended.
@@ -77,21 +78,27 @@ JournalResult emptyRecords(const Folder& folder, const std::string& name);
 int readFileIndex(const Folder& folder);
 File::Status writeFileIndex(const Folder& folder, int index);
 
-// Norwegian words for what went wrong with a file.
-std::string fileProblem(File::Status status);
-
 // Window level: writes into the selected journal and tells the user when
 // that fails (nothing is stored then: result not ok).
 JournalResult postRecords(MainWindow& w, RecordNumber first, const std::vector<std::string>& texts);
+// The counter's one rule: after a posting it shows the record the posting
+// began at; after the journal is counted, read back or emptied (and after
+// an entry's own posting), the records the journal holds. Either way the
+// next posting follows it. A failed write leaves the counter as it was.
+void counterAfterPosting(MainWindow& w, const JournalResult& r);
+void counterAfterCount(MainWindow& w, const JournalResult& r);
 // What a write into the selected journal tells the tape (see OverwriteWatch).
 OverwriteWatch tapeWatch(MainWindow& w);
+// What the user is told of a typed journal name that is no plain file
+// name, wherever it is used: quoted, so that an empty one reads right too.
+std::string badJournalName(const std::string& name);
 // Tells the user the selected journal could not be written, and what that
 // left undone.
 void warnNotWritten(MainWindow& w, File::Status status, const std::string& undone);
 
-// The journal commands: each acts on the file Combo1 names and leaves
-// Text2 showing its record count.
-void selectJournal(MainWindow& w); // a name chosen from Combo1's list
+// The journal commands: each acts on the file the journal chooser names
+// and leaves the posting counter showing its record count.
+void selectJournal(MainWindow& w); // a name chosen from the chooser's list
 void loadTape(MainWindow& w);      // the whole journal onto the tape
 void readAll(MainWindow& w);       // "lese alle"
 void reloadTape(MainWindow& w);    // double-click on the tape, once a run

@@ -10,9 +10,7 @@ namespace valkalk {
 std::shared_ptr<JournalSnapshot> JournalSnapshot::take(const Folder& folder, const std::string& name,
                                                        JournalResult& result)
 {
-    File f = File::open(folder, name, File::Access::Read, false);
-    if (!f.isOpen() && f.status() == File::Status::NotFound)
-        f = File::open(folder, name, File::Access::ReadWrite, true);
+    File f = File::openOrCreate(folder, name);
     if (!f.isOpen()) {
         result = {f.status(), 0, 0};
         return nullptr;

@@ -8,10 +8,15 @@ namespace valkalk {
 
 namespace {
 
-void keyOperator(MainWindow& w, int index)
+// The operator keys act only through an enabled button.
+bool operatorKey(MainWindow& w, int code)
 {
-    if (!w.Operator[static_cast<size_t>(index)]->enabled) return;
-    operatorPress(w, index, PressKind::Key);
+    for (const OperatorInfo& o : operators) {
+        if (code != o.key) continue;
+        if (w.operatorButton(o.op)->enabled) operatorPress(w, o.op, PressKind::Key);
+        return true;
+    }
+    return false;
 }
 
 // Rows 1 to 23 of the key table.
@@ -19,30 +24,27 @@ void unlockedKey(MainWindow& w, int code)
 {
     if (code >= vk::numpad0 && code <= vk::numpad0 + 9) {
         const int d = code - vk::numpad0;
-        w.form.setFocus(*w.Number[static_cast<size_t>(d)]);
+        w.form.setFocus(*w.digitButtons[static_cast<size_t>(d)]);
         digitPress(w, d);
         return;
     }
+    if (operatorKey(w, code)) return;
     switch (code) {
     case vk::decimal:
-        w.form.setFocus(*w.Desim);
+        w.form.setFocus(*w.pointButton);
         pointPress(w);
         break;
-    case vk::add: keyOperator(w, 0); break;
     case vk::control:
-        w.form.setFocus(*w.liksom);
+        w.form.setFocus(*w.equalsButton);
         keyEquals(w);
         break;
-    case vk::multiply: keyOperator(w, 2); break;
-    case vk::subtract: keyOperator(w, 1); break;
-    case vk::divide: keyOperator(w, 3); break;
     case vk::del: keyDeleteLast(w); break;
     case vk::back:
-        w.form.setFocus(*w.Percent);
+        w.form.setFocus(*w.percentButton);
         percentPress(w);
         break;
     case vk::insert:
-        if (w.Command7->enabled) w.form.setFocus(*w.Command7);
+        if (w.sumBackInButton->enabled) w.form.setFocus(*w.sumBackInButton);
         keySumBackIn(w);
         break;
     default: break; // Shift, Right, separator, Enter and the rest: nothing
@@ -55,9 +57,9 @@ void keyDispatch(MainWindow& w, int keyCode)
 {
     // The ten digit buttons are disabled together while a conversion
     // field has the focus; Number(0) stands for all of them.
-    if (w.Number[0]->enabled) unlockedKey(w, keyCode);
+    if (w.digitButtons[0]->enabled) unlockedKey(w, keyCode);
     if (keyCode == vk::home) {
-        w.form.setFocus(*w.Command22);
+        w.form.setFocus(*w.clsHomeButton);
         clearAll(w, false);
     }
 }

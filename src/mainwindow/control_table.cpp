@@ -2,18 +2,38 @@
 #include "mainwindow/control_table.h"
 
 #include "calculator/calculator_state.h"
+#include "converter/currencies.h"
 #include "mainwindow/main_window.h"
 
 namespace valkalk {
 
 namespace {
 
-ControlRow make(const char* name, ControlKind kind, const char* text, int l, int t, int w, int h)
+Role role(Control* MainWindow::*member)
+{
+    return [member](MainWindow& w) -> Control*& { return w.*member; };
+}
+
+template <std::size_t N>
+Role role(std::array<Control*, N> MainWindow::*array, std::size_t i)
+{
+    return [array, i](MainWindow& w) -> Control*& { return (w.*array)[i]; };
+}
+
+Role role(Currency c, Control* MainWindow::CurrencyControls::*part)
+{
+    return [c, part](MainWindow& w) -> Control*& { return w.currency[indexOf(c)].*part; };
+}
+
+const Role none {};
+
+ControlRow make(Role role, std::string name, ControlKind kind, std::string text, int l, int t, int w, int h)
 {
     ControlRow r;
-    r.control.name = name;
+    r.role = std::move(role);
+    r.control.name = std::move(name);
     r.control.kind = kind;
-    r.control.text = text;
+    r.control.text = std::move(text);
     r.control.left = l;
     r.control.top = t;
     r.control.width = w;
@@ -23,21 +43,21 @@ ControlRow make(const char* name, ControlKind kind, const char* text, int l, int
     return r;
 }
 
-ControlRow button(const char* name, const char* caption, int l, int t, int w, int h, Handler click = {})
+ControlRow button(Role role, std::string name, std::string caption, int l, int t, int w, int h, Handler click = {})
 {
-    ControlRow r = make(name, ControlKind::Button, caption, l, t, w, h);
+    ControlRow r = make(std::move(role), std::move(name), ControlKind::Button, std::move(caption), l, t, w, h);
     r.click = std::move(click);
     return r;
 }
 
-ControlRow label(const char* name, const char* caption, int l, int t, int w, int h)
+ControlRow label(Role role, std::string name, std::string caption, int l, int t, int w, int h)
 {
-    return make(name, ControlKind::Label, caption, l, t, w, h);
+    return make(std::move(role), std::move(name), ControlKind::Label, std::move(caption), l, t, w, h);
 }
 
-ControlRow field(const char* name, const char* text, int l, int t, int w, int h)
+ControlRow field(Role role, std::string name, std::string text, int l, int t, int w, int h)
 {
-    return make(name, ControlKind::TextField, text, l, t, w, h);
+    return make(std::move(role), std::move(name), ControlKind::TextField, std::move(text), l, t, w, h);
 }
 
 ControlRow& font(ControlRow& r, const char* family, double points, bool bold = false, bool italic = false)
@@ -54,9 +74,9 @@ ControlRow& colour(ControlRow& r, std::optional<Rgb> back, std::optional<Rgb> fo
 }
 
 // The display rows and the result row share one look.
-ControlRow displayRow(const char* name, int l, int t, int w, int h)
+ControlRow displayRow(Role role, std::string name, int l, int t, int w, int h)
 {
-    ControlRow r = label(name, "0", l, t, w, h);
+    ControlRow r = label(std::move(role), std::move(name), "0", l, t, w, h);
     r.control.windowColours = true;
     r.control.border = true;
     r.control.align = Align::Right;
@@ -64,6 +84,60 @@ ControlRow displayRow(const char* name, int l, int t, int w, int h)
     font(r, "Arial", 12, true);
     return r;
 }
+
+// A yellow field for a rate, or the grey one for the free currency's name.
+ControlRow& rateLook(ControlRow& r, const std::string& spoken)
+{
+    colour(r, colours::yellow);
+    r.control.accessibleName = "Kurs " + spoken;
+    r.control.numericField = true;
+    return r;
+}
+
+ControlRow freeNameField(Role role, std::string name, int l, int t)
+{
+    ControlRow r = field(std::move(role), std::move(name), "", l, t, 495, 285);
+    colour(r, colours::grey);
+    r.control.accessibleName = "Navn på valgfri valuta";
+    return r;
+}
+
+// The rate side, top to bottom: field and label of each currency but the
+// US dollar (apart, top right) and the free one (its name field instead).
+struct RateRow {
+    Currency currency;
+    const char *field, *label;
+    int top, labelWidth;
+};
+const RateRow rateRows[] = {
+    {Currency::Nkr, "Text13", "Label21", 240, 435}, {Currency::Dkk, "Text7", "Label12", 600, 375},
+    {Currency::Sek, "Text8", "Label13", 960, 495},  {Currency::Eur, "Text9", "Label14", 1320, 435},
+    {Currency::Chf, "Text11", "Label17", 1680, 375},
+};
+
+// The conversion side, one row a currency in the table's order: the
+// amount field, its transfer button, the country's and the currency's
+// labels (the free currency has its name field instead).
+struct AmountRow {
+    Currency currency;
+    const char* field;
+    int top;
+    const char* transfer;
+    int transferTop, transferHeight;
+    const char *nameLabel, *nameText;
+    int nameTop, nameWidth;
+    const char* codeLabel;
+    int codeLeft, codeTop, codeWidth;
+};
+const AmountRow amountRows[] = {
+    {Currency::Nkr, "Text5", 2700, "Command13", 2730, 225, "Label8", "Norsk", 2760, 495, "Label9", 2280, 2700, 435},
+    {Currency::Dkk, "Text1", 3030, "Command3", 3090, 225, "Label1", "Dansk", 3120, 495, "Label5", 2280, 3060, 435},
+    {Currency::Sek, "Text3", 3420, "Command8", 3420, 225, "Label3", "Svensk", 3420, 615, "Label6", 2280, 3420, 375},
+    {Currency::Eur, "Text4", 3780, "Command9", 3810, 225, "Label4", "Euro", 3780, 375, "Label7", 2280, 3780, 375},
+    {Currency::Chf, "Text6", 4140, "Command14", 4170, 225, "Label15", "Swiss", 4140, 495, "Label18", 2280, 4170, 435},
+    {Currency::Usd, "Text10", 4500, "Command15", 4500, 225, "Label16", "USA", 4500, 495, "Label19", 2310, 4500, 375},
+    {Currency::Free, "Text14", 4860, "Command21", 4860, 255, nullptr, nullptr, 0, 0, nullptr, 0, 0, 0},
+};
 
 } // namespace
 
@@ -75,54 +149,49 @@ std::vector<ControlRow> mainControlTable()
     // Calculator keypad.
     const int numLeft[3] = {6450, 6870, 7290};
     const int numTop[3] = {2745, 2325, 1905}; // rows of 1-3, 4-6, 7-9
-    for (int d = 1; d <= 9; ++d) {
-        std::string name = "Number(" + std::to_string(d) + ")";
-        ControlRow r = button("", "", numLeft[(d - 1) % 3], numTop[(d - 1) / 3], 435, 435,
-                              [d](MainWindow& w) { digitPress(w, d); });
-        r.control.name = name;
-        r.control.text = std::to_string(d);
-        add(std::move(r));
+    for (int d = 1; d <= 9; ++d)
+        add(button(role(&MainWindow::digitButtons, static_cast<size_t>(d)), "Number(" + std::to_string(d) + ")",
+                   std::to_string(d), numLeft[(d - 1) % 3], numTop[(d - 1) / 3], 435, 435,
+                   [d](MainWindow& w) { digitPress(w, d); }));
+    add(button(role(&MainWindow::digitButtons, 0), "Number(0)", "0", 6450, 3165, 855, 630,
+               [](MainWindow& w) { digitPress(w, 0); }));
+    font(add(button(role(&MainWindow::pointButton), "Desim", ".", 7290, 3180, 435, 615, pointPress)), "MS Sans Serif", 13.5);
+    add(button(role(&MainWindow::equalsButton), "liksom", "= (Ctrl)", 7710, 3180, 750, 615, equalsPress));
+    add(button(role(&MainWindow::percentButton), "Percent", " %   (<--)", 8445, 3180, 435, 615, percentPress));
+    add(button(role(&MainWindow::cancelButton), "Cancel", "C", 8025, 1905, 855, 435, clearEntry));
+    const int opLeft[4] = {8025, 8445, 8025, 8445}, opTop[4] = {2325, 2325, 2745, 2745};
+    for (const OperatorInfo& o : operators) {
+        const size_t i = buttonIndex(o.op);
+        ControlRow& r = add(button(role(&MainWindow::operatorButtons, i), "Operator(" + std::to_string(i) + ")", o.caption,
+                                   opLeft[i], opTop[i], 435, 435, [op = o.op](MainWindow& w) { operatorPress(w, op); }));
+        if (o.op == Operator::Minus) font(r, "MS Sans Serif", 12);
     }
-    add(button("Number(0)", "0", 6450, 3165, 855, 630, [](MainWindow& w) { digitPress(w, 0); }));
-    font(add(button("Desim", ".", 7290, 3180, 435, 615, [](MainWindow& w) { pointPress(w); })), "MS Sans Serif", 13.5);
-    add(button("liksom", "= (Ctrl)", 7710, 3180, 750, 615, [](MainWindow& w) { equalsPress(w); }));
-    add(button("Percent", " %   (<--)", 8445, 3180, 435, 615, [](MainWindow& w) { percentPress(w); }));
-    add(button("Cancel", "C", 8025, 1905, 855, 435, [](MainWindow& w) { clearEntry(w); }));
-    add(button("Operator(0)", "+", 8025, 2325, 435, 435, [](MainWindow& w) { operatorPress(w, 0); }));
-    font(add(button("Operator(1)", "-", 8445, 2325, 435, 435, [](MainWindow& w) { operatorPress(w, 1); })),
-         "MS Sans Serif", 12);
-    add(button("Operator(2)", "x", 8025, 2745, 435, 435, [](MainWindow& w) { operatorPress(w, 2); }));
-    add(button("Operator(3)", "/", 8445, 2745, 435, 435, [](MainWindow& w) { operatorPress(w, 3); }));
 
     // Display.
     {
-        ControlRow& r = add(label("Label23", "Display", 3270, 660, 1560, 270));
+        ControlRow& r = add(label(none, "Label23", "Display", 3270, 660, 1560, 270));
         r.control.align = Align::Center;
         colour(r, std::nullopt, colours::darkBlue);
         font(r, "Times New Roman", 11.25, true, true);
     }
     {
-        ControlRow& r = add(make("List1", ControlKind::ListBox, "", 3120, 960, 1800, 5640));
+        ControlRow& r = add(make(role(&MainWindow::tape), "List1", ControlKind::ListBox, "", 3120, 960, 1800, 5640));
         font(r, "Arial", 11.25);
         r.control.accessibleName = "Strimmel";
     }
     const int rowTop[7] = {1515, 1830, 2145, 2460, 2775, 3090, 3405};
-    for (int i = 0; i < 7; ++i) {
-        std::string name = "T" + std::to_string(i + 1);
-        ControlRow r = displayRow("", 4965, rowTop[i], 1380, 330);
-        r.control.name = name;
-        r.control.accessibleName = "Display rad " + std::to_string(i + 1);
-        add(std::move(r));
-    }
-    add(displayRow("T10", 4920, 4080, 2535, 330)).control.accessibleName = "Resultat";
+    for (size_t i = 1; i <= 7; ++i)
+        add(displayRow(role(&MainWindow::displayRows, i), "T" + std::to_string(i), 4965, rowTop[i - 1], 1380, 330))
+            .control.accessibleName = "Display rad " + std::to_string(i);
+    add(displayRow(role(&MainWindow::resultRow), "T10", 4920, 4080, 2535, 330)).control.accessibleName = "Resultat";
     {
-        ControlRow& r = add(label("Label2", "Videre vises i display!", 5040, 3780, 1770, 225));
+        ControlRow& r = add(label(role(&MainWindow::overflowNote), "Label2", "Videre vises i display!", 5040, 3780, 1770, 225));
         colour(r, std::nullopt, colours::darkBlue);
         font(r, "MS Sans Serif", 8.25, false, true);
         r.control.visible = false;
     }
     {
-        ControlRow& r = add(label("Lese", "0", 7080, 3840, 1320, 225));
+        ControlRow& r = add(label(role(&MainWindow::entry), "Lese", "0", 7080, 3840, 1320, 225));
         r.control.visible = false;
         r.control.windowColours = true;
         r.control.border = true;
@@ -130,115 +199,85 @@ std::vector<ControlRow> mainControlTable()
     }
 
     // Calculator commands.
-    add(button("Command2", "Slette  siste (Del)", 4965, 885, 1410, 330, [](MainWindow& w) { deleteLast(w); }));
-    add(button("Command7", "Sum inn igjen (Ins)", 4965, 1200, 1410, 330, [](MainWindow& w) { sumBackIn(w); }));
-    add(button("Command22", "Cls (Home)", 5100, 4560, 1215, 495, [](MainWindow& w) { clearAll(w, true); }));
-    add(button("Command5", "Avslutte", 7770, 4560, 1080, 495, [](MainWindow& w) { exitProgram(w); }));
+    add(button(role(&MainWindow::deleteLastButton), "Command2", "Slette  siste (Del)", 4965, 885, 1410, 330, deleteLast));
+    add(button(role(&MainWindow::sumBackInButton), "Command7", "Sum inn igjen (Ins)", 4965, 1200, 1410, 330, sumBackIn));
+    add(button(role(&MainWindow::clsHomeButton), "Command22", "Cls (Home)", 5100, 4560, 1215, 495,
+               [](MainWindow& w) { clearAll(w, true); }));
+    add(button(role(&MainWindow::exitButton), "Command5", "Avslutte", 7770, 4560, 1080, 495, exitProgram));
 
     // Journal.
     {
-        Control& c = add(make("Combo1", ControlKind::ComboBox, "Combo1", 7800, 960, 1065, 315)).control;
+        Control& c = add(make(role(&MainWindow::journalChooser), "Combo1", ControlKind::ComboBox, "Combo1", 7800, 960, 1065, 315)).control;
         c.accessibleName = "Journalfil";
         c.singleLine = true; // a name as long as "syvende.dad" is drawn a little smaller
     }
     {
-        Control& c = add(field("Text2", "1", 7320, 960, 360, 285)).control;
+        Control& c = add(field(role(&MainWindow::postingCounter), "Text2", "1", 7320, 960, 360, 285)).control;
         c.accessibleName = "Antall posteringer";
         c.singleLine = true; // a counter of four or five digits is drawn smaller, never cut
     }
-    add(button("Command10", "lese alle", 7320, 1380, 900, 375));
-    add(button("Command11", "Slette", 6450, 1380, 885, 375));
-    add(button("Command12", "Dt/kl.", 8190, 540, 645, 330));
+    add(button(role(&MainWindow::readAllButton), "Command10", "lese alle", 7320, 1380, 900, 375));
+    add(button(role(&MainWindow::emptyJournalButton), "Command11", "Slette", 6450, 1380, 885, 375));
+    add(button(role(&MainWindow::stampButton), "Command12", "Dt/kl.", 8190, 540, 645, 330));
 
     // Help and notices.
-    add(button("Command6", "Hjelp", 7200, 540, 540, 330));
-    add(button("Command4", "Info", 7740, 540, 435, 330));
-    add(button("Command20", "Tips og veiledning", 4950, 510, 1440, 315));
-    add(button("Command18", "Hjelp", 8220, 1380, 615, 375));
-    add(button("Command19", "Hjelp", 180, 1380, 615, 255));
-    add(button("Command17", "Hjelp", 1500, 2400, 615, 255));
-    add(button("Command23", "Finne kurser", 120, 1875, 735, 555));
-    for (auto [name, top, acc] : {std::tuple {"Text18", -30, "Øvre merknadslinje"},
-                                  std::tuple {"Text19", 210, "Nedre merknadslinje"}}) {
-        ControlRow& r = add(field(name, "", 4740, top, 4695, 240));
+    add(button(role(&MainWindow::calculatorHelpButton), "Command6", "Hjelp", 7200, 540, 540, 330));
+    add(button(role(&MainWindow::infoButton), "Command4", "Info", 7740, 540, 435, 330));
+    add(button(role(&MainWindow::tipsButton), "Command20", "Tips og veiledning", 4950, 510, 1440, 315));
+    add(button(role(&MainWindow::journalHelpButton), "Command18", "Hjelp", 8220, 1380, 615, 375));
+    add(button(role(&MainWindow::rateHelpButton), "Command19", "Hjelp", 180, 1380, 615, 255));
+    add(button(role(&MainWindow::converterHelpButton), "Command17", "Hjelp", 1500, 2400, 615, 255));
+    add(button(role(&MainWindow::findRatesButton), "Command23", "Finne kurser", 120, 1875, 735, 555));
+    for (auto [notice, name, top, spoken] : {std::tuple {&MainWindow::upperNotice, "Text18", -30, "Øvre merknadslinje"},
+                                             std::tuple {&MainWindow::lowerNotice, "Text19", 210, "Nedre merknadslinje"}}) {
+        ControlRow& r = add(field(role(notice), name, "", 4740, top, 4695, 240));
         r.control.border = false;
         colour(r, colours::grey);
-        r.control.accessibleName = acc;
+        r.control.accessibleName = spoken;
     }
 
     // Converter, rate side.
-    add(label("Label10", "En-1- US Dollar er:", 960, 0, 1455, 195));
+    add(label(none, "Label10", "En-1- US Dollar er:", 960, 0, 1455, 195));
     {
-        ControlRow& r = add(label("Label11", "Dagens kurs er:", 60, 300, 795, 495));
+        ControlRow& r = add(label(role(&MainWindow::ratesHeading), "Label11", "Dagens kurs er:", 60, 300, 795, 495));
         colour(r, std::nullopt, colours::darkBlue);
         font(r, "Times New Roman", 11.25, true, true);
     }
     {
-        ControlRow& r = add(field("Text12", "1", 3150, 30, 885, 285));
+        // The US dollar's rate is always 1: the user cannot edit it.
+        ControlRow& r = add(field(role(Currency::Usd, &MainWindow::CurrencyControls::rate), "Text12", "1", 3150, 30, 885, 285));
         colour(r, colours::yellow);
         r.control.enabled = false;
-        r.control.accessibleName = "Kurs USD";
+        r.control.accessibleName = std::string("Kurs ") + infoOf(Currency::Usd).label;
     }
-    add(label("Label20", "USD", 4110, 60, 375, 255));
-    add(label("Label22", "Basiskurs = USD", 3180, 360, 1335, 195));
-    struct RateRow { const char *field, *label, *code; int top, labelWidth; };
-    const RateRow rates[] = {
-        {"Text13", "Label21", "NKR", 240, 435}, {"Text7", "Label12", "DKK", 600, 375},
-        {"Text8", "Label13", "SEK", 960, 495},  {"Text9", "Label14", "EUR", 1320, 435},
-        {"Text11", "Label17", "CHF", 1680, 375},
-    };
-    for (const RateRow& rr : rates) {
-        ControlRow& r = add(field(rr.field, "0", 960, rr.top, 1335, 285));
-        colour(r, colours::yellow);
-        r.control.numericField = true;
-        r.control.accessibleName = std::string("Kurs ") + rr.code;
-        add(label(rr.label, rr.code, 2340, rr.top, rr.labelWidth, 255));
+    add(label(none, "Label20", infoOf(Currency::Usd).label, 4110, 60, 375, 255));
+    add(label(none, "Label22", "Basiskurs = USD", 3180, 360, 1335, 195));
+    for (const RateRow& rr : rateRows) {
+        const char* code = infoOf(rr.currency).label;
+        rateLook(add(field(role(rr.currency, &MainWindow::CurrencyControls::rate), rr.field, "0", 960, rr.top, 1335, 285)), code);
+        add(label(none, rr.label, code, 2340, rr.top, rr.labelWidth, 255));
     }
-    {
-        ControlRow& r = add(field("Text15", "0", 960, 2040, 1335, 285));
-        colour(r, colours::yellow);
-        r.control.numericField = true;
-        r.control.accessibleName = "Kurs valgfri valuta";
-        ControlRow& n = add(field("Text16", "", 2340, 2040, 495, 285));
-        colour(n, colours::grey);
-        n.control.accessibleName = "Navn på valgfri valuta";
-    }
-    add(button("Command16", "Lagre", 180, 1140, 615, 255));
+    rateLook(add(field(role(Currency::Free, &MainWindow::CurrencyControls::rate), "Text15", "0", 960, 2040, 1335, 285)),
+             infoOf(Currency::Free).label);
+    add(freeNameField(role(&MainWindow::freeName), "Text16", 2340, 2040));
+    add(button(role(&MainWindow::saveRatesButton), "Command16", "Lagre", 180, 1140, 615, 255));
 
     // Converter, conversion side.
-    struct ConvRow {
-        const char *field; int top;
-        const char *nameLabel, *nameText; int nameTop, nameWidth;
-        const char *codeLabel, *codeText; int codeLeft, codeTop, codeWidth;
-        const char *transfer; int transferTop, transferHeight;
-    };
-    const ConvRow convs[] = {
-        {"Text5", 2700, "Label8", "Norsk", 2760, 495, "Label9", "NKR", 2280, 2700, 435, "Command13", 2730, 225},
-        {"Text1", 3030, "Label1", "Dansk", 3120, 495, "Label5", "DKK", 2280, 3060, 435, "Command3", 3090, 225},
-        {"Text3", 3420, "Label3", "Svensk", 3420, 615, "Label6", "SEK", 2280, 3420, 375, "Command8", 3420, 225},
-        {"Text4", 3780, "Label4", "Euro", 3780, 375, "Label7", "EUR", 2280, 3780, 375, "Command9", 3810, 225},
-        {"Text6", 4140, "Label15", "Swiss", 4140, 495, "Label18", "CHF", 2280, 4170, 435, "Command14", 4170, 225},
-        {"Text10", 4500, "Label16", "USA", 4500, 495, "Label19", "USD", 2310, 4500, 375, "Command15", 4500, 225},
-        {"Text14", 4860, nullptr, nullptr, 0, 0, nullptr, nullptr, 0, 0, 0, "Command21", 4860, 255},
-    };
-    for (const ConvRow& cr : convs) {
-        std::string code = cr.codeText ? cr.codeText : "valgfri valuta";
-        Control& amount = add(field(cr.field, "", 960, cr.top, 1095, 285)).control;
-        amount.accessibleName = "Beløp " + code;
+    for (const AmountRow& ar : amountRows) {
+        const std::string spoken = infoOf(ar.currency).label;
+        Control& amount = add(field(role(ar.currency, &MainWindow::CurrencyControls::amount), ar.field, "", 960, ar.top, 1095, 285)).control;
+        amount.accessibleName = "Beløp " + spoken;
         amount.numericField = true;
-        ControlRow& t = add(button(cr.transfer, "", 2040, cr.transferTop, 195, cr.transferHeight));
-        t.control.accessibleName = "Overfør summen til " + code;
-        if (cr.nameLabel) {
-            add(label(cr.nameLabel, cr.nameText, 360, cr.nameTop, cr.nameWidth, 255));
-            add(label(cr.codeLabel, cr.codeText, cr.codeLeft, cr.codeTop, cr.codeWidth, 255));
+        add(button(role(ar.currency, &MainWindow::CurrencyControls::transfer), ar.transfer, "", 2040, ar.transferTop, 195,
+                   ar.transferHeight))
+            .control.accessibleName = "Overfør summen til " + spoken;
+        if (ar.nameLabel) {
+            add(label(none, ar.nameLabel, ar.nameText, 360, ar.nameTop, ar.nameWidth, 255));
+            add(label(none, ar.codeLabel, spoken, ar.codeLeft, ar.codeTop, ar.codeWidth, 255));
         }
     }
-    {
-        ControlRow& r = add(field("Text17", "", 2280, 4860, 495, 285));
-        colour(r, colours::grey);
-        r.control.accessibleName = "Navn på valgfri valuta";
-    }
-    add(button("Command1", "Cls", 960, 2400, 555, 255, [](MainWindow& w) { clearAll(w, false); }));
+    add(freeNameField(role(&MainWindow::freeNameMirror), "Text17", 2280, 4860));
+    add(button(role(&MainWindow::clsButton), "Command1", "Cls", 960, 2400, 555, 255, [](MainWindow& w) { clearAll(w, false); }));
 
     return rows;
 }

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window's controls as data: one row per control with its kind,
-// caption, place and size in twips, look and handlers.
+// The main window's controls as data: one row per control with its role,
+// its form name, kind, caption, place and size in twips, look and click.
+// This is where the form's names (Text13, Command7, ...) meet the roles
+// the operations know the controls by (rate(Currency::Nkr),
+// sumBackInButton, ...); nowhere else names a control by its form name.
 #pragma once
 
 #include "forms/control.h"
@@ -14,10 +17,15 @@ namespace valkalk {
 struct MainWindow;
 using Handler = std::function<void(MainWindow&)>;
 
+// The member of MainWindow that holds a row's control once it is built;
+// empty for a control no operation touches (most labels).
+using Role = std::function<Control*&(MainWindow&)>;
+
 // The calculator's buttons carry their click here; the converter, journal
 // and help bind their own handlers (bindConverter, bindJournal, bindHelp).
 struct ControlRow {
-    Control control; // name, kind, caption, place, size, look
+    Role role;
+    Control control; // form name, kind, caption, place, size, look
     Handler click;
 };
 

@@ -10,6 +10,7 @@
 #include "common/file_io.h"
 #include "common/services.h"
 #include "common/web_client.h"
+#include "converter/currencies.h"
 #include "forms/form.h"
 #include "tape/tape_output.h"
 
@@ -46,17 +47,38 @@ struct MainWindow {
     Progress* progress = nullptr; // set by whoever shows the window
     bool fetchingRates = false; // a fetch of today's rates is under way
 
-    // The controls the operations touch, by their names.
-    Control *Lese, *List1, *T10, *Text2, *Combo1, *Label2;
-    std::array<Control*, 8> T {}; // T[1]..T[7]
-    std::array<Control*, 10> Number {};
-    std::array<Control*, 4> Operator {};
-    Control *Desim, *liksom, *Percent, *Cancel;
-    Control *Command1, *Command2, *Command5, *Command7, *Command22;
-    Control *Text18, *Text19;
-    // Rate fields, name fields and conversion fields of the converter.
-    Control *Text7, *Text8, *Text9, *Text11, *Text12, *Text13, *Text15, *Text16, *Text17;
-    Control *Text1, *Text3, *Text4, *Text5, *Text6, *Text10, *Text14;
+    // The controls the operations touch, by their roles. The control table
+    // (control_table.cpp) gives each its form name, place and caption.
+    // The calculator.
+    Control* entry = nullptr;            // the entry buffer: a hidden label
+    Control* tape = nullptr;             // the paper tape
+    std::array<Control*, 8> displayRows {}; // [1]..[7]
+    Control* resultRow = nullptr;
+    Control* overflowNote = nullptr;     // shown once entries go past row 7
+    std::array<Control*, 10> digitButtons {};
+    std::array<Control*, operators.size()> operatorButtons {};
+    Control* operatorButton(Operator op) const { return operatorButtons[buttonIndex(op)]; }
+    Control *pointButton = nullptr, *equalsButton = nullptr, *percentButton = nullptr, *cancelButton = nullptr;
+    Control *clsButton = nullptr, *clsHomeButton = nullptr, *deleteLastButton = nullptr, *sumBackInButton = nullptr;
+    Control* exitButton = nullptr;
+    // The journal.
+    Control *journalChooser = nullptr, *postingCounter = nullptr;
+    Control *readAllButton = nullptr, *emptyJournalButton = nullptr, *stampButton = nullptr;
+    // Help and the notice lines.
+    Control *calculatorHelpButton = nullptr, *journalHelpButton = nullptr, *rateHelpButton = nullptr;
+    Control *converterHelpButton = nullptr, *tipsButton = nullptr, *infoButton = nullptr, *findRatesButton = nullptr;
+    Control *upperNotice = nullptr, *lowerNotice = nullptr;
+    // The converter: each currency's fields and button, the free
+    // currency's name (beside its rate, mirrored beside its amount).
+    struct CurrencyControls {
+        Control *rate = nullptr, *amount = nullptr, *transfer = nullptr;
+    };
+    std::array<CurrencyControls, currencies.size()> currency {};
+    Control* rate(Currency c) const { return currency[indexOf(c)].rate; }
+    Control* amount(Currency c) const { return currency[indexOf(c)].amount; }
+    Control* transfer(Currency c) const { return currency[indexOf(c)].transfer; }
+    Control *freeName = nullptr, *freeNameMirror = nullptr;
+    Control *ratesHeading = nullptr, *saveRatesButton = nullptr;
 
     // The records the tape shows since the last read-back, while it does.
     std::weak_ptr<JournalSnapshot> tapeSnapshot;
@@ -65,9 +87,14 @@ struct MainWindow {
     void set(Control* c, std::string text) { form.setText(*c, std::move(text)); }
     void enable(Control* c, bool on) { form.setEnabled(*c, on); }
     // The tape's lines are read through these two alone.
-    std::int64_t tapeCount() const { return List1->lines.count(); }
-    std::string tapeLine(std::int64_t i) const { return List1->lines.line(i); }
-    void addTapeLine(std::string line) { form.addItem(*List1, std::move(line)); }
+    std::int64_t tapeCount() const { return tape->lines.count(); }
+    std::string tapeLine(std::int64_t i) const { return tape->lines.line(i); }
+    void addTapeLine(std::string line) { form.addItem(*tape, std::move(line)); }
+    // The posting counter holds a record number, which the user may also
+    // type: what a posting or a count last left there (see
+    // counterAfterPosting). The next posting goes to the number after it.
+    std::int64_t counter() const; // its number, 0 when its text holds none
+    void showCounter(std::int64_t record) { set(postingCounter, std::to_string(record)); }
 };
 
 // Builds the window from its control table and binds every handler.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/single_window.h"
 
+#include "common/titles.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QLocalServer>
@@ -68,7 +70,7 @@ std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, Mess
         // The holder may be in its start-up, not yet listening.
         QThread::msleep(static_cast<unsigned long>(qMin(50, msLeft(deadline))));
     }
-    boxes.warn("Kalkulatoren kjører allerede i denne mappen:\r\n" + shownPath(folder), "Valutakalkulator");
+    boxes.warn("Kalkulatoren kjører allerede i denne mappen:\r\n" + shownPath(folder), title::program);
     return std::nullopt;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/tape_paper.h"
 
+#include "common/titles.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -216,7 +218,7 @@ SaveTarget QtTapeOutput::askForTarget(QWidget* parent, const QString& name)
 bool QtTapeOutput::askForPrinter(QPrinter& printer, QWidget* parent)
 {
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("Skriv ut strimmelen"));
+    dialog.setWindowTitle(QString::fromUtf8(title::printTape));
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -240,7 +242,7 @@ TapeResult QtTapeOutput::print(const TapeDocument& doc)
     const QPageRanges ranges = printer.pageRanges();
     RollPages pages(doc, painter, [&](int page) { return !someRange || ranges.contains(page); });
     const bool whole = runSteps(pages, nullptr, doc.lineCount, linesAtOnce, parent_,
-                                QStringLiteral("Skriv ut strimmelen"), QStringLiteral("Skriver ut strimmelen …"));
+                                QString::fromUtf8(title::printTape), QStringLiteral("Skriver ut strimmelen …"));
     // Qt's print engines cannot take back a job begun: a stopped print
     // sends the pages drawn so far, and a print to a file is removed.
     if (!whole) printer.abort();
@@ -266,7 +268,7 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
         r.outcome = TapeOutcome::NotOpened;
         return r;
     }
-    const QString title = QStringLiteral("Lagre strimmelen"), label = QStringLiteral("Lagrer strimmelen …");
+    const QString title = QString::fromUtf8(title::saveTape), label = QStringLiteral("Lagrer strimmelen …");
     bool whole = false;
     if (target.format == TapeFormat::Text) {
         TextLines lines(doc, file);

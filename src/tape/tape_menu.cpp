@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tape/tape_menu.h"
 
+#include "common/titles.h"
 #include "mainwindow/main_window.h"
 
 #include <cstdio>
@@ -48,7 +49,7 @@ void copyText(MainWindow& w, const std::string& text)
 TapeDocument tapeDocument(MainWindow& w)
 {
     const LocalTime t = w.clock.now();
-    const std::string& journal = w.Combo1->text;
+    const std::string& journal = w.journalChooser->text;
     TapeDocument d;
     d.title = "Strimmel fra " + journal;
     d.heading = {"Journal: " + journal, "Dato: " + twoDigits(t.day) + "." + twoDigits(t.month) + "." + fourDigits(t.year) +
@@ -89,7 +90,7 @@ void printTape(MainWindow& w)
     // Printed to a file (the print dialog offers PDF), or to a printer.
     w.boxes.warn(r.where.empty() ? "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."
                                  : "Strimmelen ble ikke skrevet ut til " + r.where + ".\r\nFilen kunne ikke skrives.",
-                 "Skriv ut strimmelen");
+                 title::printTape);
 }
 
 void saveTape(MainWindow& w)
@@ -105,18 +106,18 @@ void saveTape(MainWindow& w)
     case TapeOutcome::NotPrinted: why = "Disken er full, eller skrivingen ble avbrutt."; break;
     }
     w.boxes.warn("Kan ikke lagre strimmelen i " + r.where + ".\r\n" + why + "\r\nIngen fil er laget eller endret.",
-                 "Lagre strimmelen");
+                 title::saveTape);
 }
 
 void bindTapeMenu(MainWindow& w)
 {
-    w.List1->contextActions = {
+    w.tape->contextActions = {
         {copyLineCaption, [&w](std::int64_t line) { copyTapeLine(w, line); }, true},
         {copyTapeCaption, [&w](std::int64_t) { copyTape(w, maxCopiedBytes); }},
         {printTapeCaption, [&w](std::int64_t) { printTape(w); }},
         {saveTapeCaption, [&w](std::int64_t) { saveTape(w); }},
     };
-    for (Control* row : {w.T[1], w.T[2], w.T[3], w.T[4], w.T[5], w.T[6], w.T[7], w.T10})
+    for (Control* row : {w.displayRows[1], w.displayRows[2], w.displayRows[3], w.displayRows[4], w.displayRows[5], w.displayRows[6], w.displayRows[7], w.resultRow})
         row->contextActions = {{copyRowCaption, [&w, row](std::int64_t) { copyText(w, row->text); }}};
 }
 

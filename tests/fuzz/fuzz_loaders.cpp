@@ -71,13 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Noon clock;
     auto w = valkalk::makeMainWindow(folder(), boxes, clock);
     valkalk::startUp(*w);
-    require(w->Combo1->text == valkalk::journalNames()[static_cast<size_t>(index)]);
-    require(w->Text13->text.size() <= 30 && w->Text16->text == w->Text17->text); // 10 characters, UTF-8
-    w->form.click(*w->Number[7]);
-    w->form.click(*w->Operator[0]);
+    require(w->journalChooser->text == valkalk::journalNames()[static_cast<size_t>(index)]);
+    require(w->rate(valkalk::Currency::Nkr)->text.size() <= 30 && w->freeName->text == w->freeNameMirror->text); // 10 characters, UTF-8
+    w->form.click(*w->digitButtons[7]);
+    w->form.click(*w->operatorButtons[0]);
     w->form.click(w->form.get("Command10"));
-    const valkalk::JournalResult count = valkalk::countRecords(folder(), w->Combo1->text);
-    require(count.ok() && w->List1->lines.count() == count.count);
-    require(w->Text2->text == std::to_string(count.count));
+    const valkalk::JournalResult count = valkalk::countRecords(folder(), w->journalChooser->text);
+    require(count.ok() && w->tape->lines.count() == count.count);
+    require(w->postingCounter->text == std::to_string(count.count));
     return 0;
 }

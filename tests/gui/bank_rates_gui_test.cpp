@@ -222,11 +222,11 @@ private slots:
 
         // The focus in a rate field: a focus move would ask the save question.
         QTest::mouseClick(window, Qt::LeftButton, {}, at("Text13"));
-        QCOMPARE(f.w->form.focused(), f.w->Text13);
+        QCOMPARE(f.w->form.focused(), f.w->rate(Currency::Nkr));
         QTest::mouseClick(window, Qt::RightButton, {}, at("Text7"));
         QMenu* menu = nullptr;
         QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
-        QCOMPARE(f.w->form.focused(), f.w->Text13);
+        QCOMPARE(f.w->form.focused(), f.w->rate(Currency::Nkr));
         QVERIFY(ja.seen.isEmpty());
         const QList<QAction*> entries = menu->actions();
         QVERIFY(entries.size() > 3); // the field's own entries first
@@ -238,7 +238,7 @@ private slots:
         QTRY_COMPARE(f.server.targets.size(), 1);
         QVERIFY(QApplication::overrideCursor());
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
-        auto* upper = static_cast<QLineEdit*>(view.widgetFor(*f.w->Text18));
+        auto* upper = static_cast<QLineEdit*>(view.widgetFor(*f.w->upperNotice));
         QCOMPARE(upper->text(), QString("Henter kurser fra Norges Bank ..."));
         QTest::keyClick(window, Qt::Key_X);
         QCOMPARE(f.text("Text13"), std::string("6.5       x"));
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(ja.seen[0], QString("Lagring av innskrevne kurser|") + question);
         QCOMPARE(f.dir.read("dkkurs.krs"), std::string("6.50608589"));
         QCOMPARE(f.dir.read("nkrkurs.krs"), std::string("9.5145    "));
-        QCOMPARE(static_cast<QLineEdit*>(view.widgetFor(*f.w->Text8))->text(), QString("9.66233371"));
+        QCOMPARE(static_cast<QLineEdit*>(view.widgetFor(*f.w->rate(Currency::Sek)))->text(), QString("9.66233371"));
         QCOMPARE(upper->text(), QString("Kurser fra Norges Bank 07.08.2026"));
         QVERIFY(!QApplication::overrideCursor());
 

@@ -8,13 +8,18 @@
 #include "qtview/form_view.h"
 #include "support/fakes.h"
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 #include <QAccessible>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTextLayout>
+#include <QPainter>
+#include <QPalette>
 #include <QtTest>
 
 using namespace valkalk;
@@ -22,28 +27,89 @@ using namespace valkalk::test;
 
 namespace {
 
-// Whether the caption's ink fits the room once it is wrapped at the
-// room's width as the control wraps it: no glyph may be cut.
-QString fits(const QFont& font, const QString& text, const QRect& room, bool centred)
-{
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    qreal y = 0, widest = 0;
-    QRectF ink;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(room.width());
-        line.setPosition({0, y});
-        widest = qMax(widest, line.naturalTextWidth());
-        const QString part = text.mid(line.textStart(), line.textLength()).trimmed();
-        if (!part.isEmpty()) ink |= QRectF(QFontMetrics(font).tightBoundingRect(part)).translated(0, y + line.ascent());
-        y += line.height();
+// Ink is measured on the drawn pixels alone, not by asking a text layout
+// (the view decides with one, and a test that repeated it would repeat its
+// faults). Each pixel counts by how far it has gone from the background
+// of its row (a button's face is shaded) towards the text's colour, so a
+// glyph weighs the same wherever its edges fall on the pixel grid.
+qreal grey(QRgb c) { return 0.299 * qRed(c) + 0.587 * qGreen(c) + 0.114 * qBlue(c); }
+
+struct Ink {
+    QImage image;
+    QRect room;
+    qreal text;
+    std::vector<qreal> ground; // by row of the room: its commonest shade
+
+    Ink(QImage i, const QRect& r, const QColor& textColour) : image(std::move(i)), room(r), text(grey(textColour.rgb()))
+    {
+        for (int y = room.top(); y <= room.bottom(); ++y) {
+            std::map<QRgb, int> seen;
+            for (int x = room.left(); x <= room.right(); ++x) ++seen[image.pixel(x, y)];
+            auto most = std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; });
+            ground.push_back(grey(most->first));
+        }
     }
-    layout.endLayout();
-    const qreal top = centred ? (room.height() - y) / 2 : 0;
-    ink.translate(0, top);
-    if (widest > room.width() + 0.5) return QString("%1 wide in %2").arg(widest).arg(room.width());
-    if (ink.top() < -0.5 || ink.bottom() > room.height() + 0.5)
-        return QString("ink %1..%2 in %3 high").arg(ink.top()).arg(ink.bottom()).arg(room.height());
+    qreal at(int x, int y) const
+    {
+        const qreal g = ground[static_cast<size_t>(y - room.top())];
+        if (std::abs(g - text) < 1) return 0;
+        return std::clamp((grey(image.pixel(x, y)) - g) / (text - g), 0.0, 1.0);
+    }
+    qreal total() const
+    {
+        qreal n = 0;
+        for (int y = room.top(); y <= room.bottom(); ++y)
+            for (int x = room.left(); x <= room.right(); ++x) n += at(x, y);
+        return n;
+    }
+};
+
+// Whether the widget shows its caption whole: as much ink inside the room
+// as the same text has when drawn with room to spare, and none on an edge
+// of the room where a cut glyph would end (text set against an edge may
+// touch that one).
+QString showsWhole(QWidget* x, const QString& caption, const QRect& room, Qt::Alignment aligned)
+{
+    const QPalette::ColorGroup group = x->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QColor text = x->palette().color(group, x->foregroundRole());
+    const QColor ground = x->palette().color(group, x->backgroundRole());
+    const qreal dpr = x->devicePixelRatioF();
+    // The device pixels wholly inside a logical rectangle.
+    auto px = [dpr](const QRect& r) {
+        return QRect(QPoint(qCeil(r.left() * dpr), qCeil(r.top() * dpr)),
+                     QPoint(qFloor((r.right() + 1) * dpr) - 1, qFloor((r.bottom() + 1) * dpr) - 1));
+    };
+    const Ink shown(x->grab().toImage().convertToFormat(QImage::Format_RGB32), px(room), text);
+
+    // The caption again, wrapped at the same width, on a canvas with room
+    // on every side.
+    const QSize canvas(room.width() * 3, room.height() * 6 + 40);
+    QImage free(canvas * dpr, QImage::Format_RGB32);
+    free.setDevicePixelRatio(dpr);
+    free.fill(ground);
+    {
+        QPainter p(&free);
+        p.setFont(x->font());
+        p.setPen(text);
+        p.drawText(QRect(room.width(), canvas.height() / 3, room.width(), room.height()),
+                   Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextDontClip, caption);
+    }
+    const Ink alone(free, free.rect(), text);
+
+    const qreal have = shown.total(), want = alone.total();
+    // Antialiasing differs a little with where a glyph falls on the pixels.
+    if (have < 0.75 * want - 1) return QString("ink %1 of %2 shown").arg(have).arg(want);
+    // A button's rounded frame reaches into the corners of the room.
+    const QRect& r = shown.room;
+    const int corner = qCeil(3 * dpr);
+    for (int y = r.top() + corner; y <= r.bottom() - corner; ++y) {
+        if (!(aligned & Qt::AlignLeft) && shown.at(r.left(), y) > 0.5) return QString("ink on the left edge at %1").arg(y);
+        if (!(aligned & Qt::AlignRight) && shown.at(r.right(), y) > 0.5) return QString("ink on the right edge at %1").arg(y);
+    }
+    for (int x0 = r.left() + corner; x0 <= r.right() - corner; ++x0) {
+        if (!(aligned & Qt::AlignTop) && shown.at(x0, r.top()) > 0.5) return QString("ink on the top edge at %1").arg(x0);
+        if (!(aligned & Qt::AlignBottom) && shown.at(x0, r.bottom()) > 0.5) return QString("ink on the bottom edge at %1").arg(x0);
+    }
     return {};
 }
 
@@ -106,8 +172,8 @@ private slots:
             else if (auto* e = qobject_cast<QLineEdit*>(x)) QCOMPARE(e->text(), text);
             else if (auto* cb = qobject_cast<QComboBox*>(x)) QCOMPARE(cb->currentText(), text);
         }
-        QCOMPARE(static_cast<QPushButton*>(widget(*w->Percent))->text(), QString(" %   (<--)"));
-        QCOMPARE(static_cast<QPushButton*>(widget(*w->Command2))->text(), QString("Slette  siste (Del)"));
+        QCOMPARE(static_cast<QPushButton*>(widget(*w->percentButton))->text(), QString(" %   (<--)"));
+        QCOMPARE(static_cast<QPushButton*>(widget(*w->deleteLastButton))->text(), QString("Slette  siste (Del)"));
     }
 
     void coloursAsTheTableGivesThem()
@@ -119,8 +185,8 @@ private slots:
             QCOMPARE(widget(w->form.get(f))->palette().color(QPalette::Base), grey);
         for (const char* l : {"Label23", "Label2", "Label11"})
             QCOMPARE(widget(w->form.get(l))->palette().color(QPalette::WindowText), darkBlue);
-        QVERIFY(!static_cast<QLineEdit*>(widget(*w->Text18))->hasFrame());
-        QVERIFY(static_cast<QLabel*>(widget(*w->T10))->frameShape() != QFrame::NoFrame);
+        QVERIFY(!static_cast<QLineEdit*>(widget(*w->upperNotice))->hasFrame());
+        QVERIFY(static_cast<QLabel*>(widget(*w->resultRow))->frameShape() != QFrame::NoFrame);
     }
 
     void fontsResolveToMetricCompatibleOnes()
@@ -166,10 +232,9 @@ private:
             if (c->text.empty() || !c->visible) continue;
             QWidget* x = shown.widgetFor(*c);
             QString problem;
-            if (qobject_cast<QPushButton*>(x))
-                problem = fits(x->font(), QString::fromStdString(c->text), x->rect().adjusted(1, 1, -1, -1), true);
-            else if (auto* l = qobject_cast<QLabel*>(x))
-                problem = fits(x->font(), QString::fromStdString(c->text), l->contentsRect(), false);
+            const QString caption = QString::fromStdString(c->text);
+            if (qobject_cast<QPushButton*>(x)) problem = showsWhole(x, caption, x->rect().adjusted(1, 1, -1, -1), Qt::AlignCenter);
+            else if (auto* l = qobject_cast<QLabel*>(x)) problem = showsWhole(x, caption, l->contentsRect(), l->alignment());
             QVERIFY2(problem.isEmpty(), qPrintable(QString::fromStdString(c->name) + ": " + problem));
         }
     }
@@ -182,8 +247,8 @@ private slots:
         QCOMPARE(widget(w->form.get("Command13"))->accessibleName(), QString("Overfør summen til NKR"));
         QCOMPARE(widget(w->form.get("Command21"))->accessibleName(), QString("Overfør summen til valgfri valuta"));
         QCOMPARE(widget(w->form.get("Operator(2)"))->accessibleName(), QString("x"));
-        w->set(w->T10, "= 8");
-        QAccessibleInterface* result = QAccessible::queryAccessibleInterface(widget(*w->T10));
+        w->set(w->resultRow, "= 8");
+        QAccessibleInterface* result = QAccessible::queryAccessibleInterface(widget(*w->resultRow));
         QVERIFY(result);
         QCOMPARE(result->text(QAccessible::Name), QString("Resultat"));
         QCOMPARE(result->text(QAccessible::Description), QString("= 8"));

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The real Qt window over the core: clicks reach the model through the
 // window, the journal grows, and controls stand where their twips say.
+#include "forms/virtual_keys.h"
 #include "installer/installer.h"
+#include "journal/journal.h"
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/key_translation.h"
@@ -79,12 +81,12 @@ private slots:
     {
         Fixture f;
         f.click("Number(5)");
-        QCOMPARE(f.w->Lese->text, std::string("5"));
+        QCOMPARE(f.w->entry->text, std::string("5"));
         f.click("Operator(0)");
         QCOMPARE(f.dir.read("forste.dad").size(), size_t(40));
-        QCOMPARE(f.dir.read("forste.dad").substr(20), rec("+000005.00"));
-        QCOMPARE(f.w->form.focused(), f.w->Operator[0]);
-        QCOMPARE(static_cast<QPushButton*>(f.view->widgetFor(*f.w->Operator[0]))->hasFocus(), true);
+        QCOMPARE(f.dir.read("forste.dad").substr(recordLength), rec("+000005.00"));
+        QCOMPARE(f.w->form.focused(), f.w->operatorButtons[0]);
+        QCOMPARE(static_cast<QPushButton*>(f.view->widgetFor(*f.w->operatorButtons[0]))->hasFocus(), true);
         QVERIFY(f.boxes.unexpected.empty());
     }
 
@@ -93,7 +95,7 @@ private slots:
         Fixture f;
         for (const char* name : {"Number(5)", "Operator(0)", "Number(3)", "liksom"}) f.click(name);
         const std::string d20(20, '-');
-        QCOMPARE(f.dir.read("forste.dad").substr(20),
+        QCOMPARE(f.dir.read("forste.dad").substr(recordLength),
                  rec("+000005.00") + rec("+000003.00") + rec(d20) + rec("= 8") + rec(d20));
         QCOMPARE(static_cast<QLabel*>(f.widget("T10"))->text(), QString("= 8"));
         auto* tape = static_cast<TapeView*>(f.widget("List1"));
@@ -117,22 +119,22 @@ private slots:
         f.click("Text16");
         f.key(Qt::Key_A);
         QCOMPARE(static_cast<QLineEdit*>(f.widget("Text16"))->text(), QString("a"));
-        QCOMPARE(f.w->Text17->text, std::string("a"));
+        QCOMPARE(f.w->freeNameMirror->text, std::string("a"));
     }
 
     void qtKeysBecomeTheKeyTablesCodes()
     {
         const struct { int key; bool keypad; int code; } cases[] = {
-            {Qt::Key_0, true, 96}, {Qt::Key_9, true, 105}, {Qt::Key_Period, true, 110},
-            {Qt::Key_Comma, true, 110}, // Norwegian layouts: the keypad's decimal key is KP_Separator
-            {Qt::Key_Plus, true, 107}, {Qt::Key_Minus, true, 109}, {Qt::Key_Asterisk, true, 106},
-            {Qt::Key_Slash, true, 111}, {Qt::Key_Control, false, 17}, {Qt::Key_Backspace, false, 8},
+            {Qt::Key_0, true, vk::numpad0}, {Qt::Key_9, true, vk::numpad0 + 9}, {Qt::Key_Period, true, vk::decimal},
+            {Qt::Key_Comma, true, vk::decimal}, // Norwegian layouts: the keypad's decimal key is KP_Separator
+            {Qt::Key_Plus, true, vk::add}, {Qt::Key_Minus, true, vk::subtract}, {Qt::Key_Asterisk, true, vk::multiply},
+            {Qt::Key_Slash, true, vk::divide}, {Qt::Key_Control, false, vk::control}, {Qt::Key_Backspace, false, vk::back},
             // Num Lock off: keypad 0, decimal, 7, 6 and 5 send the editing keys.
-            {Qt::Key_Insert, true, 45}, {Qt::Key_Delete, true, 46}, {Qt::Key_Home, true, 36},
-            {Qt::Key_Right, true, 39}, {Qt::Key_Clear, true, 12},
-            {Qt::Key_Delete, false, 46}, {Qt::Key_Insert, false, 45}, {Qt::Key_Home, false, 36},
+            {Qt::Key_Insert, true, vk::insert}, {Qt::Key_Delete, true, vk::del}, {Qt::Key_Home, true, vk::home},
+            {Qt::Key_Right, true, vk::right}, {Qt::Key_Clear, true, vk::clear},
+            {Qt::Key_Delete, false, vk::del}, {Qt::Key_Insert, false, vk::insert}, {Qt::Key_Home, false, vk::home},
             // The main keyboard's digits and signs are not the keypad's.
-            {Qt::Key_5, false, 53}, {Qt::Key_Plus, false, 0}, {Qt::Key_Period, false, 0}, {Qt::Key_Escape, false, 27},
+            {Qt::Key_5, false, vk::digit0 + 5}, {Qt::Key_Plus, false, 0}, {Qt::Key_Period, false, 0}, {Qt::Key_Escape, false, vk::escape},
         };
         for (const auto& c : cases) QCOMPARE(virtualKeyCode(c.key, c.keypad), c.code);
     }
@@ -142,10 +144,10 @@ private slots:
         Fixture f(true);
         f.click("Text13");
         for (char ch : std::string("6.5")) QTest::keyClick(f.view->windowHandle(), ch);
-        QCOMPARE(f.w->Text13->text, std::string("6.5"));
+        QCOMPARE(f.w->rate(Currency::Nkr)->text, std::string("6.5"));
         f.click("Number(5)"); // leave by a click on a digit button
         QCOMPARE(f.realBoxes.count, 1);
-        QCOMPARE(f.w->Lese->text, std::string("5"));
+        QCOMPARE(f.w->entry->text, std::string("5"));
         QCOMPARE(f.dir.read("Nkrkurs.krs"), std::string("6.5       ")); // one file, whatever its case
         QVERIFY(f.widget("Number(5)")->hasFocus());
 
@@ -153,7 +155,7 @@ private slots:
         QCOMPARE(f.realBoxes.count, 1);
         f.key(Qt::Key_Tab); // leave by Tab
         QCOMPARE(f.realBoxes.count, 2);
-        QCOMPARE(f.w->form.focused(), f.w->Text7);
+        QCOMPARE(f.w->form.focused(), f.w->rate(Currency::Dkk));
         QTest::qWait(50);
         QCOMPARE(f.realBoxes.count, 2);
     }
@@ -166,7 +168,7 @@ private slots:
         f.key(Qt::Key_1, Qt::KeypadModifier);
         f.key(Qt::Key_0, Qt::KeypadModifier);
         QCOMPARE(static_cast<QLineEdit*>(f.widget("Text5"))->text(), QString("10"));
-        QCOMPARE(f.w->Lese->text, std::string("0"));
+        QCOMPARE(f.w->entry->text, std::string("0"));
         f.click("Command1");
         QVERIFY(f.widget("Number(1)")->isEnabled());
         QCOMPARE(static_cast<QLineEdit*>(f.widget("Text5"))->text(), QString(19, ' '));
@@ -184,13 +186,13 @@ private slots:
         f.click("Combo1");
         name->selectAll();
         QTest::keyClicks(name, "andre.dad");
-        QCOMPARE(f.w->Combo1->text, std::string("andre.dad"));
+        QCOMPARE(f.w->journalChooser->text, std::string("andre.dad"));
         QVERIFY(!f.widget("Command2")->isEnabled());
         QCOMPARE(static_cast<QLineEdit*>(f.widget("Text2"))->text(), QString("2")); // the counter follows the name
         f.key(Qt::Key_Delete, Qt::KeypadModifier);
         f.click("Command2");
         QCOMPARE(f.dir.read("andre.dad"), andre);
-        QCOMPARE(f.dir.read("forste.dad").substr(20), rec("+000005.00"));
+        QCOMPARE(f.dir.read("forste.dad").substr(recordLength), rec("+000005.00"));
     }
 
     void theInstallerWindowStandsAtItsTwips()
@@ -205,8 +207,8 @@ private slots:
         QCOMPARE(view.size(), QSize(264, 190));
         QVERIFY(!(view.windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(view.widgetFor(w.form.get("Command1"))->geometry(), QRect(197, 48, 50, 22));
-        QCOMPARE(static_cast<QLineEdit*>(view.widgetFor(*w.Text2))->text(), QString::fromStdString(defaultTarget()));
-        QVERIFY(!view.widgetFor(*w.Text1)->isVisible());
+        QCOMPARE(static_cast<QLineEdit*>(view.widgetFor(*w.targetFolder))->text(), QString::fromStdString(defaultTarget()));
+        QVERIFY(!view.widgetFor(*w.copying)->isVisible());
     }
 
     void controlsStandAtTheirTwips()
@@ -219,13 +221,13 @@ private slots:
             {"T10", QRect(328, 272, 169, 22)}, {"Text18", QRect(316, -2, 284, 16)},
         };
         for (const auto& c : cases) QCOMPARE(f.view->widgetFor(f.w->form.get(c.name))->geometry(), c.px);
-        auto* t10 = static_cast<QLabel*>(f.view->widgetFor(*f.w->T10));
+        auto* t10 = static_cast<QLabel*>(f.view->widgetFor(*f.w->resultRow));
         QCOMPARE(QFontInfo(t10->font()).family(), QString("Liberation Sans")); // Arial's stand-in
         QVERIFY(t10->font().bold());
         QCOMPARE(t10->text(), QString("0"));
-        QVERIFY(!f.view->widgetFor(*f.w->Lese)->isVisible());
-        QVERIFY(!f.view->widgetFor(*f.w->Operator[1])->isEnabled());
-        auto* tape = static_cast<TapeView*>(f.view->widgetFor(*f.w->List1));
+        QVERIFY(!f.view->widgetFor(*f.w->entry)->isVisible());
+        QVERIFY(!f.view->widgetFor(*f.w->operatorButtons[1])->isEnabled());
+        auto* tape = static_cast<TapeView*>(f.view->widgetFor(*f.w->tape));
         QCOMPARE(tape->lineCount(), 1);
     }
 };

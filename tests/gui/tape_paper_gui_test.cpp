@@ -128,7 +128,7 @@ struct Fixture {
         QGuiApplication::clipboard()->clear();
     }
     QWindow* window() { return view->windowHandle(); }
-    TapeView* tape() { return static_cast<TapeView*>(view->widgetFor(*w->List1)); }
+    TapeView* tape() { return static_cast<TapeView*>(view->widgetFor(*w->tape)); }
     QPoint centreOf(const char* name)
     {
         QWidget* wd = view->widgetFor(w->form.get(name));
@@ -193,7 +193,7 @@ private slots:
         QTest::keyClick(f.window(), Qt::Key_7);
         const auto files = f.dir.files();
         QWidget* qtFocus = QApplication::focusWidget();
-        QCOMPARE(f.w->form.focused(), f.w->Text13);
+        QCOMPARE(f.w->form.focused(), f.w->rate(Currency::Nkr));
         const std::string dashes(24, '-');
 
         QMenu* menu = f.menuAt(f.lineAt(4));
@@ -221,11 +221,11 @@ private slots:
         }
 
         QCOMPARE(f.dir.files(), files);
-        QCOMPARE(f.w->form.focused(), f.w->Text13);
+        QCOMPARE(f.w->form.focused(), f.w->rate(Currency::Nkr));
         QCOMPARE(QApplication::focusWidget(), qtFocus);
-        QCOMPARE(f.w->List1->selected, -1);
+        QCOMPARE(f.w->tape->selected, -1);
         QCOMPARE(f.tape()->selectedLine(), std::int64_t {-1});
-        QCOMPARE(f.w->Text13->text, std::string("7"));
+        QCOMPARE(f.w->rate(Currency::Nkr)->text, std::string("7"));
         QVERIFY(f.boxes.shown.empty());
         QVERIFY(!QApplication::activeModalWidget());
     }
@@ -244,7 +244,7 @@ private slots:
         Fixture f;
         for (const char* name : {"Number(4)", "Number(2)", "Operator(0)"}) f.click(name);
         QTest::mouseClick(f.window(), Qt::LeftButton, {}, f.lineAt(1)); // the tape takes the focus
-        QCOMPARE(f.w->form.focused(), f.w->List1);
+        QCOMPARE(f.w->form.focused(), f.w->tape);
         const auto files = f.dir.files();
 
         QTest::keyClick(f.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -253,8 +253,8 @@ private slots:
         QCOMPARE(Fixture::captions(menu), tapeEntries);
         Fixture::choose(menu, "Kopier linje");
         QTRY_COMPARE(f.clipboardText(), QString("+000042.00"));
-        QCOMPARE(f.w->form.focused(), f.w->List1);
-        QCOMPARE(f.w->List1->selected, 1);
+        QCOMPARE(f.w->form.focused(), f.w->tape);
+        QCOMPARE(f.w->tape->selected, 1);
         QCOMPARE(f.dir.files(), files);
         QVERIFY(f.boxes.shown.empty());
 

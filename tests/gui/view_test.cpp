@@ -137,7 +137,7 @@ TEST(View, TheTapesLastLineStaysInTheWindow)
     ASSERT_EQ(h.tape().size(), 25u);
     EXPECT_TRUE(lastLineInSight(h, tape)) << "after 25 lines";
 
-    h.w->form.setItems(*h.w->List1, std::vector<std::string>(32766, "+000001.00"));
+    h.w->form.setItems(*h.w->tape, std::vector<std::string>(32766, "+000001.00"));
     h.run("7");
     ASSERT_EQ(h.tape().size(), 32767u);
     EXPECT_EQ(h.tape().back(), "+000007.00");
@@ -150,8 +150,8 @@ TEST(View, ATapeLongerThanQtCanCountShowsItsNewestLinesAndReachesEveryOne)
     h.start();
     auto* tape = static_cast<TapeView*>(h.widget("List1"));
     const std::int64_t n = std::int64_t(1) << 33; // past Qt's int rows and pixels
-    h.w->form.setItemSource(*h.w->List1, std::make_shared<NumberedLines>(n));
-    h.w->form.select(*h.w->List1, n - 1); // as "lese alle" leaves it
+    h.w->form.setItemSource(*h.w->tape, std::make_shared<NumberedLines>(n));
+    h.w->form.select(*h.w->tape, n - 1); // as "lese alle" leaves it
     qApp->processEvents();
     EXPECT_TRUE(lastLineInSight(h, tape));
     EXPECT_EQ(tape->lineText(n - 1), QString::number(n));
@@ -164,7 +164,7 @@ TEST(View, ATapeLongerThanQtCanCountShowsItsNewestLinesAndReachesEveryOne)
 
     // A click picks exactly the line under it, however far down.
     h.mouseClick(tape->viewport()->mapTo(h.view.get(), tape->lineRect(n - 2).center()));
-    EXPECT_EQ(h.w->List1->selected, n - 2);
+    EXPECT_EQ(h.w->tape->selected, n - 2);
 
     // The bar reaches the start, the middle and the end again.
     QScrollBar* bar = tape->verticalScrollBar();
@@ -197,7 +197,7 @@ TEST(View, OpeningAndClosingTheJournalListChoosesNothing)
         EXPECT_FALSE(combo->view()->isVisible());
         EXPECT_EQ(h.dir.read("Fkonf.dat"), "1\r\n3\r\n");
         EXPECT_EQ(h.text("Combo1"), "fjerde.dad");
-        EXPECT_EQ(h.w->Combo1->text, "fjerde.dad");
+        EXPECT_EQ(h.w->journalChooser->text, "fjerde.dad");
         EXPECT_TRUE(h.boxes.shown.empty());
     }
     h.run("pick:4");
@@ -246,7 +246,7 @@ TEST(View, AFieldShowsItsTextFromTheStartOnceLeft)
     ViewHarness h;
     h.dir.write("Tkst.krs", "GBP       ");
     h.start();
-    h.run("focus:Text15 no key:9 no key:9"); // Tab into the name field and on
+    h.run("focus:Text15 no key:tab no key:tab"); // Tab into the name field and on
     ASSERT_EQ(h.boxes.shown.size(), 2u);
     for (const char* name : {"Text16", "Text17"}) {
         EXPECT_EQ(field(h, name)->cursorPosition(), 0) << name;
@@ -266,7 +266,7 @@ TEST(View, TheCounterShowsItsWholeNumberAndADisabledFieldCanBeRead)
     QLineEdit* e = field(h, "Text2");
     const std::pair<const char*, double> counts[] = {{"7", 8}, {"1234", 6}, {"32767", 5}}; // and the least size
     for (const auto& [count, points] : counts) {
-        h.w->set(h.w->Text2, count);
+        h.w->set(h.w->postingCounter, count);
         SCOPED_TRACE(count);
         const QRect inside = e->rect().adjusted(1, 1, -1, -1);
         const auto [left, right] = inkColumns(e, inside);
@@ -292,8 +292,8 @@ TEST(View, TheJournalBoxShowsEveryNameWholeAndItsListIsWideEnough)
     auto* combo = static_cast<QComboBox*>(h.widget("Combo1"));
     EXPECT_EQ(combo->completer(), nullptr);
     EXPECT_EQ(combo->view()->textElideMode(), Qt::ElideNone);
-    for (const std::string& name : h.w->Combo1->lines.all()) {
-        h.w->set(h.w->Combo1, name);
+    for (const std::string& name : h.w->journalChooser->lines.all()) {
+        h.w->set(h.w->journalChooser, name);
         QLineEdit* e = combo->lineEdit();
         EXPECT_LE(QFontMetrics(e->font()).horizontalAdvance(QString::fromStdString(name)), e->contentsRect().width() - 4)
             << name;

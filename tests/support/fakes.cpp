@@ -2,6 +2,7 @@
 #include "support/fakes.h"
 
 #include "common/codepage.h"
+#include "journal/journal.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -116,6 +117,6 @@ std::map<std::string, std::string> TempDir::files() const
     return out;
 }
 
-std::string rec(const std::string& text) { return fitRecord(text, 20); }
+std::string rec(const std::string& text) { return fitRecord(text, recordLength); }
 
 } // namespace valkalk::test

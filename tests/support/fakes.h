@@ -140,7 +140,7 @@ private:
     std::filesystem::path path_;
 };
 
-// A text as the 20 bytes of its journal record (Windows-1252, blank-padded).
+// A text as the bytes of its journal record (Windows-1252, blank-padded).
 std::string rec(const std::string& text);
 
 } // namespace valkalk::test

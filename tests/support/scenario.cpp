@@ -2,6 +2,8 @@
 #include "support/scenario.h"
 
 #include "calculator/calculator_state.h"
+#include "forms/virtual_keys.h"
+#include "journal/journal.h"
 
 #include <map>
 #include <sstream>
@@ -22,7 +24,7 @@ std::vector<std::string> Harness::journal(const std::string& name) const
 {
     std::string bytes = dir.read(name);
     std::vector<std::string> out;
-    for (size_t i = 0; i < bytes.size(); i += 20) out.push_back(bytes.substr(i, 20));
+    for (size_t i = 0; i < bytes.size(); i += recordLength) out.push_back(bytes.substr(i, recordLength));
     return out;
 }
 
@@ -52,6 +54,28 @@ void Harness::run(const std::string& actions)
         if (!act(a)) throw std::invalid_argument("unknown action " + a);
 }
 
+namespace {
+
+// A key by the name of its constant: "numpad5", "add", "control".
+int keyCode(const std::string& name)
+{
+    static const std::map<std::string, int> named = {
+        {"back", vk::back}, {"tab", vk::tab}, {"clear", vk::clear}, {"enter", vk::enter}, {"shift", vk::shift},
+        {"control", vk::control}, {"escape", vk::escape}, {"home", vk::home}, {"left", vk::left}, {"up", vk::up},
+        {"right", vk::right}, {"down", vk::down}, {"insert", vk::insert}, {"del", vk::del},
+        {"letterA", vk::letterA}, {"multiply", vk::multiply}, {"add", vk::add}, {"separator", vk::separator},
+        {"subtract", vk::subtract}, {"decimal", vk::decimal}, {"divide", vk::divide},
+    };
+    if (auto k = named.find(name); k != named.end()) return k->second;
+    for (int d = 0; d <= 9; ++d) {
+        if (name == "numpad" + std::to_string(d)) return vk::numpad0 + d;
+        if (name == "digit" + std::to_string(d)) return vk::digit0 + d;
+    }
+    throw std::invalid_argument("unknown key " + name);
+}
+
+} // namespace
+
 bool Harness::act(const std::string& a)
 {
     auto after = [&a](size_t colon) { return a.substr(colon + 1); };
@@ -60,16 +84,16 @@ bool Harness::act(const std::string& a)
         {"=", "liksom"}, {"%", "Percent"}, {"C", "Cancel"}, {"Cls", "Command1"}, {"ClsHome", "Command22"},
         {"Del", "Command2"}, {"Ins", "Command7"},
     };
-    if (a.size() == 1 && a[0] >= '0' && a[0] <= '9') click(*w->Number[static_cast<size_t>(a[0] - '0')]);
+    if (a.size() == 1 && a[0] >= '0' && a[0] <= '9') click(*w->digitButtons[static_cast<size_t>(a[0] - '0')]);
     else if (auto b = buttons.find(a); b != buttons.end()) click(c(b->second));
     else if (a == "yes") boxes.expect(BoxAnswer::Yes);
     else if (a == "no") boxes.expect(BoxAnswer::No);
-    else if (a.rfind("key:", 0) == 0) key(std::stoi(after(3)));
+    else if (a.rfind("key:", 0) == 0) key(keyCode(after(3)));
     else if (a.rfind("focus:", 0) == 0) focus(c(after(5)));
     else if (a.rfind("click:", 0) == 0) click(c(after(5)));
     else if (a.rfind("dbl:", 0) == 0) doubleClick(c(after(3)));
-    else if (a.rfind("pick:", 0) == 0) pick(*w->Combo1, std::stoi(after(4)));
-    else if (a.rfind("lese:", 0) == 0) w->set(w->Lese, after(4));
+    else if (a.rfind("pick:", 0) == 0) pick(*w->journalChooser, std::stoi(after(4)));
+    else if (a.rfind("lese:", 0) == 0) w->set(w->entry, after(4));
     else if (a.rfind("drag:", 0) == 0 || a.rfind("sel:", 0) == 0 || a.rfind("type:", 0) == 0) {
         const std::string rest = after(a.find(':'));
         const size_t colon = rest.find(':');

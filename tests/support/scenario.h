@@ -6,7 +6,7 @@
 // Actions, separated by blanks:
 //   0..9 . + - x / = %   click the calculator button
 //   C Cls ClsHome Del Ins   click Cancel, Command1, Command22, Command2, Command7
-//   key:N               a key-down with virtual-key code N
+//   key:NAME            a key-down of the named key (numpad5, add, control, ...)
 //   type:Name:text      the user types text into a field ("_" for a blank)
 //   focus:Name          the focus moves to a control
 //   click:Name          a mouse click on any control
@@ -47,8 +47,8 @@ public:
     Control& c(const std::string& name) { return w->form.get(name); }
     // What the user sees: a control's text, the tape's lines.
     virtual std::string text(const std::string& name) { return c(name).text; }
-    virtual std::vector<std::string> tape() const { return w->List1->lines.all(); }
-    virtual std::int64_t selectedLine() const { return w->List1->selected; } // -1 for none
+    virtual std::vector<std::string> tape() const { return w->tape->lines.all(); }
+    virtual std::int64_t selectedLine() const { return w->tape->selected; } // -1 for none
     // Records of the selected journal, as raw 20-byte strings.
     std::vector<std::string> journal(const std::string& name = "forste.dad") const;
     std::string stamp() const; // the start-up time-stamp record's text

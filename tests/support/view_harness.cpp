@@ -112,7 +112,7 @@ std::string ViewHarness::text(const std::string& name)
 
 std::vector<std::string> ViewHarness::tape() const
 {
-    auto* v = static_cast<TapeView*>(view->widgetFor(*w->List1));
+    auto* v = static_cast<TapeView*>(view->widgetFor(*w->tape));
     std::vector<std::string> lines;
     for (std::int64_t i = 0; i < v->lineCount(); ++i) lines.push_back(v->lineText(i).toStdString());
     return lines;
@@ -120,7 +120,7 @@ std::vector<std::string> ViewHarness::tape() const
 
 std::int64_t ViewHarness::selectedLine() const
 {
-    return static_cast<TapeView*>(view->widgetFor(*w->List1))->selectedLine();
+    return static_cast<TapeView*>(view->widgetFor(*w->tape))->selectedLine();
 }
 
 QPoint ViewHarness::centreOf(Control& c) const

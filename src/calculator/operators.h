@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The calculator's four operators: what each is called on the tape, on its
+// button and on the keypad, in one place. The arithmetic goes by the
+// operator itself, never by a caption, so a button may be drawn "×" and
+// still multiply.
+#pragma once
+
+#include "forms/virtual_keys.h"
+
+#include <array>
+#include <cstddef>
+
+namespace valkalk {
+
+enum class Operator { None, Plus, Minus, Times, Divide };
+
+struct OperatorInfo {
+    Operator op;
+    char symbol;         // first on the tape line, display row and record of an entry
+    const char* caption; // on its button
+    int key;             // its keypad key
+};
+
+// In the order of their buttons.
+inline constexpr std::array<OperatorInfo, 4> operators {{
+    {Operator::Plus, '+', "+", vk::add},
+    {Operator::Minus, '-', "-", vk::subtract},
+    {Operator::Times, 'x', "x", vk::multiply},
+    {Operator::Divide, '/', "/", vk::divide},
+}};
+
+// Where an operator's button stands among the four.
+constexpr std::size_t buttonIndex(Operator op) { return static_cast<std::size_t>(op) - 1; }
+
+// A blank while none is pending.
+constexpr char symbolOf(Operator op) { return op == Operator::None ? ' ' : operators[buttonIndex(op)].symbol; }
+
+} // namespace valkalk
