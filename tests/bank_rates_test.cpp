@@ -240,6 +240,22 @@ TEST(RateFetch, AFreeCurrencyRenamedMeanwhileKeepsItsRate)
     EXPECT_EQ(h.text("Text19"), "Valgfri valuta ble endret, kursen for GBP er ikke satt inn");
 }
 
+TEST(RateFetch, ARateTypedMeanwhileIsKept)
+{
+    FetchHarness h;
+    h.run("type:Text16:GBP type:Text15:12");
+    h.ask("Text13");
+    h.run("type:Text13:7.25 type:Text15:13");
+    std::vector<BankRow> rows = normalDay();
+    rows.push_back({"GBP", "British pound", 0, "12.7613"});
+    h.boxes.expect(BoxAnswer::No);
+    h.web.answer({WebOutcome::Ok, 200, bankCsv(rows)});
+    EXPECT_EQ(h.text("Text13"), "7.25");
+    EXPECT_EQ(h.text("Text15"), "13");
+    EXPECT_EQ(h.text("Text8"), "9.66233371") << "the others are filled in";
+    EXPECT_EQ(h.text("Text19"), "Innskrevet kurs beholdt: NKR, valgfri valuta");
+}
+
 TEST(RateFetch, WithoutAWebClientItWarnsAndChangesNothing)
 {
     Harness h;

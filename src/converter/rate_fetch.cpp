@@ -7,6 +7,7 @@
 #include "converter/rates.h"
 #include "mainwindow/main_window.h"
 
+#include <array>
 #include <utility>
 
 namespace valkalk {
@@ -16,9 +17,12 @@ namespace {
 // The notice lines as they were, to put back when a fetch fails. A digit
 // disables them, and a disabled line's text can hardly be read: a fetch
 // enables them while it writes there, as "Finne kurser" does.
+// The rate fields as they were too: one the user types in while the
+// fetch is under way keeps what was typed.
 struct Notices {
     std::string upper, lower;
     bool enabled;
+    std::array<std::string, currencies.size()> rates;
 };
 
 void showNotices(MainWindow& w, bool on)
@@ -60,19 +64,28 @@ void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCo
     }
 
     const size_t width = static_cast<size_t>(rateRecordLength);
+    std::string kept;
+    auto put = [&](Currency c, double perUsd) {
+        if (w.rate(c)->text != before.rates[indexOf(c)]) {
+            kept += (kept.empty() ? "" : ", ") + std::string(infoOf(c).label);
+            return;
+        }
+        w.form.type(*w.rate(c), formatGeneralFitting(perUsd, width));
+    };
     // Every quoted currency's rate but the US dollar's, which is always 1;
     // the free currency's, by the code typed for it, after them.
     for (const CurrencyInfo& c : currencies)
-        if (c.iso && c.currency != Currency::Usd)
-            w.form.type(*w.rate(c.currency), formatGeneralFitting(rates.perUsd.at(c.iso), width));
+        if (c.iso && c.currency != Currency::Usd) put(c.currency, rates.perUsd.at(c.iso));
     // The rate is for the currency named when the fetch began.
     if (!freeCode.empty() && currencyCode(w.freeName->text) != freeCode)
         rates.freeNote = "Valgfri valuta ble endret, kursen for " + freeCode + " er ikke satt inn";
     else if (auto it = rates.perUsd.find(freeCode); !freeCode.empty() && it != rates.perUsd.end())
-        w.form.type(*w.rate(Currency::Free), formatGeneralFitting(it->second, width));
+        put(Currency::Free, it->second);
+    std::string note = rates.freeNote;
+    if (!kept.empty()) note = "Innskrevet kurs beholdt: " + kept + (note.empty() ? "" : ". " + note);
     showNotices(w, true);
     w.set(w.upperNotice, "Kurser fra Norges Bank " + rates.date);
-    w.set(w.lowerNotice, rates.freeNote.empty() ? std::string(30, ' ') : rates.freeNote);
+    w.set(w.lowerNotice, note.empty() ? std::string(30, ' ') : note);
     askSaveRates(w, rateLeavePrompt);
 }
 
@@ -81,7 +94,8 @@ void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCo
 void fetchTodaysRates(MainWindow& w)
 {
     if (w.fetchingRates) return;
-    const Notices before {w.upperNotice->text, w.lowerNotice->text, w.upperNotice->enabled};
+    Notices before {w.upperNotice->text, w.lowerNotice->text, w.upperNotice->enabled, {}};
+    for (const CurrencyInfo& c : currencies) before.rates[indexOf(c.currency)] = w.rate(c.currency)->text;
     const std::string freeCode = currencyCode(w.freeName->text);
     if (!w.web) {
         finishFetch(w, before, freeCode, WebReply {});

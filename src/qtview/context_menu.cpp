@@ -6,10 +6,35 @@
 
 namespace valkalk {
 
+namespace {
+
+// A text field's usual menu without its hints of Ctrl shortcuts: in this
+// window Ctrl is "=" (the key table takes it before the field does), so
+// Ctrl+C in a rate field would close the sum, not copy.
+QMenu* editMenu(QLineEdit* edit)
+{
+    QMenu* menu = edit->createStandardContextMenu();
+    for (QAction* a : menu->actions())
+        if (const qsizetype tab = a->text().indexOf('\t'); tab >= 0) a->setText(a->text().left(tab));
+    return menu;
+}
+
+} // namespace
+
+void offerEditMenu(QLineEdit* edit)
+{
+    edit->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [edit](QPoint at) {
+        QMenu* menu = editMenu(edit);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(edit->mapToGlobal(at));
+    });
+}
+
 void popUpContextMenu(Control& c, QWidget* w, QPoint at, std::int64_t line)
 {
     auto* edit = qobject_cast<QLineEdit*>(w);
-    QMenu* menu = edit ? edit->createStandardContextMenu() : new QMenu(w);
+    QMenu* menu = edit ? editMenu(edit) : new QMenu(w);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (edit) menu->addSeparator();
     for (const ContextAction& a : c.contextActions) {

@@ -9,6 +9,7 @@
 
 #include <QPoint>
 
+class QLineEdit;
 class QWidget;
 
 namespace valkalk {
@@ -16,5 +17,8 @@ namespace valkalk {
 // Opens the menu at a global position and returns at once; line is the
 // list line it was opened on (-1 for none), handed to the chosen entry.
 void popUpContextMenu(Control& c, QWidget* w, QPoint at, std::int64_t line);
+
+// A text field with no entries of its own gets the same usual menu.
+void offerEditMenu(QLineEdit* edit);
 
 } // namespace valkalk

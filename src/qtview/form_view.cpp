@@ -318,6 +318,8 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
         // the menu key or Shift+F10 (popUpFromKeyboard). A context-menu
         // event of the platform's own would open a second one.
         if (!c->contextActions.empty()) w->setContextMenuPolicy(Qt::PreventContextMenu);
+        else if (auto* edit = qobject_cast<QLineEdit*>(w)) offerEditMenu(edit);
+        else if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) offerEditMenu(cb->lineEdit());
     }
     form.setObserver(this);
     qApp->installEventFilter(this);

@@ -231,6 +231,8 @@ private slots:
         const QList<QAction*> entries = menu->actions();
         QVERIFY(entries.size() > 3); // the field's own entries first
         QVERIFY(entries[entries.size() - 2]->isSeparator());
+        // Ctrl is "=" in this window: the field's entries name no Ctrl shortcut.
+        for (QAction* a : entries) QVERIFY2(!a->text().contains('\t'), qPrintable(a->text()));
         QCOMPARE(entries.last()->text(), QString("Hent dagens kurser fra Norges Bank"));
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entries.last()).center());
 
@@ -240,15 +242,18 @@ private slots:
         QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
         auto* upper = static_cast<QLineEdit*>(view.widgetFor(*f.w->upperNotice));
         QCOMPARE(upper->text(), QString("Henter kurser fra Norges Bank ..."));
-        QTest::keyClick(window, Qt::Key_X);
-        QCOMPARE(f.text("Text13"), std::string("6.5       x"));
+        QTest::keyClick(window, Qt::Key_1);
+        QCOMPARE(f.text("Text13"), std::string("6.5       1"));
         QVERIFY(ja.seen.isEmpty());
 
         f.server.release();
         QTRY_COMPARE(ja.seen.size(), 1);
         QCOMPARE(ja.seen[0], QString("Lagring av innskrevne kurser|") + question);
         QCOMPARE(f.dir.read("dkkurs.krs"), std::string("6.50608589"));
-        QCOMPARE(f.dir.read("nkrkurs.krs"), std::string("9.5145    "));
+        // The rate typed meanwhile is kept, and saved as typed.
+        QCOMPARE(f.text("Text13"), std::string("6.5       1"));
+        QCOMPARE(f.dir.read("nkrkurs.krs"), std::string("6.51      "));
+        QCOMPARE(f.text("Text19"), std::string("Innskrevet kurs beholdt: NKR"));
         QCOMPARE(static_cast<QLineEdit*>(view.widgetFor(*f.w->rate(Currency::Sek)))->text(), QString("9.66233371"));
         QCOMPARE(upper->text(), QString("Kurser fra Norges Bank 07.08.2026"));
         QVERIFY(!QApplication::overrideCursor());

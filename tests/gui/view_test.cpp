@@ -83,6 +83,32 @@ TEST(View, ClosingFromTheFrameLetsARateFieldAskFirst)
     EXPECT_FALSE(quiet.w->form.shown());
 }
 
+// Ctrl is "=" in this window, so no text field's menu may offer Ctrl+C
+// and the like: they would close the sum instead.
+TEST(View, NoFieldsMenuNamesACtrlShortcut)
+{
+    ViewHarness h;
+    h.start();
+    for (const char* name : {"Text2", "Text5", "Combo1", "Text13"}) {
+        SCOPED_TRACE(name);
+        QWidget* target = h.widget(name);
+        if (auto* cb = qobject_cast<QComboBox*>(target)) target = cb->lineEdit();
+        QTest::mouseClick(h.view->windowHandle(), Qt::RightButton, {}, target->mapTo(h.view.get(), target->rect().center()));
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+        int entries = 0;
+        for (QAction* a : menu->actions()) {
+            if (a->isSeparator()) continue;
+            ++entries;
+            EXPECT_FALSE(a->text().contains('\t')) << a->text().toStdString();
+        }
+        EXPECT_GE(entries, 5) << "the field's usual menu";
+        menu->close();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    }
+    EXPECT_TRUE(h.boxes.shown.empty());
+}
+
 TEST(View, ADisplayRowDrawsItsWholeTextOnOneLine)
 {
     ViewHarness h;
