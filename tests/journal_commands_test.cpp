@@ -124,8 +124,8 @@ TEST(JournalCommands, ANameOutsideTheFolderTouchesNoFile)
         EXPECT_GE(h.boxes.shown.size(), 4u) << name;
         // Every command says the same of such a name, quoted so that an
         // empty one reads right too.
-        const std::string said = std::string("\"") + name + "\" kan ikke brukes som journalfil.\r\n"
-                                 "Skriv bare et filnavn, uten mappe eller stasjon.";
+        const std::string said = std::string("\"") + name + "\" kan ikke brukes som journalfil.\r\n" +
+                                 (*name ? "Skriv bare et filnavn, uten mappe eller stasjon." : "Skriv navnet på en journalfil.");
         for (const ShownBox& b : h.boxes.shown) {
             EXPECT_EQ(b.icon, BoxIcon::Exclamation) << name;
             EXPECT_EQ(b.text.rfind(said, 0), 0u) << b.text;

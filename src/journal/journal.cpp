@@ -143,7 +143,9 @@ File::Status writeFileIndex(const Folder& folder, int index)
 
 std::string badJournalName(const std::string& name)
 {
-    return "\"" + name + "\" kan ikke brukes som journalfil.\r\nSkriv bare et filnavn, uten mappe eller stasjon.";
+    const bool blank = name.find_first_not_of(" \t") == std::string::npos;
+    return "\"" + name + "\" kan ikke brukes som journalfil.\r\n" +
+           (blank ? "Skriv navnet på en journalfil." : "Skriv bare et filnavn, uten mappe eller stasjon.");
 }
 
 void warnNotWritten(MainWindow& w, File::Status status, const std::string& undone)
