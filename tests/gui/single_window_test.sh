@@ -11,13 +11,8 @@ set -u
 valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 launcher=$2
 seed=$3
-missing() {
-  if [ "${CI:-}" = true ]; then echo "FAIL: $1"; exit 1; fi
-  echo "SKIP: $1"; exit 77
-}
-for tool in Xvfb openbox xdotool xprop; do
-  command -v $tool >/dev/null 2>&1 || missing "$tool is not installed"
-done
+. "$(dirname "$0")/x_server.sh"
+require_tools Xvfb openbox xdotool xprop
 
 work=$(mktemp -d)
 pids=""
@@ -29,12 +24,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || missing "no X server could be started"
-export DISPLAY=":$(cat "$work/display")"
+start_x_server
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 openbox --sm-disable >"$work/openbox.log" 2>&1 &

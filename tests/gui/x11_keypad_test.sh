@@ -8,13 +8,8 @@
 # Outside CI it skips (77) where a tool is missing; under CI it fails.
 set -u
 valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-missing() {
-  if [ "${CI:-}" = "true" ]; then echo "FAIL: $1"; exit 1; fi
-  echo "SKIP: $1"; exit 77
-}
-for tool in Xvfb xdotool setxkbmap xset xclip openbox; do
-  command -v $tool >/dev/null 2>&1 || missing "$tool is not installed (scripts/deps.sh installs it)"
-done
+. "$(dirname "$0")/x_server.sh"
+require_tools Xvfb xdotool setxkbmap xset xclip openbox
 
 work=$(mktemp -d)
 cleanup() {
@@ -25,12 +20,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || missing "no X server could be started"
-export DISPLAY=":$(cat "$work/display")"
+start_x_server
 export XDG_RUNTIME_DIR="$work"
 
 fail=0
