@@ -70,7 +70,4 @@ void keyDeleteLast(MainWindow& w);
 void sumBackIn(MainWindow& w);
 void keySumBackIn(MainWindow& w);
 
-// The record number a new posting takes: the counter's value plus one.
-std::int64_t nextRecordNumber(MainWindow& w);
-
 } // namespace valkalk

@@ -14,7 +14,7 @@ void abandonCheck(MainWindow& w)
 {
     if (readLese(w) == 0 || w.sumBackInButton->enabled) return;
     const std::string unfinished = "Ikke fullført";
-    JournalResult r = postRecords(w, nextRecordNumber(w), {unfinished});
+    JournalResult r = postRecords(w, w.nextRecord(), {unfinished});
     w.addTapeLine(unfinished);
     counterAfterPosting(w, r);
 }
@@ -103,7 +103,7 @@ void takeSumBackIn(MainWindow& w)
             record += mask2(value);
             w.addTapeLine(record);
         }
-        written = postRecords(w, nextRecordNumber(w), {record});
+        written = postRecords(w, w.nextRecord(), {record});
         counterAfterPosting(w, written);
         ++s.displayRow;
         s.lastInput = LastInput::Nums;

@@ -13,7 +13,7 @@ const std::string percentDashes(17, '-');
 void equals(MainWindow& w, bool fromKey)
 {
     CalculatorState& s = w.st;
-    std::int64_t record = nextRecordNumber(w);
+    std::int64_t record = w.nextRecord();
     JournalResult written {File::Status::Failed, 0, 0};
 
     if (s.lastInput == LastInput::Pro) {
@@ -75,7 +75,7 @@ void percentPress(MainWindow& w)
     CalculatorState& s = w.st;
     s.keyCount = 0;
     ++s.displayRow;
-    const std::int64_t record = nextRecordNumber(w);
+    const std::int64_t record = w.nextRecord();
     s.tapeValue = readNumber(w.displayRows[1]->text);
     std::int64_t counter = record;
     if (s.resultShown == 0) {

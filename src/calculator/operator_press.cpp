@@ -29,16 +29,6 @@ ApplyMode modeOf(PressKind kind, Operator op)
 
 } // namespace
 
-std::int64_t nextRecordNumber(MainWindow& w)
-{
-    bool number = false;
-    const double counter = readNumber(w.postingCounter->text, number);
-    // A counter without a number ("", "abc") says nothing about where the
-    // journal ends: the record goes after the last one (0 appends), never
-    // over record 1. A number the user typed is meant, and is kept.
-    return number ? toWhole64(counter + 1) : 0;
-}
-
 void applyPending(MainWindow& w, ApplyMode mode)
 {
     CalculatorState& s = w.st;
@@ -117,7 +107,7 @@ void operatorPress(MainWindow& w, Operator op, PressKind kind)
     if (kind == PressKind::Key) w.form.setFocus(*pressed);
 
     s.tapeValue = readLese(w);
-    const std::int64_t record = nextRecordNumber(w);
+    const std::int64_t record = w.nextRecord();
     bool posted = false;
     if (s.resultShown != 1 && readNumber(mask2(s.tapeValue)) != 0) {
         postEntry(w, record);

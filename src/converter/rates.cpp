@@ -7,10 +7,13 @@
 #include "common/titles.h"
 #include "mainwindow/main_window.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace valkalk {
 
 namespace {
-
 
 double value(const Control* c) { return readAmount(c->text); }
 

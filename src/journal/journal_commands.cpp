@@ -138,7 +138,7 @@ void emptyJournal(MainWindow& w)
 
 void stampDateTime(MainWindow& w)
 {
-    const RecordNumber record = nextRecordNumber(w);
+    const RecordNumber record = w.nextRecord();
     const LocalTime now = w.clock.now();
     const std::string time = "  Kl:" + timeText(now);
     JournalResult r = postRecords(w, record, {time});

@@ -45,6 +45,16 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
 
 std::int64_t MainWindow::counter() const { return toWhole64(readNumber(postingCounter->text)); }
 
+std::int64_t MainWindow::nextRecord() const
+{
+    bool number = false;
+    const double shown = readNumber(postingCounter->text, number);
+    // A counter without a number ("", "abc") says nothing about where the
+    // journal ends: the record goes after the last one (0 appends), never
+    // over record 1. A number the user typed is meant, and is kept.
+    return number ? toWhole64(shown + 1) : 0;
+}
+
 std::unique_ptr<MainWindow> makeMainWindow(const std::filesystem::path& folder, MessageBoxes& boxes, Clock& clock)
 {
     return std::make_unique<MainWindow>(folder, boxes, clock);
@@ -68,7 +78,7 @@ void startUp(MainWindow& w)
     JournalResult count = countRecords(w.folder, w.journalChooser->text);
     w.showCounter(count.ok() ? count.count : 0);
 
-    const std::int64_t record = nextRecordNumber(w);
+    const std::int64_t record = w.nextRecord();
     JournalResult stamp = writeRecords(w.folder, w.journalChooser->text, record, {"  Kl:" + timeText(w.clock.now())});
     w.showCounter(stamp.ok() ? stamp.first : record);
     w.addTapeLine("  Kl:" + timeText(w.clock.now()));

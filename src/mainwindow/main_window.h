@@ -93,7 +93,8 @@ struct MainWindow {
     // The posting counter holds a record number, which the user may also
     // type: what a posting or a count last left there (see
     // counterAfterPosting). The next posting goes to the number after it.
-    std::int64_t counter() const; // its number, 0 when its text holds none
+    std::int64_t counter() const;    // its number, 0 when its text holds none
+    std::int64_t nextRecord() const; // where a new posting goes: 0 appends
     void showCounter(std::int64_t record) { set(postingCounter, std::to_string(record)); }
 };
 
