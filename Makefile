@@ -12,7 +12,7 @@ CMAKE_ARGS ?=
 # session meet in the same runtime folder (one window per working folder).
 export XDG_RUNTIME_DIR ?= /tmp/runtime-$(shell id -un)
 
-.PHONY: all deps build run dist test test-plain test-asan test-fuzz fuzz fuzz-build soak bench clean
+.PHONY: all deps build run dist test test-plain test-asan test-fuzz fuzz fuzz-build soak bench bench-build clean
 
 all: build
 
@@ -81,9 +81,12 @@ fuzz: fuzz-build
 soak: build
 	cd $(BUILD) && VALKALK_RANDOM_ACTIONS=1000000 ./tests/core_tests --gtest_filter='RandomRuns.*'
 
-bench: deps
+# Built on every CI run, so that no change can break the benchmarks unseen.
+bench-build: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVALKALK_BENCH=ON -DVALKALK_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD)-bench
+
+bench: bench-build
 	@mkdir -p -m 700 $(XDG_RUNTIME_DIR)
 	cd $(BUILD)-bench && ./bench/valkalk_bench && ./bench/valkalk_gui_bench
 

@@ -43,7 +43,7 @@ void PostingThroughTheCore(benchmark::State& state)
     startUp(*w);
     for (auto _ : state) {
         digitPress(*w, 5);
-        operatorPress(*w, 0);
+        operatorPress(*w, Operator::Plus);
         if (w->tape->lines.count() > 1000) {
             state.PauseTiming();
             w->form.setItems(*w->tape, {});
