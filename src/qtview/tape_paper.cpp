@@ -15,6 +15,11 @@
 #include <QProgressDialog>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
 
 namespace valkalk {
 
@@ -191,6 +196,59 @@ void backToWindow(QWidget* parent)
     if (parent) parent->activateWindow();
 }
 
+// A PDF printed to a file, written whole or not at all. Qt's PDF engine
+// writes into a file of its own and says nothing when a write fails (a
+// full disk leaves a file without its end), so the file is looked at
+// afterwards: it must end as every PDF ends, and be on the disk, before it
+// takes the chosen file's place. Until then the chosen file stays as it was.
+class PrintFile {
+public:
+    explicit PrintFile(const QString& target) : target_(QFileInfo(target).symLinkTarget().isEmpty() ? target : QFileInfo(target).symLinkTarget()) {}
+    ~PrintFile()
+    {
+        if (!temp_.isEmpty()) QFile::remove(temp_);
+    }
+    PrintFile(const PrintFile&) = delete;
+    PrintFile& operator=(const PrintFile&) = delete;
+
+    bool begin()
+    {
+        const QFileInfo info(target_);
+        QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+        file.setAutoRemove(false);
+        if (!file.open()) return false;
+        temp_ = file.fileName();
+        return true;
+    }
+    const QString& temp() const { return temp_; }
+
+    bool commit()
+    {
+        if (!whole()) return false;
+        // The chosen file's permissions, or a new file's usual ones.
+        QFile::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (QFileInfo::exists(target_)) mode = QFile::permissions(target_);
+        if (!QFile::setPermissions(temp_, mode)) return false;
+        if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0) return false;
+        temp_.clear();
+        return true;
+    }
+
+private:
+    // Ends with the mark a PDF ends with, and has reached the disk.
+    bool whole() const
+    {
+        QFile file(temp_);
+        if (!file.open(QIODevice::ReadOnly) || file.size() < 16) return false;
+        if (!file.seek(file.size() - qMin<qint64>(file.size(), 64))) return false;
+        const QByteArray tail = file.readAll();
+        if (file.error() != QFileDevice::NoError || !tail.trimmed().endsWith("%%EOF")) return false;
+        return ::fsync(file.handle()) == 0;
+    }
+
+    QString target_, temp_;
+};
+
 } // namespace
 
 SaveTarget QtTapeOutput::askForTarget(QWidget* parent, const QString& name)
@@ -230,12 +288,24 @@ TapeResult QtTapeOutput::print(const TapeDocument& doc)
     printer.setPageMargins(QMarginsF(10, 12, 10, 12), QPageLayout::Millimeter);
     const bool chosen = setUpPrinter(printer, parent_);
     backToWindow(parent_);
-    TapeResult r {TapeOutcome::Cancelled, shown(printer.outputFileName()).toStdString()};
+    const QString target = printer.outputFileName();
+    TapeResult r {TapeOutcome::Cancelled, shown(target).toStdString()};
     if (!chosen) return r;
 
+    // A print to a file goes into a new file beside the chosen one, which
+    // takes its place only once it is whole.
+    std::optional<PrintFile> file;
+    if (!target.isEmpty()) {
+        file.emplace(target);
+        if (!file->begin()) {
+            r.outcome = TapeOutcome::NotOpened;
+            return r;
+        }
+        printer.setOutputFileName(file->temp());
+    }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        r.outcome = TapeOutcome::NotPrinted;
+        r.outcome = file ? TapeOutcome::NotOpened : TapeOutcome::NotPrinted;
         return r;
     }
     const bool someRange = printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty();
@@ -248,11 +318,10 @@ TapeResult QtTapeOutput::print(const TapeDocument& doc)
     if (!whole) printer.abort();
     const bool ended = painter.end();
     backToWindow(parent_);
-    if (!whole) {
-        if (!printer.outputFileName().isEmpty()) QFile::remove(printer.outputFileName());
-        return r;
-    }
-    r.outcome = ended && printer.printerState() != QPrinter::Error ? TapeOutcome::Done : TapeOutcome::NotPrinted;
+    if (!whole) return r;
+    const bool printed = ended && printer.printerState() != QPrinter::Error;
+    if (file) r.outcome = printed && file->commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;
+    else r.outcome = printed ? TapeOutcome::Done : TapeOutcome::NotPrinted;
     return r;
 }
 
