@@ -10,7 +10,6 @@
 #include "calculator/calculator_state.h"
 #include "common/codepage.h"
 #include "journal/journal.h"
-#include "journal/journal_snapshot.h"
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/tape_paper.h"

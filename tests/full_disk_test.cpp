@@ -80,7 +80,7 @@ TEST(WholePostings, AFailedWriteGivesBackEveryByteItTook)
             ScopedFileFaults faulty(inject(fault));
             // Records 3 and 4 are overwritten, 5 and 6 added.
             r = writeRecords(d.path(), "forste.dad", 3, {"+000007.00", std::string(20, '-'), "= 7", std::string(20, '-')},
-                             {}, fault.call == FileCall::Flush);
+                             fault.call == FileCall::Flush);
         }
         EXPECT_FALSE(r.ok());
         EXPECT_EQ(r.count, 4);

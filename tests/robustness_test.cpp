@@ -56,7 +56,7 @@ TEST(Faults, AReadOnlyFolderAtStartUpIsPassedOverThenReported)
         auto w = makeMainWindow(work, boxes, clock);
         startUp(*w);
         CHECK_IN_CHILD(boxes.shown.empty());
-        CHECK_IN_CHILD(w->postingCounter->text == "1");
+        CHECK_IN_CHILD(w->postingCounter->text == "");
         CHECK_IN_CHILD(w->tape->lines.count() == 1);
         CHECK_IN_CHILD(w->rate(Currency::Dkk)->text.empty() && w->rate(Currency::Usd)->text == "1");
         CHECK_IN_CHILD(w->journalChooser->text == "forste.dad");
@@ -64,7 +64,7 @@ TEST(Faults, AReadOnlyFolderAtStartUpIsPassedOverThenReported)
         w->form.click(*w->operatorButtons[0]);
         CHECK_IN_CHILD(boxes.shown.size() == 1);
         CHECK_IN_CHILD(boxes.shown[0].text.find("skrivebeskyttet") != std::string::npos);
-        CHECK_IN_CHILD(w->postingCounter->text == "1");
+        CHECK_IN_CHILD(w->postingCounter->text == "");
         CHECK_IN_CHILD(!fs::exists(work / "forste.dad"));
         return "";
     }, /*unprivileged=*/true);
