@@ -4,6 +4,7 @@
 // in Norwegian when something cannot be done.
 #include "common/codepage.h"
 #include "common/numbers.h"
+#include "common/process.h"
 #include "journal/journal.h"
 #include "support/child.h"
 #include "support/scenario.h"
@@ -107,7 +108,7 @@ TEST(Faults, AFullDiskTearsNoRecord)
     // the file may not grow past 50 bytes.
     Harness h;
     std::string verdict = inChild([&]() -> std::string {
-        signal(SIGXFSZ, SIG_IGN);
+        keepRunningAtFileSizeLimit(); // as the program does first thing
         rlimit limit {50, 50};
         setrlimit(RLIMIT_FSIZE, &limit);
         h.start();

@@ -221,12 +221,12 @@ void File::openPath(Access access, bool create)
     }
     // Without O_NONBLOCK a FIFO put there since the look would hold the
     // open until someone writes into it.
-    const int fd = sysOpen(path_, flags | O_NONBLOCK | O_NOCTTY);
+    const int fd = consult(FileCall::Open, 0) < 0 ? -1 : sysOpen(path_, flags | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         fail(errno);
         return;
     }
-    const bool looked = ::fstat(fd, &st) == 0;
+    const bool looked = consult(FileCall::Stat, 0) >= 0 && ::fstat(fd, &st) == 0;
     const int err = errno;
     if (!looked || !S_ISREG(st.st_mode)) {
         ::close(fd);

@@ -156,9 +156,10 @@ ReplaceResult replaceFiles(const Folder& folder, const std::vector<Replacement>&
 
 // Test seam: asked before each system call that changes a file, its
 // length or its name (Write: how many of n bytes may go in; fewer is a
-// short write). Answering -1 with errno set makes the call fail as the
-// system would; a test may also end the process there.
-enum class FileCall { Create, Write, Reserve, Truncate, Flush, Rename };
+// short write), and before a file is opened and looked at (its length).
+// Answering -1 with errno set makes the call fail as the system would; a
+// test may also end the process there.
+enum class FileCall { Create, Write, Reserve, Truncate, Flush, Rename, Open, Stat };
 void setFileFaultsForTesting(std::function<long long(FileCall call, long long n)> hook);
 
 // One program's hold on its working folder. Postings are numbered from the
