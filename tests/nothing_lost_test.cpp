@@ -131,6 +131,12 @@ TEST(TwoWindows, OnOneJournalThroughALinkAppendAfterEachOther)
                                                            rec("+000007.00")}));
         EXPECT_EQ(a.text("Text2"), "11");
         EXPECT_TRUE(a.boxes.shown.empty() && b.boxes.shown.empty());
+        // One window empties the journal: the other's next posting is its
+        // first record, with no blank records before it.
+        a.run("yes click:Command11");
+        b.run("8 +");
+        EXPECT_EQ(a.journal(), (std::vector<std::string> {rec("+000008.00")}));
+        EXPECT_EQ(b.text("Text2"), "1");
     }
 }
 
@@ -177,6 +183,32 @@ TEST(OwnFiles, AreNeverTakenForAJournal)
         for (size_t i = 2; i < 5; ++i) EXPECT_EQ(h.boxes.shown[i].text, refused);
         EXPECT_EQ(h.dir.files(), before);
         EXPECT_EQ(h.text("Text2"), counter);
+    }
+}
+
+TEST(OwnFiles, AreNeverWrittenThroughALinkEither)
+{
+    for (bool hardLink : {false, true}) {
+        SCOPED_TRACE(hardLink ? "hard link" : "symbolic link");
+        Harness h;
+        h.dir.write("Nkrkurs.krs", "6.5       ");
+        h.start();
+        h.run("pick:0"); // Fkonf.dat comes into being
+        if (hardLink) fs::create_hard_link(h.dir.path() / "Nkrkurs.krs", h.dir.path() / "kurs.dad");
+        else fs::create_symlink("Nkrkurs.krs", h.dir.path() / "kurs.dad");
+        if (hardLink) fs::create_hard_link(h.dir.path() / "Fkonf.dat", h.dir.path() / "valg.dad");
+        else fs::create_symlink("Fkonf.dat", h.dir.path() / "valg.dad");
+        const auto before = h.dir.files();
+        h.boxes.shown.clear();
+        h.run("type:Combo1:kurs.dad 5 + click:Command12 click:Command11 type:Combo1:valg.dad 6 +");
+        EXPECT_EQ(h.dir.files(), before);
+        ASSERT_EQ(h.boxes.shown.size(), 4u);
+        EXPECT_EQ(h.boxes.shown[0].text, "\"kurs.dad\" kan ikke brukes som journalfil.\r\nDen er samme fil som programmets fil "
+                                         "for kursen på NKR. Skriv navnet på en journalfil.\r\nPosteringen er ikke lagret.");
+        EXPECT_EQ(h.boxes.shown[2].text, "\"kurs.dad\" kan ikke brukes som journalfil.\r\nDen er samme fil som programmets fil "
+                                         "for kursen på NKR. Skriv navnet på en journalfil.");
+        EXPECT_EQ(h.boxes.shown[3].text, "\"valg.dad\" kan ikke brukes som journalfil.\r\nDen er samme fil som programmets fil "
+                                         "for valget av journalfil. Skriv navnet på en journalfil.\r\nPosteringen er ikke lagret.");
     }
 }
 

@@ -130,7 +130,8 @@ TEST(Faults, ADeletedJournalIsMadeAgainAndThePostingKept)
     h.run("5 +");
     fs::remove(h.dir.path() / "forste.dad");
     h.run("3 +");
-    EXPECT_EQ(h.journal(), (std::vector<std::string> {rec(""), rec(""), rec("+000003.00")}));
+    // A journal that changed behind the window's back takes the posting at its end.
+    EXPECT_EQ(h.journal(), (std::vector<std::string> {rec("+000003.00")}));
     EXPECT_TRUE(h.boxes.shown.empty());
 }
 

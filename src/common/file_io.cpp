@@ -238,6 +238,7 @@ void File::openPath(Access access, bool create)
     if (mode >= 0) ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK);
     fd_ = fd;
     knownSize_ = static_cast<long long>(st.st_size);
+    links_ = static_cast<long long>(st.st_nlink);
     id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 #endif
     status_ = Status::Ok;
@@ -269,6 +270,21 @@ File File::open(const Folder& folder, std::string_view name, Access access, bool
     return f;
 }
 
+std::optional<FileId> fileIdOf(const Folder& folder, std::string_view name)
+{
+    if (!isPlainFileName(name)) return std::nullopt;
+    const fs::path* fixed = folder.chosen(name);
+    struct stat st {};
+    if (::stat((fixed ? *fixed : resolveName(folder.path(), name)).c_str(), &st) != 0) return std::nullopt;
+    return FileId {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool File::hasOtherNames() const
+{
+    std::error_code ec;
+    return links_ > 1 || fs::is_symlink(fs::symlink_status(path_, ec));
+}
+
 File File::openOrCreate(const Folder& folder, std::string_view name)
 {
     File f = open(folder, name, Access::Read, false);
@@ -277,7 +293,7 @@ File File::openOrCreate(const Folder& folder, std::string_view name)
 }
 
 File::File(File&& o) noexcept
-    : fd_(o.fd_), status_(o.status_), knownSize_(o.knownSize_), id_(o.id_), path_(std::move(o.path_))
+    : fd_(o.fd_), status_(o.status_), knownSize_(o.knownSize_), links_(o.links_), id_(o.id_), path_(std::move(o.path_))
 {
     o.fd_ = -1;
 }
@@ -289,6 +305,7 @@ File& File::operator=(File&& o) noexcept
         fd_ = o.fd_;
         status_ = o.status_;
         knownSize_ = o.knownSize_;
+        links_ = o.links_;
         id_ = o.id_;
         path_ = std::move(o.path_);
         o.fd_ = -1;

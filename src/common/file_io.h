@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -87,6 +88,9 @@ public:
     Status status() const { return status_; }
     const std::filesystem::path& path() const { return path_; }
     FileId id() const { return id_; }
+    // Whether the file may also be reached by another name: a hard link,
+    // or the name it was opened by is a symbolic link.
+    bool hasOtherNames() const;
 
     long long size();                                         // -1 on failure
     bool readAt(long long offset, char* data, size_t n, size_t& got);
@@ -120,9 +124,13 @@ private:
     int fd_ = -1;
     Status status_ = Status::Failed;
     long long knownSize_ = -1; // length seen at open, until the file changes
+    long long links_ = 1;
     FileId id_;
     std::filesystem::path path_;
 };
+
+// Which file folder/name is (links followed), if it is there.
+std::optional<FileId> fileIdOf(const Folder& folder, std::string_view name);
 
 // The one Bokmål sentence for what went wrong with a file or folder.
 std::string fileProblem(File::Status status);

@@ -31,38 +31,64 @@ bool sameIgnoringCase(std::string_view a, std::string_view b)
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-// What a file of the program's own is for, in the words the user is told;
-// nothing for any other name. A posting into one of them would turn a
-// rate into a record, or make the next start open another journal.
-std::optional<std::string> ownFileRole(std::string_view name)
+// The program's own files, and what each is for in the words the user is
+// told. A posting into one of them would turn a rate into a record, or
+// make the next start open another journal.
+struct Own {
+    std::string file, role;
+};
+
+const std::vector<Own>& ownFiles()
 {
-    struct Own {
-        std::string file, role;
-    };
     static const std::vector<Own> own = [] {
         std::vector<Own> list = {
-            {"Fkonf.dat", "valget av journalfil"},
-            {freeNameFile, "navnet på den valgfrie valutaen"},
+            {"Fkonf.dat", "programmets fil for valget av journalfil"},
+            {freeNameFile, "programmets fil for navnet på den valgfrie valutaen"},
         };
         for (const CurrencyInfo& c : currencies)
             if (c.saveFile)
-                list.push_back({c.saveFile, c.currency == Currency::Free ? std::string("kursen på den valgfrie valutaen")
-                                                                          : std::string("kursen på ") + c.label});
+                list.push_back({c.saveFile, c.currency == Currency::Free
+                                                ? std::string("programmets fil for kursen på den valgfrie valutaen")
+                                                : std::string("programmets fil for kursen på ") + c.label});
         // Each is replaced through a new file beside it.
-        for (size_t i = 0, n = list.size(); i < n; ++i) list.push_back({"." + list[i].file + ".ny", list[i].role});
+        for (size_t i = 0, n = list.size(); i < n; ++i)
+            list.push_back({"." + list[i].file + ".ny", "programmets mellomfil for" + list[i].role.substr(std::string("programmets fil for").size())});
+        for (const char* program : {"valkalk", "install", "libvalkalk_core.so", "libvalkalk_qtview.so"})
+            list.push_back({program, "en av programfilene til valutakalkulatoren"});
         return list;
     }();
-    for (const Own& o : own)
-        if (sameIgnoringCase(name, o.file))
-            return (o.file[0] == '.' ? "programmets mellomfil for " : "programmets fil for ") + o.role;
-    for (const char* program : {"valkalk", "install", "libvalkalk_core.so", "libvalkalk_qtview.so"})
-        if (sameIgnoringCase(name, program)) return std::string("en av programfilene til valutakalkulatoren");
+    return own;
+}
+
+std::optional<std::string> ownFileRole(std::string_view name)
+{
+    for (const Own& o : ownFiles())
+        if (sameIgnoringCase(name, o.file)) return o.role;
     return std::nullopt;
 }
+
+// What the file with this id is for, when it is one of the program's own
+// reached by another name (a link).
+std::optional<std::string> ownFileBehind(const Folder& folder, const FileId& id)
+{
+    for (const Own& o : ownFiles())
+        if (fileIdOf(folder, o.file) == id) return o.role;
+    return std::nullopt;
+}
+
+// Whether an open journal is one of the program's own files by a link.
+bool isOwnFile(const Folder& folder, const File& f) { return f.hasOtherNames() && ownFileBehind(folder, f.id()); }
 
 } // namespace
 
 bool usableJournalName(std::string_view name) { return isPlainFileName(name) && !ownFileRole(name); }
+
+bool usableJournal(const Folder& folder, std::string_view name)
+{
+    if (!usableJournalName(name)) return false;
+    const std::optional<FileId> id = fileIdOf(folder, name);
+    return !id || !ownFileBehind(folder, *id);
+}
 
 RecordNumber recordsIn(long long length)
 {
@@ -88,14 +114,18 @@ JournalResult writeRecords(const Folder& folder, const std::string& name, Record
 {
     if (!usableJournalName(name)) return {File::Status::BadName, 0, first};
     File f = File::open(folder, name, File::Access::ReadWrite, true);
+    if (f.isOpen() && isOwnFile(folder, f)) return {File::Status::BadName, 0, first};
     if (!f.isOpen() || !f.lockExclusive()) return {f.status(), 0, first};
     const long long length = f.size();
     if (length < 0) return {f.status(), 0, first};
     const RecordNumber count = recordsIn(length);
     if (count > maxRecordNumber) return {File::Status::TooLarge, 0, first};
 
-    // Records this window never saw are another writer's: they stay.
-    if (seen && seen->count >= 0 && seen->file == f.id() && count > seen->count) first = 0;
+    // Another program has changed the journal since this window last saw
+    // it: records added are theirs and stay, and a journal cut short or
+    // replaced gives the window's number no meaning. Either way the posting
+    // goes at the end.
+    if (seen && seen->count >= 0 && (seen->file != f.id() || count != seen->count)) first = 0;
     if (first < 1 || (first > count + 1 && first > maxGapRecord)) first = count + 1;
     if (first - 1 + static_cast<RecordNumber>(texts.size()) > maxRecordNumber)
         return {File::Status::TooLarge, count, first};
@@ -130,6 +160,7 @@ JournalResult blankRecord(const Folder& folder, const std::string& name, RecordN
 {
     if (!usableJournalName(name)) return {File::Status::BadName, 0, 0};
     File f = File::open(folder, name, File::Access::ReadWrite, true);
+    if (f.isOpen() && isOwnFile(folder, f)) return {File::Status::BadName, 0, 0};
     if (!f.isOpen() || !f.lockExclusive()) return {f.status(), 0, 0};
     long long length = f.size();
     if (length < 0) return {f.status(), 0, 0};
@@ -150,6 +181,7 @@ JournalResult emptyRecords(const Folder& folder, const std::string& name)
 {
     if (!usableJournalName(name)) return {File::Status::BadName, 0, 0};
     File f = File::open(folder, name, File::Access::ReadWrite, true);
+    if (f.isOpen() && isOwnFile(folder, f)) return {File::Status::BadName, 0, 0};
     if (!f.isOpen() || !f.lockExclusive()) return {f.status(), 0, 0};
     if (!f.truncate(0) || !f.flushToDisk()) return {f.status(), 0, 0};
     return {File::Status::Ok, 0, 0, f.id()};
@@ -187,12 +219,15 @@ File::Status writeFileIndex(const Folder& folder, int index)
     return replaceFile(folder, "Fkonf.dat", std::to_string(index) + "\r\n");
 }
 
-std::string badJournalName(const std::string& name)
+std::string badJournalName(const Folder& folder, const std::string& name)
 {
     const bool blank = name.find_first_not_of(" \t") == std::string::npos;
     std::string why = "Skriv bare et filnavn, uten mappe eller stasjon.";
     if (blank) why = "Skriv navnet på en journalfil.";
     else if (const auto role = ownFileRole(name)) why = "Det er " + *role + ". Skriv navnet på en journalfil.";
+    else if (const auto id = isPlainFileName(name) ? fileIdOf(folder, name) : std::nullopt)
+        if (const auto behind = ownFileBehind(folder, *id))
+            why = "Den er samme fil som " + *behind + ". Skriv navnet på en journalfil.";
     return "\"" + name + "\" kan ikke brukes som journalfil.\r\n" + why;
 }
 
@@ -200,7 +235,7 @@ void warnNotWritten(MainWindow& w, File::Status status, const std::string& undon
 {
     const std::string& name = w.journalChooser->text;
     const std::string problem = status == File::Status::BadName
-                                    ? badJournalName(name)
+                                    ? badJournalName(w.folder, name)
                                     : "Kan ikke skrive til journalfilen " + name + ".\r\n" + fileProblem(status);
     w.boxes.warn(problem + "\r\n" + undone, title::error);
 }

@@ -57,6 +57,8 @@ struct JournalSeen {
 // Whether name may be used as a journal: a plain file name that is not one
 // of the program's own files (Fkonf.dat, a rate file, the program itself).
 bool usableJournalName(std::string_view name);
+// And not one of them through a link either.
+bool usableJournal(const Folder& folder, std::string_view name);
 
 // Length / 20, halves to the even number.
 RecordNumber recordsIn(long long length);
@@ -69,7 +71,7 @@ JournalResult countRecords(const Folder& folder, const std::string& name, bool c
 // Stores texts as records first, first + 1, ... in one write, then counts.
 // A number below 1 appends; so does a number past the end above
 // maxGapRecord, and any number when the file holds more records than seen
-// says (someone else appended). Records skipped by a number past the end
+// says (another program changed the file since). Records skipped by a number past the end
 // are filled with blanks. The write lands whole or not at all: room for it
 // is reserved before the first byte, and a write that fails part-way puts
 // back the old bytes of the records it overwrote and cuts off what it
@@ -111,7 +113,7 @@ void counterFromCount(MainWindow& w, const JournalResult& r);
 // What the user is told of a typed journal name that cannot be used,
 // wherever it is used: quoted, so that an empty one reads right too, and
 // naming what a file of the program's own is for.
-std::string badJournalName(const std::string& name);
+std::string badJournalName(const Folder& folder, const std::string& name);
 // Tells the user the selected journal could not be written, and what that
 // left undone.
 void warnNotWritten(MainWindow& w, File::Status status, const std::string& undone);

@@ -16,8 +16,8 @@ namespace {
 // Fkonf.dat) must touch no file at all.
 bool plainNameOrWarn(MainWindow& w)
 {
-    if (usableJournalName(w.journalChooser->text)) return true;
-    w.boxes.warn(badJournalName(w.journalChooser->text), title::error);
+    if (usableJournal(w.folder, w.journalChooser->text)) return true;
+    w.boxes.warn(badJournalName(w.folder, w.journalChooser->text), title::error);
     return false;
 }
 
@@ -89,10 +89,10 @@ void selectJournal(MainWindow& w)
     // stands for a device, a FIFO or a folder changes nothing, Fkonf.dat
     // included, and leaves the journal and the counter as they were.
     JournalResult r;
-    if (usableJournalName(w.journalChooser->text)) r = countRecords(w.folder, w.journalChooser->text);
+    if (usableJournal(w.folder, w.journalChooser->text)) r = countRecords(w.folder, w.journalChooser->text);
     else r.status = File::Status::BadName;
     if (!r.ok()) {
-        if (r.status == File::Status::BadName) w.boxes.warn(badJournalName(w.journalChooser->text), title::error);
+        if (r.status == File::Status::BadName) w.boxes.warn(badJournalName(w.folder, w.journalChooser->text), title::error);
         else warnUnreadable(w, r.status);
         const MainWindow::JournalBefore before = w.journalBefore; // putting the name back changes it
         const std::vector<std::string>& names = journalNames();
@@ -133,6 +133,10 @@ void emptyJournal(MainWindow& w)
     if (!plainNameOrWarn(w)) return;
     if (!w.boxes.ask(" Alt slettes i filene: " + w.journalChooser->text + ". Vil du det? ", title::message)) return;
     JournalResult r = emptyRecords(w.folder, w.journalChooser->text);
+    if (r.status == File::Status::BadName) {
+        w.boxes.warn(badJournalName(w.folder, w.journalChooser->text), title::error);
+        return;
+    }
     if (!r.ok()) {
         w.boxes.warn("Kan ikke slette innholdet i journalfilen " + w.journalChooser->text + ".\r\n" + fileProblem(r.status),
                      title::error);

@@ -36,6 +36,7 @@ public:
     virtual ~Steps() = default;
     virtual bool step() = 0; // false once everything is written
     virtual std::int64_t linesDone() const = 0;
+    virtual bool failed() const { return false; } // a write went wrong: stop
 };
 
 // A till roll's pages on a painter that is already at work on a paged
@@ -147,13 +148,16 @@ public:
             block += QByteArray::fromStdString(doc_.line(next_));
             block += '\n';
         }
-        file_.write(block); // a failure stays with the file
+        // A short write is a failure too: the rest would be missing.
+        if (file_.write(block) != block.size()) failed_ = true;
         return next_ < doc_.lineCount;
     }
     std::int64_t linesDone() const override { return next_; }
+    bool failed() const override { return failed_ || file_.error() != QFileDevice::NoError; }
 
 private:
     static constexpr int blockLines = 1000;
+    bool failed_ = false;
     const TapeDocument& doc_;
     QSaveFile& file_;
     std::int64_t next_ = 0;
@@ -166,7 +170,7 @@ private:
 bool runSteps(Steps& steps, const QFileDevice* file, std::int64_t lines, std::int64_t linesAtOnce, QWidget* parent, const QString& title,
               const QString& label)
 {
-    auto failed = [file] { return file && file->error() != QFileDevice::NoError; };
+    auto failed = [&] { return steps.failed() || (file && file->error() != QFileDevice::NoError); };
     if (lines <= linesAtOnce) {
         while (steps.step() && !failed()) {}
         return true;
@@ -338,10 +342,11 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
         return r;
     }
     const QString title = QString::fromUtf8(title::saveTape), label = QStringLiteral("Lagrer strimmelen …");
-    bool whole = false;
+    bool whole = false, failed = false;
     if (target.format == TapeFormat::Text) {
         TextLines lines(doc, file);
         whole = runSteps(lines, &file, doc.lineCount, textLinesAtOnce, parent_, title, label);
+        failed = lines.failed();
     } else {
         QPdfWriter writer(&file);
         writer.setTitle(qs(doc.title));
@@ -356,6 +361,13 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
     backToWindow(parent_);
     if (!whole) {
         file.cancelWriting(); // stopped by the user: nothing is kept
+        return r;
+    }
+    // What is still buffered must reach the file before it takes the chosen
+    // name: commit() alone would put a file that lost its end in place.
+    if (failed || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        r.outcome = TapeOutcome::NotWritten;
         return r;
     }
     r.outcome = file.commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;

@@ -358,15 +358,22 @@ private slots:
     {
         QTest::addColumn<bool>("fullDisk");
         QTest::addColumn<int>("format");
-        QTest::newRow("no such folder, text") << false << int(TapeFormat::Text);
-        QTest::newRow("full disk, text") << true << int(TapeFormat::Text);
-        QTest::newRow("full disk, PDF") << true << int(TapeFormat::Pdf);
+        QTest::addColumn<int>("lines");  // in the journal read onto the tape
+        QTest::addColumn<int>("limitKb"); // how far a file may grow
+        QTest::newRow("no such folder, text") << false << int(TapeFormat::Text) << 32766 << 64;
+        QTest::newRow("full disk, text") << true << int(TapeFormat::Text) << 32766 << 64;
+        QTest::newRow("full disk, PDF") << true << int(TapeFormat::Pdf) << 32766 << 64;
+        // Written at once, its end still in the buffer when the disk fills.
+        QTest::newRow("full disk, a short text") << true << int(TapeFormat::Text) << 500 << 4;
+        QTest::newRow("full disk, a short PDF") << true << int(TapeFormat::Pdf) << 60 << 1;
     }
     void aFailedSaveWarnsAndLeavesNoFile()
     {
         QFETCH(bool, fullDisk);
         QFETCH(int, format);
-        Fixture f(journalOf(32766));
+        QFETCH(int, lines);
+        QFETCH(int, limitKb);
+        Fixture f(journalOf(lines));
         f.click("Command10");
         f.dir.write("fil", "ikke en mappe");
         f.dir.write("strimmel", "den gamle strimmelen\n");
@@ -374,12 +381,12 @@ private slots:
         f.target = {QString::fromStdString((f.dir.path() / name).string()), TapeFormat(format)};
         const auto files = f.dir.files();
 
-        // The file may grow no further than 64 kB: a disk that fills up.
+        // The file may grow no further than the limit: a disk that fills up.
         rlimit before {};
         getrlimit(RLIMIT_FSIZE, &before);
         if (fullDisk) {
             keepRunningAtFileSizeLimit(); // as the program does first thing
-            rlimit limit {64 * 1024, before.rlim_max};
+            rlimit limit {static_cast<rlim_t>(limitKb) * 1024, before.rlim_max};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
