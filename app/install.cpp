@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // install: copies valkalk, its two libraries and the rate files from the
 // folder it is started in into a target folder.
+#include "common/process.h"
 #include "installer/installer.h"
 #include "qtview/form_view.h"
 #include "qtview/norwegian.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    valkalk::keepRunningAtFileSizeLimit();
 #if defined(Q_OS_UNIX)
     auto set = [](const char* name) {
         const char* v = std::getenv(name);

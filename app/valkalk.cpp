@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // valkalk: the display calculator and currency converter.
+#include "common/process.h"
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/norwegian.h"
@@ -34,6 +35,7 @@ bool haveDisplay()
 
 int main(int argc, char** argv)
 {
+    valkalk::keepRunningAtFileSizeLimit();
     if (!haveDisplay()) {
         std::fprintf(stderr, "valkalk: no display found (DISPLAY is not set); run it under Xvfb: xvfb-run -a valkalk\n");
         return 1;

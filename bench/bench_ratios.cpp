@@ -13,6 +13,12 @@ std::map<std::string, double>& residentMb()
     return r;
 }
 
+std::vector<std::string>& notes()
+{
+    static std::vector<std::string> n;
+    return n;
+}
+
 std::vector<std::pair<std::string, std::string>>& ratios()
 {
     static std::vector<std::pair<std::string, std::string>> r;
@@ -51,6 +57,7 @@ int runWithRatios(int argc, char** argv)
             std::printf("  %-34s %9.1f MB resident = %+.1f MB over %s (%.1f MB)\n", name.c_str(), ra->second,
                         ra->second - rb->second, baseline.c_str(), rb->second);
     }
+    for (const std::string& note : notes()) std::printf("  %s\n", note.c_str());
     return 0;
 }
 

@@ -14,6 +14,8 @@ namespace valkalk::bench {
 std::vector<std::pair<std::string, std::string>>& ratios();
 // Resident memory (MB) of benchmarks that report it, by name.
 std::map<std::string, double>& residentMb();
+// Lines of their own, printed after the ratios.
+std::vector<std::string>& notes();
 
 struct Ratio {
     Ratio(const char* name, const char* baseline) { ratios().emplace_back(name, baseline); }

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tape in the real Qt window: "lese alle" of journals of 32,767, a
 // million and ten million records, each drawn before the clock stops,
-// against reading the same file whole with one read(); the peak resident
-// memory of a process that does each once; and one more line on the
-// longest tape against one on a short tape. And a tape of 32,767 lines
+// against reading the same file whole with one read(); the memory the
+// read-back takes, from the peak resident memory of a process that does
+// it once against one that only shows the window, as a ratio to the
+// journal's size; and one more line on the longest tape against one on a
+// short tape. And a tape of 32,767 lines
 // saved as PDF and as text through the real paper path (progress dialog
 // included), against the same lines written with stdio.
+#include "bench_journals.h"
 #include "bench_ratios.h"
 #include "calculator/calculator_state.h"
 #include "common/codepage.h"
 #include "journal/journal.h"
-#include "journal/journal_snapshot.h"
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/tape_paper.h"
@@ -33,28 +35,6 @@
 #include <vector>
 
 namespace valkalk::bench {
-
-// One folder per length, written once for the whole run.
-const test::TempDir& journalOf(long long records)
-{
-    static std::map<long long, std::unique_ptr<test::TempDir>> dirs;
-    auto& dir = dirs[records];
-    if (!dir) {
-        dir = std::make_unique<test::TempDir>();
-        const int fd = ::open((dir->path() / "forste.dad").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        std::string chunk;
-        for (long long i = 0; i < records;) {
-            chunk.clear();
-            for (int k = 0; k < 4096 && i < records; ++k, ++i) {
-                std::string value = std::to_string(100000 + i % 900000);
-                chunk.append(1, '+').append(value).append(".00").append(10, ' '); // a value record, 20 bytes
-            }
-            if (::write(fd, chunk.data(), chunk.size()) != static_cast<ssize_t>(chunk.size())) std::abort();
-        }
-        ::close(fd);
-    }
-    return *dir;
-}
 
 struct Window {
     test::ScriptedBoxes boxes;
@@ -97,31 +77,31 @@ double peakMbOf(const char* what, const std::filesystem::path& folder)
     return kb / 1024.0;
 }
 
-void readWhole(const std::filesystem::path& file, std::vector<char>& buffer)
+void ReadWhole(benchmark::State& state, long long records, const char* name, bool fresh)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    ::fstat(fd, &st);
-    buffer.resize(static_cast<size_t>(st.st_size));
-    benchmark::DoNotOptimize(::read(fd, buffer.data(), buffer.size()));
-    ::close(fd);
-}
-
-void ReadWhole(benchmark::State& state, long long records, const char* name)
-{
-    const std::filesystem::path file = journalOf(records).path() / "forste.dad";
-    residentMb()[name] = peakMbOf("read-whole", journalOf(records).path());
-    std::vector<char> buffer;
+    const std::filesystem::path file = journalOf(records) / "forste.dad";
+    if (fresh) residentMb()[name] = peakMbOf("read-whole", journalOf(records));
+    std::unique_ptr<char[]> buffer;
     for (auto _ : state) {
-        readWhole(file, buffer);
-        benchmark::DoNotOptimize(buffer.data());
+        readWhole(file, buffer, fresh);
+        benchmark::DoNotOptimize(buffer.get());
     }
 }
 
 void LeseAlle(benchmark::State& state, long long records, const char* name)
 {
-    const std::filesystem::path folder = journalOf(records).path();
-    residentMb()[name] = peakMbOf("lese-alle", folder);
+    const std::filesystem::path folder = journalOf(records);
+    static std::map<std::string, bool> measured; // once, however often the benchmark is entered
+    if (!measured[name]) {
+        measured[name] = true;
+        residentMb()[name] = peakMbOf("lese-alle", folder);
+        // What the tape holds beyond the window itself, against the journal.
+        const double window = peakMbOf("window", folder), journal = static_cast<double>(records) * recordLength / (1 << 20);
+        char note[160];
+        std::snprintf(note, sizeof note, "%s: %.1f MB over the window alone = %.2f x the journal's %.1f MB", name,
+                      residentMb()[name] - window, (residentMb()[name] - window) / journal, journal);
+        notes().push_back(note);
+    }
     Window win(folder);
     for (auto _ : state) {
         readAll(*win.w);
@@ -130,12 +110,16 @@ void LeseAlle(benchmark::State& state, long long records, const char* name)
     state.counters["lines"] = static_cast<double>(win.tape->lineCount());
 }
 
+// Against a read into memory of its own, and into a buffer already used.
 #define LESE_ALLE(records, suffix)                                                                                   \
-    void ReadWhole##suffix(benchmark::State& s) { ReadWhole(s, records, "ReadWhole" #suffix); }                      \
+    void ReadWhole##suffix(benchmark::State& s) { ReadWhole(s, records, "ReadWhole" #suffix, true); }                \
     BENCHMARK(ReadWhole##suffix)->Unit(benchmark::kMicrosecond);                                                     \
+    void ReadWarm##suffix(benchmark::State& s) { ReadWhole(s, records, "ReadWarm" #suffix, false); }                 \
+    BENCHMARK(ReadWarm##suffix)->Unit(benchmark::kMicrosecond);                                                      \
     void LeseAlle##suffix(benchmark::State& s) { LeseAlle(s, records, "LeseAlle" #suffix); }                         \
     BENCHMARK(LeseAlle##suffix)->Unit(benchmark::kMicrosecond);                                                      \
-    Ratio leseAlle##suffix("LeseAlle" #suffix, "ReadWhole" #suffix);
+    Ratio leseAlle##suffix("LeseAlle" #suffix, "ReadWhole" #suffix);                                                 \
+    Ratio leseAlleWarm##suffix("LeseAlle" #suffix, "ReadWarm" #suffix);
 
 LESE_ALLE(32767, 32767)
 LESE_ALLE(1000000, 1e6)
@@ -143,7 +127,7 @@ LESE_ALLE(10000000, 1e7)
 
 void AppendTo(benchmark::State& state, long long records)
 {
-    Window win(journalOf(records).path());
+    Window win(journalOf(records));
     readAll(*win.w);
     win.settle();
     for (auto _ : state) {
@@ -168,7 +152,7 @@ constexpr long long paperTape = 32767;
 // file with plain stdio.
 void WriteTapeWithStdio(benchmark::State& state)
 {
-    Window win(journalOf(paperTape).path());
+    Window win(journalOf(paperTape));
     readAll(*win.w);
     test::TempDir out;
     const std::string file = (out.path() / "strimmel.txt").string();
@@ -186,7 +170,7 @@ BENCHMARK(WriteTapeWithStdio)->Unit(benchmark::kMillisecond);
 
 void saveTapeAs(benchmark::State& state, TapeFormat format, const char* name)
 {
-    Window win(journalOf(paperTape).path());
+    Window win(journalOf(paperTape));
     readAll(*win.w);
     win.settle();
     QtTapeOutput paper;
@@ -218,11 +202,11 @@ int main(int argc, char** argv)
         // One thing once, then the peak resident memory in KB.
         const std::filesystem::path folder = argv[3];
         if (std::string(argv[2]) == "read-whole") {
-            std::vector<char> buffer;
-            valkalk::bench::readWhole(folder / "forste.dad", buffer);
+            std::unique_ptr<char[]> buffer;
+            valkalk::bench::readWhole(folder / "forste.dad", buffer, true);
         } else {
             valkalk::bench::Window win(folder);
-            valkalk::readAll(*win.w);
+            if (std::string(argv[2]) == "lese-alle") valkalk::readAll(*win.w);
             win.settle();
         }
         rusage use {};

@@ -114,19 +114,28 @@ TEST(RateFiles, EveryLeaveOfARateFieldAsksOnce)
     EXPECT_TRUE(h.boxes.unexpected.empty());
 }
 
-TEST(RateFiles, AFileThatCannotBeWrittenIsNamedAndTheOthersAreStillWritten)
+TEST(RateFiles, AFileThatCannotBeWrittenIsNamedAndNoneIsChanged)
 {
     Harness h;
     h.start();
+    const auto names = h.dir.names();
     std::filesystem::remove(h.dir.path() / "svkurs.krs");
     std::filesystem::create_directory(h.dir.path() / "svkurs.krs");
     h.run("type:Text7:5.5 type:Text8:9 yes click:Command16");
     ASSERT_EQ(h.boxes.shown.size(), 2u);
     EXPECT_EQ(h.boxes.shown[1].text, "Kan ikke lagre kursene i svkurs.krs.\r\nDet finnes en mappe med dette navnet.\r\n"
-                                     "Kursene i feltene gjelder til programmet avsluttes.");
+                                     "Ingen av kursfilene er endret. Kursene i feltene gjelder til programmet avsluttes.");
     EXPECT_EQ(h.text("Text8"), "9");
+    EXPECT_EQ(h.dir.read("dkkurs.krs"), "");
+    EXPECT_EQ(h.dir.read("Tkst.krs"), "");
+    // Once the way is clear, the next save writes all seven, and nothing is left beside them.
+    std::filesystem::remove(h.dir.path() / "svkurs.krs");
+    h.run("yes click:Command16");
+    EXPECT_EQ(h.boxes.shown.size(), 3u);
     EXPECT_EQ(h.dir.read("dkkurs.krs"), "5.5       ");
+    EXPECT_EQ(h.dir.read("svkurs.krs"), "9         ");
     EXPECT_EQ(h.dir.read("Tkst.krs"), std::string(10, ' '));
+    EXPECT_EQ(h.dir.names(), names);
 }
 
 TEST(RateFiles, FilesThatFailForDifferentReasonsAreEachNamedWithTheirOwn)
@@ -142,8 +151,8 @@ TEST(RateFiles, FilesThatFailForDifferentReasonsAreEachNamedWithTheirOwn)
     EXPECT_EQ(h.boxes.shown[1].text, "Kan ikke lagre kursene i svkurs.krs, eukurs.krs.\r\n"
                                      "svkurs.krs: Det finnes en mappe med dette navnet.\r\n"
                                      "eukurs.krs: Dette er ikke en vanlig fil, men en enhet, et rør eller en sokkel.\r\n"
-                                     "Kursene i feltene gjelder til programmet avsluttes.");
-    EXPECT_EQ(h.dir.read("dkkurs.krs"), "5.5       ");
+                                     "Ingen av kursfilene er endret. Kursene i feltene gjelder til programmet avsluttes.");
+    EXPECT_EQ(h.dir.read("dkkurs.krs"), "");
 }
 
 TEST(RateFiles, TheNameFieldsMirrorEachOther)

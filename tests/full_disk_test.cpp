@@ -3,6 +3,7 @@
 // lagret." is true: also where it reuses records (after Del, after an
 // edited counter) and the disk fills up part-way through.
 #include "common/codepage.h"
+#include "common/process.h"
 #include "journal/journal.h"
 #include "support/child.h"
 #include "support/scenario.h"
@@ -80,7 +81,7 @@ TEST(WholePostings, AFailedWriteGivesBackEveryByteItTook)
             ScopedFileFaults faulty(inject(fault));
             // Records 3 and 4 are overwritten, 5 and 6 added.
             r = writeRecords(d.path(), "forste.dad", 3, {"+000007.00", std::string(20, '-'), "= 7", std::string(20, '-')},
-                             {}, fault.call == FileCall::Flush);
+                             fault.call == FileCall::Flush);
         }
         EXPECT_FALSE(r.ok());
         EXPECT_EQ(r.count, 4);
@@ -146,7 +147,7 @@ void PrintTo(const FullRow& row, std::ostream* os) { *os << row.name; }
 std::string runOnFullDisk(const FullRow& row, Disk disk, const fs::path& folder)
 {
     return inChild([&]() -> std::string {
-        signal(SIGXFSZ, SIG_IGN);
+        keepRunningAtFileSizeLimit(); // as the program does first thing
         if (disk == Disk::SmallTmpfs && !mountSmallDisk(folder)) return "skip";
         TempDir::writeFile(folder / "forste.dad", records(row.records));
         Harness h;

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Journals of any length the file system holds: record numbers are 64 bits
-// wide, "lese alle" and the tape take the same memory for two records as
-// for a hundred million, and a journal too long to number is refused,
-// never written in the middle. The journals are sparse: they cost no disk.
+// wide, a journal too long to number is refused, never written in the
+// middle, and "lese alle" holds a journal of up to 2^24 records in about
+// its own size, refusing a longer one before the tape changes. The
+// journals are sparse: they cost no disk.
 #include "common/codepage.h"
 #include "journal/journal.h"
 #include "support/child.h"
@@ -55,22 +56,43 @@ bool underAddressSanitizer()
 
 } // namespace
 
-TEST(HugeJournals, LeseAlleReadsAnyLengthInAFixedAddressSpace)
+TEST(HugeJournals, LeseAlleHoldsTenMillionRecordsAndRefusesWhatWillNotFit)
 {
     if (underAddressSanitizer()) GTEST_SKIP() << "the sanitizer reserves far more address space than the limit";
-    for (long long records : {10'000'000LL, 100'000'000LL}) { // 200 MB and 2 GB
-        SCOPED_TRACE(records);
+    struct Case {
+        long long records;
+        long long addressSpace; // for the whole process
+        std::string refusal;    // what the user is told, if anything
+    };
+    const std::string head = "Kan ikke lese journalfilen forste.dad inn på båndet.\r\n";
+    const Case cases[] = {
+        {10'000'000, 1LL << 30, ""}, // 200 MB
+        {100'000'000, 1LL << 30,
+         head + "Filen er på 2 000 MB (100 000 001 poster), og båndet kan vise høyst 16 777 216 poster (335 MB).\r\n"
+                "Båndet er ikke endret."},
+        {10'000'000, 160LL << 20, head + "Filen er på 200 MB, og programmet fikk ikke så mye minne.\r\nBåndet er ikke endret."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.records);
         Harness h;
-        makeSparseJournal(h.dir.path() / "forste.dad", records);
+        makeSparseJournal(h.dir.path() / "forste.dad", c.records);
         const std::string verdict = inChild([&]() -> std::string {
-            limitAddressSpace();
             h.start();
+            rlimit limit {static_cast<rlim_t>(c.addressSpace), static_cast<rlim_t>(c.addressSpace)};
+            setrlimit(RLIMIT_AS, &limit);
+            const long long records = c.records;
             const std::string n = std::to_string(records + 1); // with the stamp
             CHECK_IN_CHILD(h.text("Text2") == n);
             h.run("click:Command10");
+            const ListLines& tape = h.w->tape->lines;
+            if (!c.refusal.empty()) {
+                CHECK_IN_CHILD(h.boxes.shown.size() == 1 && h.boxes.shown[0].text == c.refusal);
+                CHECK_IN_CHILD(tape.count() == 1 && tape.line(0) == h.stamp());
+                CHECK_IN_CHILD(h.text("Text2") == n);
+                return "";
+            }
             CHECK_IN_CHILD(h.boxes.shown.empty());
             CHECK_IN_CHILD(h.text("Text2") == n);
-            const ListLines& tape = h.w->tape->lines;
             CHECK_IN_CHILD(tape.count() == records + 1);
             CHECK_IN_CHILD(h.w->tape->selected == records);
             CHECK_IN_CHILD(tape.line(0) == rec("first"));
@@ -99,10 +121,9 @@ TEST(HugeJournals, AtStartUpA50GigabyteJournalCountsAndTheStampGoesAfterItsLastR
         h.start();
         CHECK_IN_CHILD(h.boxes.shown.empty());
         CHECK_IN_CHILD(h.text("Text2") == "2500000001");
-        h.run("5 + click:Command10");
+        h.run("5 +");
         CHECK_IN_CHILD(h.text("Text2") == "2500000002");
-        CHECK_IN_CHILD(h.w->tape->lines.line(records) == rec(h.stamp()));
-        CHECK_IN_CHILD(h.w->tape->lines.line(records + 1) == rec("+000005.00"));
+        CHECK_IN_CHILD(h.tape() == (std::vector<std::string> {h.stamp(), "+000005.00"}));
         return "";
     }, false, 120);
     EXPECT_EQ(verdict, "");
@@ -130,13 +151,15 @@ TEST(HugeJournals, AJournalTooLongToNumberIsRefusedAndNeverWritten)
         ::close(fd);
         h.start();
         CHECK_IN_CHILD(h.boxes.shown.empty());
-        CHECK_IN_CHILD(h.text("Text2") == "1");
+        CHECK_IN_CHILD(h.text("Text2") == "");
         h.run("5 + click:Command10");
         const std::string tooLong = "Filen har flere poster enn programmet kan nummerere.";
         CHECK_IN_CHILD(h.boxes.shown.size() == 2);
         CHECK_IN_CHILD(h.boxes.shown[0].text == "Kan ikke skrive til journalfilen forste.dad.\r\n" + tooLong +
                                                     "\r\nPosteringen er ikke lagret.");
-        CHECK_IN_CHILD(h.boxes.shown[1].text == "Kan ikke lese journalfilen forste.dad.\r\n" + tooLong);
+        CHECK_IN_CHILD(h.boxes.shown[1].text == "Kan ikke lese journalfilen forste.dad inn på båndet.\r\nFilen er på 180 143 985 094 MB "
+                                                "(9 007 199 254 740 993 poster), og båndet kan vise høyst 16 777 216 poster "
+                                                "(335 MB).\r\nBåndet er ikke endret.");
         CHECK_IN_CHILD(static_cast<long long>(fs::file_size(h.dir.path() / "forste.dad")) == length);
         struct stat st {};
         CHECK_IN_CHILD(::stat((h.dir.path() / "forste.dad").c_str(), &st) == 0 && st.st_blocks == 0);

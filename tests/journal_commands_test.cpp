@@ -195,37 +195,22 @@ TEST(JournalCommands, TheTapeKeepsWhatLeseAlleReadWhateverHappensToTheFile)
     EXPECT_EQ(h.tape(), (std::vector<std::string> {rec("+000007.00")}));
 }
 
-TEST(JournalCommands, SletteAsksWhenTheTapeCannotKeepItsLines)
+TEST(JournalCommands, SletteAsksItsOneQuestionAndLeavesTheTapeAlone)
 {
     const std::string held = rec("a") + rec("b");
-    for (bool emptyAnyway : {false, true}) {
+    for (bool yes : {false, true}) {
         Harness h;
         h.dir.write("forste.dad", held);
         h.start();
         h.run("click:Command10");
+        const std::vector<std::string> tape = h.tape();
         const std::string before = h.dir.read("forste.dad");
-        {
-            // No room for the tape's copy.
-            ScopedFileFaults full([](FileCall call, long long n) -> long long {
-                if (call != FileCall::Create) return n;
-                errno = ENOSPC;
-                return -1;
-            });
-            h.run(emptyAnyway ? "yes yes click:Command11" : "yes no click:Command11");
-        }
-        ASSERT_EQ(h.boxes.shown.size(), 2u);
-        EXPECT_EQ(h.boxes.shown[1].text, "Båndet viser linjene fra journalfilen forste.dad, og de kan ikke tas vare på når "
-                                         "filen tømmes.\r\nDisken er full.\r\nVil du tømme journalfilen likevel? Da tømmes "
-                                         "også båndet. ");
-        EXPECT_EQ(h.boxes.shown[1].title, "Melding");
-        if (emptyAnyway) {
-            EXPECT_EQ(h.dir.read("forste.dad"), "");
-            EXPECT_TRUE(h.tape().empty());
-            EXPECT_EQ(h.text("Text2"), "0");
-        } else {
-            EXPECT_EQ(h.dir.read("forste.dad"), before);
-            EXPECT_EQ(h.tape(), (std::vector<std::string> {rec("a"), rec("b"), rec(h.stamp())}));
-            EXPECT_EQ(h.text("Text2"), "3");
-        }
+        h.run(yes ? "yes click:Command11" : "no click:Command11");
+        ASSERT_EQ(h.boxes.shown.size(), 1u);
+        EXPECT_EQ(h.boxes.shown[0].text, " Alt slettes i filene: forste.dad. Vil du det? ");
+        EXPECT_EQ(h.tape(), tape);
+        EXPECT_EQ(h.dir.read("forste.dad"), yes ? "" : before);
+        EXPECT_EQ(h.text("Text2"), yes ? "0" : "3");
+        EXPECT_EQ(h.dir.names().size(), 8u) << "no copy of the tape beside the journal";
     }
 }

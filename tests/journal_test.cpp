@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "journal/journal.h"
-#include "journal/journal_snapshot.h"
+#include "journal/tape_records.h"
 #include "support/fakes.h"
 
 #include <filesystem>
@@ -94,13 +94,12 @@ TEST(Journal, ReadsEveryRecordWithItsTrailingBlanks)
 {
     TempDir d;
     d.write("forste.dad", rec("  Kl: 14:05:09") + rec("Ikke fullført") + "short");
-    JournalResult r;
-    auto snapshot = JournalSnapshot::take(d.path(), "forste.dad", r);
-    ASSERT_TRUE(snapshot);
-    EXPECT_EQ(r.count, 2);
-    EXPECT_EQ(snapshot->count(), 2);
-    EXPECT_EQ(snapshot->line(0), "  Kl: 14:05:09      ");
-    EXPECT_EQ(snapshot->line(1), "Ikke fullført       ");
+    const TapeRecords::ReadBack back = TapeRecords::read(d.path(), "forste.dad");
+    ASSERT_TRUE(back.records);
+    EXPECT_EQ(back.result.count, 2);
+    EXPECT_EQ(back.records->count(), 2);
+    EXPECT_EQ(back.records->line(0), "  Kl: 14:05:09      ");
+    EXPECT_EQ(back.records->line(1), "Ikke fullført       ");
 }
 
 TEST(Fkonf, TheLastItemCountsAndAnythingOddGivesZero)

@@ -26,13 +26,14 @@ struct OddRow {
     const char* fkonf;   // Fkonf.dat before start-up, if any
     const char* actions; // after start-up
     std::string box;     // the one warning they show
-    const char* counter; // Text2 afterwards
+    const char* counter; // Text2 afterwards: none where the journal could not be counted
     std::vector<std::string> made; // files the actions make beside start-up's
 };
 
 std::string rateBox(const std::string& file)
 {
-    return "Kan ikke lagre kursene i " + file + ".\r\n" + notRegular + "\r\nKursene i feltene gjelder til programmet avsluttes.";
+    return "Kan ikke lagre kursene i " + file + ".\r\n" + notRegular +
+           "\r\nIngen av kursfilene er endret. Kursene i feltene gjelder til programmet avsluttes.";
 }
 
 const std::vector<OddRow>& oddRows()
@@ -40,10 +41,11 @@ const std::vector<OddRow>& oddRows()
     static const std::vector<OddRow> rows = [] {
         std::vector<OddRow> r = {
             {"forste.dad", nullptr, "5 +",
-             "Kan ikke skrive til journalfilen forste.dad.\r\n" + notRegular + "\r\nPosteringen er ikke lagret.", "1", {}},
+             "Kan ikke skrive til journalfilen forste.dad.\r\n" + notRegular + "\r\nPosteringen er ikke lagret.", "", {}},
             {"andre.dad", "1\r\n", "5 +",
-             "Kan ikke skrive til journalfilen andre.dad.\r\n" + notRegular + "\r\nPosteringen er ikke lagret.", "1", {}},
-            // Chosen from the list: refused before Fkonf.dat is written.
+             "Kan ikke skrive til journalfilen andre.dad.\r\n" + notRegular + "\r\nPosteringen er ikke lagret.", "", {}},
+            // Chosen from the list: refused before Fkonf.dat is written,
+            // and the journal and the counter stay as they were.
             {"andre.dad", nullptr, "pick:1", "Kan ikke lese journalfilen andre.dad.\r\n" + notRegular, "1", {}},
             {"Fkonf.dat", nullptr, "pick:1",
              "Kan ikke lagre valget av journalfil i Fkonf.dat.\r\n" + notRegular +
@@ -100,8 +102,10 @@ TEST(OddFiles, AreNeverOpenedAndNamedWhenSomethingCannotBeDone)
             const std::string verdict = inChild([&]() -> std::string {
                 h.start();
                 CHECK_IN_CHILD(h.boxes.shown.empty());
-                CHECK_IN_CHILD(h.text("Text2") == "1");
+                const bool selected = std::string(row.name) == (row.fkonf ? "andre.dad" : "forste.dad");
+                CHECK_IN_CHILD(h.text("Text2") == (selected ? "" : "1"));
                 CHECK_IN_CHILD(h.tape().size() == 1);
+                const std::string journal = h.text("Combo1");
                 h.run(row.actions);
                 std::vector<std::string> warnings;
                 for (const ShownBox& b : h.boxes.shown)
@@ -109,6 +113,7 @@ TEST(OddFiles, AreNeverOpenedAndNamedWhenSomethingCannotBeDone)
                 if (warnings != std::vector<std::string> {row.box})
                     return "warnings: " + std::to_string(warnings.size()) + (warnings.empty() ? "" : " '" + warnings.back() + "'");
                 CHECK_IN_CHILD(h.text("Text2") == row.counter);
+                if (std::string(row.actions) == "pick:1" && row.box.starts_with("Kan ikke lese")) CHECK_IN_CHILD(h.text("Combo1") == journal);
                 return "";
             }, false, 10);
             EXPECT_EQ(verdict, "");

@@ -4,6 +4,7 @@
 // in Norwegian when something cannot be done.
 #include "common/codepage.h"
 #include "common/numbers.h"
+#include "common/process.h"
 #include "journal/journal.h"
 #include "support/child.h"
 #include "support/scenario.h"
@@ -56,7 +57,7 @@ TEST(Faults, AReadOnlyFolderAtStartUpIsPassedOverThenReported)
         auto w = makeMainWindow(work, boxes, clock);
         startUp(*w);
         CHECK_IN_CHILD(boxes.shown.empty());
-        CHECK_IN_CHILD(w->postingCounter->text == "1");
+        CHECK_IN_CHILD(w->postingCounter->text == "");
         CHECK_IN_CHILD(w->tape->lines.count() == 1);
         CHECK_IN_CHILD(w->rate(Currency::Dkk)->text.empty() && w->rate(Currency::Usd)->text == "1");
         CHECK_IN_CHILD(w->journalChooser->text == "forste.dad");
@@ -64,7 +65,7 @@ TEST(Faults, AReadOnlyFolderAtStartUpIsPassedOverThenReported)
         w->form.click(*w->operatorButtons[0]);
         CHECK_IN_CHILD(boxes.shown.size() == 1);
         CHECK_IN_CHILD(boxes.shown[0].text.find("skrivebeskyttet") != std::string::npos);
-        CHECK_IN_CHILD(w->postingCounter->text == "1");
+        CHECK_IN_CHILD(w->postingCounter->text == "");
         CHECK_IN_CHILD(!fs::exists(work / "forste.dad"));
         return "";
     }, /*unprivileged=*/true);
@@ -107,7 +108,7 @@ TEST(Faults, AFullDiskTearsNoRecord)
     // the file may not grow past 50 bytes.
     Harness h;
     std::string verdict = inChild([&]() -> std::string {
-        signal(SIGXFSZ, SIG_IGN);
+        keepRunningAtFileSizeLimit(); // as the program does first thing
         rlimit limit {50, 50};
         setrlimit(RLIMIT_FSIZE, &limit);
         h.start();
@@ -129,7 +130,8 @@ TEST(Faults, ADeletedJournalIsMadeAgainAndThePostingKept)
     h.run("5 +");
     fs::remove(h.dir.path() / "forste.dad");
     h.run("3 +");
-    EXPECT_EQ(h.journal(), (std::vector<std::string> {rec(""), rec(""), rec("+000003.00")}));
+    // A journal that changed behind the window's back takes the posting at its end.
+    EXPECT_EQ(h.journal(), (std::vector<std::string> {rec("+000003.00")}));
     EXPECT_TRUE(h.boxes.shown.empty());
 }
 

@@ -69,12 +69,14 @@ TEST(StartUp, AJournalOfFiveRecordsGetsTheStampAsRecordSix)
     EXPECT_EQ(h.dir.read("forste.dad"), five + rec(h.stamp()));
 }
 
-TEST(StartUp, AJournalThatCannotBeOpenedIsPassedOverQuietly)
+TEST(StartUp, AJournalThatCannotBeOpenedIsPassedOverQuietlyAndLeavesNoNumber)
 {
     Harness h;
     std::filesystem::create_directory(h.dir.path() / "forste.dad");
     h.start();
-    EXPECT_EQ(h.text("Text2"), "1");
+    // No record number comes from a count that failed: a later posting
+    // counts again and appends.
+    EXPECT_EQ(h.text("Text2"), "");
     EXPECT_EQ(h.tape(), (std::vector<std::string> {h.stamp()}));
     EXPECT_TRUE(h.boxes.shown.empty());
 }

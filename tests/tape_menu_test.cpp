@@ -161,8 +161,12 @@ TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
          "Kan ikke lagre strimmelen i /hjem/strimmel.pdf.\r\n"
          "Disken er full, eller skrivingen ble avbrutt.\r\nIngen fil er laget eller endret."},
         {"Skriv ut strimmelen …", TapeOutcome::Cancelled, "", nullptr, nullptr},
-        {"Skriv ut strimmelen …", TapeOutcome::NotPrinted, file, "Skriv ut strimmelen",
-         "Strimmelen ble ikke skrevet ut til /hjem/strimmel.pdf.\r\nFilen kunne ikke skrives."},
+        {"Skriv ut strimmelen …", TapeOutcome::NotWritten, file, "Skriv ut strimmelen",
+         "Strimmelen ble ikke skrevet ut til /hjem/strimmel.pdf.\r\nDisken er full, eller skrivingen ble avbrutt.\r\n"
+         "Ingen fil er laget eller endret."},
+        {"Skriv ut strimmelen …", TapeOutcome::NotOpened, file, "Skriv ut strimmelen",
+         "Strimmelen ble ikke skrevet ut til /hjem/strimmel.pdf.\r\nMappen finnes ikke, eller programmet får ikke skrive der."
+         "\r\nIngen fil er laget eller endret."},
         {"Skriv ut strimmelen …", TapeOutcome::NotPrinted, "", "Skriv ut strimmelen",
          "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."},
     };

@@ -40,7 +40,7 @@ void deleteLastPosting(MainWindow& w, bool fromKey)
             if (!fromKey) w.boxes.warn("Slett bare mulig etter pluss (+)", title::remember);
         } else if (s.deleteCount <= 0 && s.lastInput == LastInput::Ops) {
             if (w.tapeCount() >= 1) {
-                JournalResult r = blankRecord(w.folder, p.journal, p.record, p.text, tapeWatch(w));
+                JournalResult r = blankRecord(w.folder, p.journal, p.record, p.text, true);
                 if (!r.ok()) {
                     // The posting stays, in the journal and on the screen.
                     warnNotWritten(w, r.status, "Posteringen er ikke slettet.");

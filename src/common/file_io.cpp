@@ -23,10 +23,6 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#ifdef __linux__
-#include <linux/fs.h> // FICLONE
-#include <sys/ioctl.h>
-#endif
 #endif
 
 namespace valkalk {
@@ -225,12 +221,12 @@ void File::openPath(Access access, bool create)
     }
     // Without O_NONBLOCK a FIFO put there since the look would hold the
     // open until someone writes into it.
-    const int fd = sysOpen(path_, flags | O_NONBLOCK | O_NOCTTY);
+    const int fd = consult(FileCall::Open, 0) < 0 ? -1 : sysOpen(path_, flags | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         fail(errno);
         return;
     }
-    const bool looked = ::fstat(fd, &st) == 0;
+    const bool looked = consult(FileCall::Stat, 0) >= 0 && ::fstat(fd, &st) == 0;
     const int err = errno;
     if (!looked || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -242,6 +238,7 @@ void File::openPath(Access access, bool create)
     if (mode >= 0) ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK);
     fd_ = fd;
     knownSize_ = static_cast<long long>(st.st_size);
+    links_ = static_cast<long long>(st.st_nlink);
     id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 #endif
     status_ = Status::Ok;
@@ -273,6 +270,21 @@ File File::open(const Folder& folder, std::string_view name, Access access, bool
     return f;
 }
 
+std::optional<FileId> fileIdOf(const Folder& folder, std::string_view name)
+{
+    if (!isPlainFileName(name)) return std::nullopt;
+    const fs::path* fixed = folder.chosen(name);
+    struct stat st {};
+    if (::stat((fixed ? *fixed : resolveName(folder.path(), name)).c_str(), &st) != 0) return std::nullopt;
+    return FileId {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+bool File::hasOtherNames() const
+{
+    std::error_code ec;
+    return links_ > 1 || fs::is_symlink(fs::symlink_status(path_, ec));
+}
+
 File File::openOrCreate(const Folder& folder, std::string_view name)
 {
     File f = open(folder, name, Access::Read, false);
@@ -281,7 +293,7 @@ File File::openOrCreate(const Folder& folder, std::string_view name)
 }
 
 File::File(File&& o) noexcept
-    : fd_(o.fd_), status_(o.status_), knownSize_(o.knownSize_), id_(o.id_), path_(std::move(o.path_))
+    : fd_(o.fd_), status_(o.status_), knownSize_(o.knownSize_), links_(o.links_), id_(o.id_), path_(std::move(o.path_))
 {
     o.fd_ = -1;
 }
@@ -293,6 +305,7 @@ File& File::operator=(File&& o) noexcept
         fd_ = o.fd_;
         status_ = o.status_;
         knownSize_ = o.knownSize_;
+        links_ = o.links_;
         id_ = o.id_;
         path_ = std::move(o.path_);
         o.fd_ = -1;
@@ -459,6 +472,57 @@ bool File::flushToDisk()
 #endif
 }
 
+File File::createNew(const fs::path& path)
+{
+    File f;
+    f.path_ = path;
+    if (consult(FileCall::Create, 0) < 0) {
+        f.fail(errno);
+        return f;
+    }
+    f.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    if (f.fd_ < 0) {
+        f.fail(errno);
+        return f;
+    }
+    f.status_ = Status::Ok;
+    f.knownSize_ = 0;
+    return f;
+}
+
+bool File::setMode(unsigned mode)
+{
+    if (fd_ < 0) return false;
+    if (::fchmod(fd_, static_cast<mode_t>(mode)) != 0) {
+        fail(errno);
+        return false;
+    }
+    return true;
+}
+
+bool File::lockExclusive(int waitMs)
+{
+    if (fd_ < 0) return false;
+    // Whoever holds the file only ever holds it inside one of its own
+    // operations; a short wait sees it through.
+    for (int waited = 0;; waited += 2) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) break;
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) {
+            if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) break; // no locks on this file system
+            fail(errno);
+            return false;
+        }
+        if (waited >= waitMs) {
+            status_ = Status::Busy;
+            return false;
+        }
+        ::usleep(2000);
+    }
+    knownSize_ = -1;
+    return true;
+}
+
 void File::close()
 {
     if (fd_ >= 0) {
@@ -471,184 +535,105 @@ void File::close()
     }
 }
 
-File File::privateCopy(const fs::path& folder, long long length, const std::function<bool(long long)>& progress)
-{
-    File copy;
-    if (fd_ < 0) return copy;
-    if (consult(FileCall::Create, 0) < 0) {
-        copy.fail(errno);
-        return copy;
-    }
-#ifdef _WIN32
-    wchar_t name[MAX_PATH];
-    if (::GetTempFileNameW(folder.c_str(), L"vk", 0, name)) {
-        const HANDLE h = ::CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                       CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-        if (h != INVALID_HANDLE_VALUE) copy.fd_ = ::_open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
-    }
-#else
-#ifdef O_TMPFILE
-    copy.fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-#endif
-    if (copy.fd_ < 0) {
-        // No nameless files here: a name that is gone again at once.
-        std::string pattern = (folder / ".valkalk-XXXXXX").string();
-        copy.fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (copy.fd_ >= 0) ::unlink(pattern.c_str());
-    }
-#endif
-    if (copy.fd_ < 0) {
-        copy.fail(errno);
-        return copy;
-    }
-    copy.status_ = Status::Ok;
-    copy.path_ = folder;
-    if (!copy.copyFrom(*this, length, progress)) {
-        const Status why = copy.status_;
-        copy.close();
-        copy.status_ = why == Status::Ok ? Status::Failed : why;
-    }
-    return copy;
-}
+namespace {
 
-bool File::copyFrom(File& from, long long length, const std::function<bool(long long)>& progress)
-{
-#if defined(__linux__) && defined(FICLONE)
-    // Copy-on-write file systems share the blocks: no time, no room.
-    if (consult(FileCall::Write, 0) >= 0 && ::ioctl(fd_, FICLONE, from.fd_) == 0) return truncate(length);
-#endif
-    // The length first: the holes of a sparse journal cost nothing.
-    if (!truncate(length)) return false;
-    constexpr long long chunk = 16 << 20; // between two words to progress
-    std::vector<char> buffer;             // only where the system cannot copy by itself
-    long long pos = 0, done = 0;
-    while (pos < length) {
-        long long data = pos, hole = length;
-#if defined(SEEK_DATA) && defined(SEEK_HOLE)
-        const off_t d = ::lseek(from.fd_, static_cast<off_t>(pos), SEEK_DATA);
-        if (d < 0 && errno == ENXIO) break; // nothing but a hole to the end
-        if (d >= 0) {
-            data = d;
-            const off_t h = ::lseek(from.fd_, d, SEEK_HOLE);
-            hole = h < 0 ? length : std::min<long long>(h, length);
-        }
-#endif
-        for (long long at = data; at < hole;) {
-            const long long n = std::min(chunk, hole - at);
-            long long moved = -1;
-#ifdef __linux__
-            if (buffer.empty()) {
-                const long long allowed = consult(FileCall::Write, n);
-                if (allowed < 0) {
-                    fail(errno);
-                    return false;
-                }
-                off_t in = static_cast<off_t>(at), out = static_cast<off_t>(at);
-                const ssize_t r = ::copy_file_range(from.fd_, &in, fd_, &out, static_cast<size_t>(allowed), 0);
-                if (r > 0) moved = r;
-                else if (r == 0) moved = 0;
-                else if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP) buffer.resize(1 << 20);
-                else if (errno != EINTR) {
-                    fail(errno);
-                    return false;
-                }
-            }
-#endif
-            if (moved < 0) {
-                if (buffer.empty()) buffer.resize(1 << 20);
-                size_t got = 0;
-                if (!from.readAt(at, buffer.data(), static_cast<size_t>(std::min<long long>(n, static_cast<long long>(buffer.size()))), got)) {
-                    status_ = from.status_;
-                    return false;
-                }
-                if (got && !writeAt(at, buffer.data(), got)) return false;
-                moved = static_cast<long long>(got);
-            }
-            if (moved == 0) break; // the source is shorter than it was: the rest reads as a hole
-            at += moved;
-            done += moved;
-            if (progress && !progress(done)) {
-                status_ = Status::Failed;
-                return false;
-            }
-        }
-        pos = hole;
-    }
-    knownSize_ = -1;
-    return true;
-}
+// One replacement under way: the file it replaces and its new file beside it.
+struct Pending {
+    fs::path named;  // as the folder's names lead to it
+    fs::path target; // where a chain of links ends
+    fs::path temp;
+    bool made = false;
+    bool superseded = false; // a later name led to the same file: its bytes win
+};
 
-File::Status replaceFile(const Folder& folder, std::string_view name, std::string_view bytes)
+// Writes the new file of one replacement and brings it to the disk.
+File::Status prepare(const Folder& folder, std::string_view name, std::string_view bytes, Pending& p)
 {
     using Status = File::Status;
     if (!isPlainFileName(name)) return Status::BadName;
     const fs::path* fixed = folder.chosen(name);
-    const fs::path named = fixed ? *fixed : resolveName(folder.path(), name);
-    const fs::path target = followLinks(named);
-    fs::path temp = target.parent_path() / ".";
-    temp += target.filename();
-    temp += ".ny";
+    p.named = fixed ? *fixed : resolveName(folder.path(), name);
+    p.target = followLinks(p.named);
+    p.temp = p.target.parent_path() / ".";
+    p.temp += p.target.filename();
+    p.temp += ".ny";
 
-    File f;
-#ifdef _WIN32
-    const DWORD attributes = ::GetFileAttributesW(target.c_str());
-    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
-    if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return Status::IsFolder;
-    if (exists && (attributes & FILE_ATTRIBUTE_READONLY)) return Status::Denied;
-    ::_wunlink(temp.c_str());
-    f.path_ = temp;
-    f.fd_ = sysOpen(temp, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY);
-#else
     struct stat st {};
-    const bool exists = ::stat(target.c_str(), &st) == 0;
+    const bool exists = ::stat(p.target.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return statusOf(errno);
     if (exists && S_ISDIR(st.st_mode)) return Status::IsFolder;
     if (exists && !S_ISREG(st.st_mode)) return Status::NotRegular;
     // A file the user made read-only keeps what it holds.
-    if (exists && ::access(target.c_str(), W_OK) != 0) return statusOf(errno);
-    ::unlink(temp.c_str()); // left by a run that was killed before its rename
-    if (consult(FileCall::Create, 0) < 0) return statusOf(errno);
-    f.path_ = temp;
-    f.fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
-#endif
-    if (f.fd_ < 0) return statusOf(errno);
-    f.status_ = Status::Ok;
-    bool ok = true;
-#ifndef _WIN32
-    if (exists) ok = ::fchmod(f.fd_, st.st_mode & 07777) == 0;
-    if (!ok) f.fail(errno);
-#endif
-    ok = ok && f.writeAt(0, bytes.data(), bytes.size()) && f.flushToDisk();
-    Status why = f.status();
+    if (exists && ::access(p.target.c_str(), W_OK) != 0) return statusOf(errno);
+    ::unlink(p.temp.c_str()); // left by a run that was killed before its rename
+    File f = File::createNew(p.temp);
+    if (!f.isOpen()) return f.status();
+    p.made = true;
+    const bool ok = (!exists || f.setMode(st.st_mode & 07777)) && f.writeAt(0, bytes.data(), bytes.size()) && f.flushToDisk();
+    const Status why = f.status();
     f.close();
-    if (ok && consult(FileCall::Rename, 0) < 0) {
-        ok = false;
-        why = statusOf(errno);
+    return ok ? Status::Ok : (why == Status::Ok ? Status::Failed : why);
+}
+
+// The new names reach the disk with their folders.
+void syncFolders(const std::vector<Pending>& done)
+{
+    std::vector<fs::path> synced;
+    for (const Pending& p : done) {
+        const fs::path dir = p.target.parent_path();
+        if (std::find(synced.begin(), synced.end(), dir) != synced.end()) continue;
+        synced.push_back(dir);
+        const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            ::fsync(fd);
+            ::close(fd);
+        }
     }
-#ifdef _WIN32
-    if (ok && !::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ok = false;
-        why = Status::Failed;
+}
+
+} // namespace
+
+ReplaceResult replaceFiles(const Folder& folder, const std::vector<Replacement>& files)
+{
+    ReplaceResult result;
+    std::vector<Pending> pending(files.size());
+    auto removeNew = [&](size_t from) {
+        for (size_t i = from; i < pending.size(); ++i)
+            if (pending[i].made && !pending[i].superseded) ::unlink(pending[i].temp.c_str());
+    };
+    // Every file is tried, so that the user hears of each one that fails.
+    for (size_t i = 0; i < files.size(); ++i) {
+        const File::Status status = prepare(folder, files[i].name, files[i].bytes, pending[i]);
+        if (status != File::Status::Ok) result.failed.emplace_back(i, status);
+        for (size_t j = 0; j < i; ++j)
+            if (pending[j].temp == pending[i].temp) pending[j].superseded = true;
     }
-    if (!ok) ::_wunlink(temp.c_str());
-#else
-    if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        why = statusOf(errno);
+    if (!result.ok()) {
+        removeNew(0);
+        return result;
     }
-    if (!ok) ::unlink(temp.c_str());
-#endif
-    if (!ok) return why == Status::Ok ? Status::Failed : why;
-#ifndef _WIN32
-    // The new name reaches the disk with its folder.
-    const int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (pending[i].superseded) {
+            ++result.renamed;
+            continue;
+        }
+        if (consult(FileCall::Rename, 0) < 0 || ::rename(pending[i].temp.c_str(), pending[i].target.c_str()) != 0) {
+            const File::Status why = statusOf(errno);
+            result.failed.emplace_back(i, why == File::Status::Ok ? File::Status::Failed : why);
+            removeNew(i);
+            break;
+        }
+        ++result.renamed;
+        if (!folder.chosen(files[i].name)) folder.choose(files[i].name, pending[i].named);
     }
-#endif
-    if (!fixed) folder.choose(name, named);
-    return Status::Ok;
+    syncFolders(pending);
+    return result;
+}
+
+File::Status replaceFile(const Folder& folder, std::string_view name, std::string_view bytes)
+{
+    const ReplaceResult r = replaceFiles(folder, {{std::string(name), std::string(bytes)}});
+    return r.ok() ? File::Status::Ok : r.failed[0].second;
 }
 
 namespace {

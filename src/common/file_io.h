@@ -11,9 +11,12 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace valkalk {
 
@@ -58,7 +61,7 @@ struct FileId {
 class File {
 public:
     enum class Access { Read, ReadWrite };
-    enum class Status { Ok, BadName, NotFound, Denied, IsFolder, NotRegular, NoSpace, TooLarge, NameTaken, Failed };
+    enum class Status { Ok, BadName, NotFound, Denied, IsFolder, NotRegular, NoSpace, TooLarge, NameTaken, Busy, Failed };
 
     // Opens folder/name (case-blind). With create, a missing file is made
     // empty under the given name. Only a regular file is opened: a folder,
@@ -71,6 +74,9 @@ public:
     // the program's data files come into being when first read. A file
     // that may be read but not written still opens.
     static File openOrCreate(const Folder& folder, std::string_view name);
+    // A new file at path, for reading and writing, made by this call: never
+    // one that was there (or a link) already. Mode 0644 less the umask.
+    static File createNew(const std::filesystem::path& path);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -82,6 +88,9 @@ public:
     Status status() const { return status_; }
     const std::filesystem::path& path() const { return path_; }
     FileId id() const { return id_; }
+    // Whether the file may also be reached by another name: a hard link,
+    // or the name it was opened by is a symbolic link.
+    bool hasOtherNames() const;
 
     long long size();                                         // -1 on failure
     bool readAt(long long offset, char* data, size_t n, size_t& got);
@@ -94,35 +103,34 @@ public:
     // and the write itself will tell.
     bool reserve(long long offset, long long length);
     bool truncate(long long length);
+    bool setMode(unsigned mode); // the permission bits, as chmod takes them
     // Writes bytes at offset whole or not at all: on a failure part-way
     // (or of the flush, when asked) the bytes covered get back what they
     // held, old as read before, and the file its old length. The status
     // then tells why the write failed, never Ok.
     bool writeOrRollBack(long long offset, std::string_view bytes, std::string_view old, bool flush = false);
     bool flushToDisk();                                       // fdatasync or the like
+    // Holds the file for this object alone until it is closed: another
+    // program's lock on the same file, through any name or link, waits
+    // for it, and it for theirs. Gives up (Busy) after waitMs. The length
+    // is looked at anew afterwards: whoever held the file may have grown it.
+    bool lockExclusive(int waitMs = 3000);
     void close();
 
-    // A copy of the first length bytes that only this object can reach: it
-    // has no name, and the system frees it when it is closed or the
-    // program ends. Holes stay holes, and where the file system shares
-    // blocks between files nothing is copied at all. progress hears how
-    // many bytes are done now and then and may stop the copy by answering
-    // false. Not open on failure.
-    File privateCopy(const std::filesystem::path& folder, long long length,
-                     const std::function<bool(long long done)>& progress = {});
-
 private:
-    friend Status replaceFile(const Folder& folder, std::string_view name, std::string_view bytes);
     File() = default;
     void openPath(Access access, bool create);
-    bool copyFrom(File& from, long long length, const std::function<bool(long long done)>& progress);
     void fail(int err);
     int fd_ = -1;
     Status status_ = Status::Failed;
     long long knownSize_ = -1; // length seen at open, until the file changes
+    long long links_ = 1;
     FileId id_;
     std::filesystem::path path_;
 };
+
+// Which file folder/name is (links followed), if it is there.
+std::optional<FileId> fileIdOf(const Folder& folder, std::string_view name);
 
 // The one Bokmål sentence for what went wrong with a file or folder.
 std::string fileProblem(File::Status status);
@@ -130,17 +138,36 @@ std::string fileProblem(File::Status status);
 File::Status fileStatus(std::error_code ec);
 
 // Replaces the whole content of folder/name at once: the bytes go into a
-// new file beside it, reach the disk, and the new file is then renamed
-// over the old one, so a kill at any moment leaves the old content or the
-// new, never a mixture or nothing. A link stays a link: the file it names
-// is replaced. What is there must be a regular file, or nothing.
+// new file beside it (".name.ny"), reach the disk, and the new file is then
+// renamed over the old one, so a kill at any moment leaves the old content
+// or the new, never a mixture or nothing. A link stays a link: the file it
+// names is replaced, and keeps its permissions. What is there must be a
+// regular file the program may write, or nothing.
 File::Status replaceFile(const Folder& folder, std::string_view name, std::string_view bytes);
+
+// Several files replaced together: every new file is written beside its
+// old one and reaches the disk before the first rename, so a failure or a
+// kill before the renames changes none of them. The renames then go in the
+// order given, one system call each.
+struct Replacement {
+    std::string name;
+    std::string bytes;
+};
+struct ReplaceResult {
+    // Each file that could not be written, by its place in the list, and
+    // why; or the rename that failed.
+    std::vector<std::pair<std::size_t, File::Status>> failed;
+    std::size_t renamed = 0; // how many are new: all or none, unless a rename failed
+    bool ok() const { return failed.empty(); }
+};
+ReplaceResult replaceFiles(const Folder& folder, const std::vector<Replacement>& files);
 
 // Test seam: asked before each system call that changes a file, its
 // length or its name (Write: how many of n bytes may go in; fewer is a
-// short write). Answering -1 with errno set makes the call fail as the
-// system would; a test may also end the process there.
-enum class FileCall { Create, Write, Reserve, Truncate, Flush, Rename };
+// short write), and before a file is opened and looked at (its length).
+// Answering -1 with errno set makes the call fail as the system would; a
+// test may also end the process there.
+enum class FileCall { Create, Write, Reserve, Truncate, Flush, Rename, Open, Stat };
 void setFileFaultsForTesting(std::function<long long(FileCall call, long long n)> hook);
 
 // One program's hold on its working folder. Postings are numbered from the

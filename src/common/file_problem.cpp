@@ -17,6 +17,7 @@ std::string fileProblem(File::Status status)
     case File::Status::NoSpace: return "Disken er full.";
     case File::Status::TooLarge: return "Filen har flere poster enn programmet kan nummerere.";
     case File::Status::NameTaken: return "Det finnes en fil med dette navnet.";
+    case File::Status::Busy: return "Et annet program holder på med filen. Prøv igjen om litt.";
     case File::Status::Failed: break;
     }
     return "Filen kan ikke brukes.";

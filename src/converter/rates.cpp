@@ -99,26 +99,51 @@ std::string rateRecord(const Control* field, bool isRate)
 
 } // namespace
 
+namespace {
+
+// A rate file holds one record; bytes past it (a file made by hand) stay
+// as they were when the record is written.
+std::string withTail(MainWindow& w, const char* name, std::string record)
+{
+    File f = File::open(w.folder, name, File::Access::Read, false);
+    const long long length = f.isOpen() ? f.size() : -1;
+    if (length <= rateRecordLength) return record;
+    std::string tail(static_cast<size_t>(length - rateRecordLength), ' ');
+    size_t got = 0;
+    if (f.readAt(rateRecordLength, tail.data(), tail.size(), got)) record.append(tail, 0, got);
+    return record;
+}
+
+} // namespace
+
 void saveRates(MainWindow& w)
 {
-    std::vector<std::pair<std::string, File::Status>> failed;
-    auto save = [&](const char* name, const std::string& record) {
-        File f = File::open(w.folder, name, File::Access::ReadWrite, true);
-        if (!f.isOpen() || !f.writeAt(0, record.data(), record.size())) failed.emplace_back(name, f.status());
-    };
-    for (Currency c : saveOrder) save(infoOf(c).saveFile, rateRecord(w.rate(c), true));
-    save(freeNameFile, rateRecord(w.freeName, false));
-    if (failed.empty()) return;
+    // All seven files change together or none does: the next start must
+    // never find some rates new and some old.
+    std::vector<Replacement> files;
+    for (Currency c : saveOrder) files.push_back({infoOf(c).saveFile, withTail(w, infoOf(c).saveFile, rateRecord(w.rate(c), true))});
+    files.push_back({freeNameFile, withTail(w, freeNameFile, rateRecord(w.freeName, false))});
+    const ReplaceResult r = replaceFiles(w.folder, files);
+    if (r.ok()) return;
     // Every file that failed is named, and why: once when they all failed
     // for the same reason, else each beside its own.
+    const auto& failed = r.failed;
     std::string names, reasons;
     const bool oneReason = std::all_of(failed.begin(), failed.end(), [&](const auto& f) { return f.second == failed[0].second; });
-    for (const auto& [name, why] : failed) {
-        names += (names.empty() ? "" : ", ") + name;
-        if (!oneReason) reasons += name + ": " + fileProblem(why) + "\r\n";
+    for (const auto& [index, why] : failed) {
+        names += (names.empty() ? "" : ", ") + files[index].name;
+        if (!oneReason) reasons += files[index].name + ": " + fileProblem(why) + "\r\n";
     }
     if (oneReason) reasons = fileProblem(failed[0].second) + "\r\n";
-    w.boxes.warn("Kan ikke lagre kursene i " + names + ".\r\n" + reasons + "Kursene i feltene gjelder til programmet avsluttes.",
+    std::string outcome = "Ingen av kursfilene er endret.";
+    if (r.renamed > 0) {
+        // A rename failed after others went through: say which are new.
+        std::string saved;
+        for (size_t i = 0; i < r.renamed; ++i) saved += (i ? ", " : "") + files[i].name;
+        outcome = "Bare " + saved + " har fått de nye kursene.";
+    }
+    w.boxes.warn("Kan ikke lagre kursene i " + names + ".\r\n" + reasons + outcome +
+                     " Kursene i feltene gjelder til programmet avsluttes.",
                  title::saveRates);
 }
 

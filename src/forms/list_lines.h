@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lines of a list box or a combo box's list. Short lists are plain
-// strings; a long one (the tape after "lese alle" of a journal of any
-// length) comes from a source that reads its lines on demand, so a list
-// costs the same memory whatever it shows. Lines appended afterwards, and
-// lines taken off, work the same either way.
+// strings; a long one (the tape after "lese alle" of a journal of millions
+// of records) comes from a source that keeps them compactly and makes a
+// line's text only when it is asked for, so a list costs no object per
+// line. Lines appended afterwards, and lines taken off, work the same
+// either way.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +14,8 @@
 
 namespace valkalk {
 
-// Lines that are read when asked for; count and lines never change while
-// a list shows them.
+// Lines made when asked for; count and lines never change while a list
+// shows them.
 class LineSource {
 public:
     virtual ~LineSource() = default;

@@ -4,10 +4,11 @@
 #include "common/codepage.h"
 #include "common/numbers.h"
 #include "common/titles.h"
-#include "journal/journal_snapshot.h"
+#include "converter/currencies.h"
 #include "mainwindow/main_window.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace valkalk {
 
@@ -22,6 +23,73 @@ const std::vector<std::string>& journalNames()
     return names;
 }
 
+namespace {
+
+bool sameIgnoringCase(std::string_view a, std::string_view b)
+{
+    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The program's own files, and what each is for in the words the user is
+// told. A posting into one of them would turn a rate into a record, or
+// make the next start open another journal.
+struct Own {
+    std::string file, role;
+};
+
+const std::vector<Own>& ownFiles()
+{
+    static const std::vector<Own> own = [] {
+        std::vector<Own> list = {
+            {"Fkonf.dat", "programmets fil for valget av journalfil"},
+            {freeNameFile, "programmets fil for navnet på den valgfrie valutaen"},
+        };
+        for (const CurrencyInfo& c : currencies)
+            if (c.saveFile)
+                list.push_back({c.saveFile, c.currency == Currency::Free
+                                                ? std::string("programmets fil for kursen på den valgfrie valutaen")
+                                                : std::string("programmets fil for kursen på ") + c.label});
+        // Each is replaced through a new file beside it.
+        for (size_t i = 0, n = list.size(); i < n; ++i)
+            list.push_back({"." + list[i].file + ".ny", "programmets mellomfil for" + list[i].role.substr(std::string("programmets fil for").size())});
+        for (const char* program : {"valkalk", "install", "libvalkalk_core.so", "libvalkalk_qtview.so"})
+            list.push_back({program, "en av programfilene til valutakalkulatoren"});
+        return list;
+    }();
+    return own;
+}
+
+std::optional<std::string> ownFileRole(std::string_view name)
+{
+    for (const Own& o : ownFiles())
+        if (sameIgnoringCase(name, o.file)) return o.role;
+    return std::nullopt;
+}
+
+// What the file with this id is for, when it is one of the program's own
+// reached by another name (a link).
+std::optional<std::string> ownFileBehind(const Folder& folder, const FileId& id)
+{
+    for (const Own& o : ownFiles())
+        if (fileIdOf(folder, o.file) == id) return o.role;
+    return std::nullopt;
+}
+
+// Whether an open journal is one of the program's own files by a link.
+bool isOwnFile(const Folder& folder, const File& f) { return f.hasOtherNames() && ownFileBehind(folder, f.id()); }
+
+} // namespace
+
+bool usableJournalName(std::string_view name) { return isPlainFileName(name) && !ownFileRole(name); }
+
+bool usableJournal(const Folder& folder, std::string_view name)
+{
+    if (!usableJournalName(name)) return false;
+    const std::optional<FileId> id = fileIdOf(folder, name);
+    return !id || !ownFileBehind(folder, *id);
+}
+
 RecordNumber recordsIn(long long length)
 {
     long long q = length / recordLength, r = length % recordLength;
@@ -31,25 +99,33 @@ RecordNumber recordsIn(long long length)
 
 JournalResult countRecords(const Folder& folder, const std::string& name, bool create)
 {
+    if (!usableJournalName(name)) return {File::Status::BadName, 0, 0};
     File f = create ? File::openOrCreate(folder, name) : File::open(folder, name, File::Access::Read, false);
     if (!f.isOpen()) return {f.status() == File::Status::NotFound && !create ? File::Status::Ok : f.status(), 0, 0};
     long long length = f.size();
     if (length < 0) return {f.status(), 0, 0};
     const RecordNumber count = recordsIn(length);
     if (count > maxRecordNumber) return {File::Status::TooLarge, 0, 0};
-    return {File::Status::Ok, count, 0};
+    return {File::Status::Ok, count, 0, f.id()};
 }
 
 JournalResult writeRecords(const Folder& folder, const std::string& name, RecordNumber first,
-                           const std::vector<std::string>& texts, const OverwriteWatch& watch, bool flush)
+                           const std::vector<std::string>& texts, bool flush, const JournalSeen* seen)
 {
+    if (!usableJournalName(name)) return {File::Status::BadName, 0, first};
     File f = File::open(folder, name, File::Access::ReadWrite, true);
-    if (!f.isOpen()) return {f.status(), 0, first};
+    if (f.isOpen() && isOwnFile(folder, f)) return {File::Status::BadName, 0, first};
+    if (!f.isOpen() || !f.lockExclusive()) return {f.status(), 0, first};
     const long long length = f.size();
     if (length < 0) return {f.status(), 0, first};
     const RecordNumber count = recordsIn(length);
     if (count > maxRecordNumber) return {File::Status::TooLarge, 0, first};
 
+    // Another program has changed the journal since this window last saw
+    // it: records added are theirs and stay, and a journal cut short or
+    // replaced gives the window's number no meaning. Either way the posting
+    // goes at the end.
+    if (seen && seen->count >= 0 && (seen->file != f.id() || count != seen->count)) first = 0;
     if (first < 1 || (first > count + 1 && first > maxGapRecord)) first = count + 1;
     if (first - 1 + static_cast<RecordNumber>(texts.size()) > maxRecordNumber)
         return {File::Status::TooLarge, count, first};
@@ -62,14 +138,13 @@ JournalResult writeRecords(const Folder& folder, const std::string& name, Record
     }
     for (const std::string& t : texts) block += fitRecord(t, recordLength);
 
-    // The bytes the write is about to cover, for the undo and for the tape.
+    // The bytes the write is about to cover, to give back if it fails.
     std::string old;
     if (offset < length) {
         old.assign(static_cast<size_t>(std::min<long long>(length - offset, static_cast<long long>(block.size()))), ' ');
         size_t got = 0;
         if (!f.readAt(offset, old.data(), old.size(), got)) return {f.status(), count, first};
         old.resize(got);
-        if (watch && got > 0) watch(f.id(), first, old);
     }
 
     if (!f.reserve(offset, static_cast<long long>(block.size())))
@@ -77,36 +152,39 @@ JournalResult writeRecords(const Folder& folder, const std::string& name, Record
     if (!f.writeOrRollBack(offset, block, old, flush)) return {f.status(), count, first};
     // The length after the write follows from it; no second look needed.
     const long long after = std::max(length, offset + static_cast<long long>(block.size()));
-    return {File::Status::Ok, recordsIn(after), first};
+    return {File::Status::Ok, recordsIn(after), first, f.id()};
 }
 
 JournalResult blankRecord(const Folder& folder, const std::string& name, RecordNumber record,
-                          const std::string& expected, const OverwriteWatch& watch)
+                          const std::string& expected, bool flush)
 {
+    if (!usableJournalName(name)) return {File::Status::BadName, 0, 0};
     File f = File::open(folder, name, File::Access::ReadWrite, true);
-    if (!f.isOpen()) return {f.status(), 0, 0};
+    if (f.isOpen() && isOwnFile(folder, f)) return {File::Status::BadName, 0, 0};
+    if (!f.isOpen() || !f.lockExclusive()) return {f.status(), 0, 0};
     long long length = f.size();
     if (length < 0) return {f.status(), 0, 0};
     const RecordNumber count = recordsIn(length);
-    if (record < 1 || record > count) return {File::Status::Ok, count, 0};
+    if (record < 1 || record > count) return {File::Status::Ok, count, 0, f.id()};
     const long long offset = (record - 1) * recordLength;
     const std::string want = fitRecord(expected, recordLength);
     std::string held(recordLength, ' ');
     size_t got = 0;
     if (!f.readAt(offset, held.data(), held.size(), got)) return {f.status(), count, 0};
-    if (got != held.size() || held != want) return {File::Status::Ok, count, 0};
-    if (watch) watch(f.id(), record, held);
+    if (got != held.size() || held != want) return {File::Status::Ok, count, 0, f.id()};
     const std::string blanks(recordLength, ' ');
-    if (!f.writeOrRollBack(offset, blanks, held)) return {f.status(), count, 0};
-    return {File::Status::Ok, count, record};
+    if (!f.writeOrRollBack(offset, blanks, held, flush)) return {f.status(), count, 0};
+    return {File::Status::Ok, count, record, f.id()};
 }
 
 JournalResult emptyRecords(const Folder& folder, const std::string& name)
 {
+    if (!usableJournalName(name)) return {File::Status::BadName, 0, 0};
     File f = File::open(folder, name, File::Access::ReadWrite, true);
-    if (!f.isOpen()) return {f.status(), 0, 0};
-    if (!f.truncate(0)) return {f.status(), 0, 0};
-    return {File::Status::Ok, 0, 0};
+    if (f.isOpen() && isOwnFile(folder, f)) return {File::Status::BadName, 0, 0};
+    if (!f.isOpen() || !f.lockExclusive()) return {f.status(), 0, 0};
+    if (!f.truncate(0) || !f.flushToDisk()) return {f.status(), 0, 0};
+    return {File::Status::Ok, 0, 0, f.id()};
 }
 
 int readFileIndex(const Folder& folder)
@@ -141,18 +219,23 @@ File::Status writeFileIndex(const Folder& folder, int index)
     return replaceFile(folder, "Fkonf.dat", std::to_string(index) + "\r\n");
 }
 
-std::string badJournalName(const std::string& name)
+std::string badJournalName(const Folder& folder, const std::string& name)
 {
     const bool blank = name.find_first_not_of(" \t") == std::string::npos;
-    return "\"" + name + "\" kan ikke brukes som journalfil.\r\n" +
-           (blank ? "Skriv navnet på en journalfil." : "Skriv bare et filnavn, uten mappe eller stasjon.");
+    std::string why = "Skriv bare et filnavn, uten mappe eller stasjon.";
+    if (blank) why = "Skriv navnet på en journalfil.";
+    else if (const auto role = ownFileRole(name)) why = "Det er " + *role + ". Skriv navnet på en journalfil.";
+    else if (const auto id = isPlainFileName(name) ? fileIdOf(folder, name) : std::nullopt)
+        if (const auto behind = ownFileBehind(folder, *id))
+            why = "Den er samme fil som " + *behind + ". Skriv navnet på en journalfil.";
+    return "\"" + name + "\" kan ikke brukes som journalfil.\r\n" + why;
 }
 
 void warnNotWritten(MainWindow& w, File::Status status, const std::string& undone)
 {
     const std::string& name = w.journalChooser->text;
     const std::string problem = status == File::Status::BadName
-                                    ? badJournalName(name)
+                                    ? badJournalName(w.folder, name)
                                     : "Kan ikke skrive til journalfilen " + name + ".\r\n" + fileProblem(status);
     w.boxes.warn(problem + "\r\n" + undone, title::error);
 }
@@ -164,20 +247,27 @@ void counterAfterPosting(MainWindow& w, const JournalResult& r)
 
 void counterAfterCount(MainWindow& w, const JournalResult& r)
 {
-    if (r.ok()) w.showCounter(r.count);
+    if (!r.ok()) return;
+    w.journalSeen = {r.file, r.count};
+    w.showCounter(r.count);
 }
 
-OverwriteWatch tapeWatch(MainWindow& w)
+void counterFromCount(MainWindow& w, const JournalResult& r)
 {
-    return [&w](const FileId& file, RecordNumber first, std::string_view old) {
-        if (auto snapshot = w.tapeSnapshot.lock()) snapshot->overwriting(file, first, old);
-    };
+    if (r.ok()) {
+        counterAfterCount(w, r);
+        return;
+    }
+    w.journalSeen = {};
+    w.showNoCounter();
 }
 
 JournalResult postRecords(MainWindow& w, RecordNumber first, const std::vector<std::string>& texts)
 {
-    JournalResult r = writeRecords(w.folder, w.journalChooser->text, first, texts, tapeWatch(w));
-    if (!r.ok()) warnNotWritten(w, r.status, "Posteringen er ikke lagret.");
+    const JournalSeen* seen = w.counterTyped() ? nullptr : &w.journalSeen;
+    JournalResult r = writeRecords(w.folder, w.journalChooser->text, first, texts, true, seen);
+    if (r.ok()) w.journalSeen = {r.file, r.count};
+    else warnNotWritten(w, r.status, "Posteringen er ikke lagret.");
     return r;
 }
 

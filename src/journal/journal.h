@@ -13,7 +13,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,11 +34,31 @@ inline constexpr RecordNumber maxGapRecord = 32767;
 const std::vector<std::string>& journalNames();
 
 struct JournalResult {
+    JournalResult(File::Status s = File::Status::Ok, RecordNumber n = 0, RecordNumber at = 0, FileId f = {})
+        : status(s), count(n), first(at), file(f)
+    {
+    }
     File::Status status = File::Status::Ok;
     RecordNumber count = 0; // records in the file afterwards
     RecordNumber first = 0; // where a write really began (see writeRecords)
+    FileId file;            // the file that was counted or written
     bool ok() const { return status == File::Status::Ok; }
 };
+
+// What a window last knew of its journal: which file, and how many records
+// it held after the window's own last count or write. Another program (a
+// second window on the same file through a link) may have added records
+// since; a posting then goes after them instead of over them.
+struct JournalSeen {
+    FileId file;
+    RecordNumber count = -1; // -1: nothing known
+};
+
+// Whether name may be used as a journal: a plain file name that is not one
+// of the program's own files (Fkonf.dat, a rate file, the program itself).
+bool usableJournalName(std::string_view name);
+// And not one of them through a link either.
+bool usableJournal(const Folder& folder, std::string_view name);
 
 // Length / 20, halves to the even number.
 RecordNumber recordsIn(long long length);
@@ -49,25 +68,23 @@ RecordNumber recordsIn(long long length);
 // TooLarge.
 JournalResult countRecords(const Folder& folder, const std::string& name, bool create = true);
 
-// Hears, before a write overwrites records of a file, what they held: the
-// tape keeps showing them as "lese alle" found them.
-using OverwriteWatch = std::function<void(const FileId& file, RecordNumber first, std::string_view old)>;
-
 // Stores texts as records first, first + 1, ... in one write, then counts.
 // A number below 1 appends; so does a number past the end above
-// maxGapRecord. Records skipped by a number past the end are filled with
-// blanks. The write lands whole or not at all: room for it is reserved
-// before the first byte, and a write that fails part-way puts back the
-// old bytes of the records it overwrote and cuts off what it added.
+// maxGapRecord, and any number when the file holds more records than seen
+// says (another program changed the file since). Records skipped by a number past the end
+// are filled with blanks. The write lands whole or not at all: room for it
+// is reserved before the first byte, and a write that fails part-way puts
+// back the old bytes of the records it overwrote and cuts off what it
+// added. With flush the records are on the disk when it returns. The file
+// is held (File::lockExclusive) from the count to the end.
 JournalResult writeRecords(const Folder& folder, const std::string& name, RecordNumber first,
-                           const std::vector<std::string>& texts, const OverwriteWatch& watch = {},
-                           bool flush = false);
+                           const std::vector<std::string>& texts, bool flush = false, const JournalSeen* seen = nullptr);
 
 // Overwrites record with blanks, but only while it still holds expected
 // (as writeRecords stored it): first is then the record, otherwise 0 and
 // nothing is written, as for a number outside the file.
 JournalResult blankRecord(const Folder& folder, const std::string& name, RecordNumber record,
-                          const std::string& expected, const OverwriteWatch& watch = {});
+                          const std::string& expected, bool flush = false);
 
 // Cuts the journal to length zero (creating it when missing).
 JournalResult emptyRecords(const Folder& folder, const std::string& name);
@@ -78,8 +95,10 @@ JournalResult emptyRecords(const Folder& folder, const std::string& name);
 int readFileIndex(const Folder& folder);
 File::Status writeFileIndex(const Folder& folder, int index);
 
-// Window level: writes into the selected journal and tells the user when
-// that fails (nothing is stored then: result not ok).
+// Window level: writes into the selected journal, on to the disk, and
+// tells the user when that fails (nothing is stored then: result not ok).
+// A counter the program wrote follows the journal when another program
+// has appended to it since; one the user typed is meant as typed.
 JournalResult postRecords(MainWindow& w, RecordNumber first, const std::vector<std::string>& texts);
 // The counter's one rule: after a posting it shows the record the posting
 // began at; after the journal is counted, read back or emptied (and after
@@ -87,11 +106,14 @@ JournalResult postRecords(MainWindow& w, RecordNumber first, const std::vector<s
 // next posting follows it. A failed write leaves the counter as it was.
 void counterAfterPosting(MainWindow& w, const JournalResult& r);
 void counterAfterCount(MainWindow& w, const JournalResult& r);
-// What a write into the selected journal tells the tape (see OverwriteWatch).
-OverwriteWatch tapeWatch(MainWindow& w);
-// What the user is told of a typed journal name that is no plain file
-// name, wherever it is used: quoted, so that an empty one reads right too.
-std::string badJournalName(const std::string& name);
+// After a count alone: a count that failed leaves the counter without a
+// number, so that the next posting counts again and appends; a number
+// that came from a failed read is never written at.
+void counterFromCount(MainWindow& w, const JournalResult& r);
+// What the user is told of a typed journal name that cannot be used,
+// wherever it is used: quoted, so that an empty one reads right too, and
+// naming what a file of the program's own is for.
+std::string badJournalName(const Folder& folder, const std::string& name);
 // Tells the user the selected journal could not be written, and what that
 // left undone.
 void warnNotWritten(MainWindow& w, File::Status status, const std::string& undone);

@@ -2,7 +2,7 @@
 #include "calculator/calculator_state.h"
 #include "common/titles.h"
 #include "journal/journal.h"
-#include "journal/journal_snapshot.h"
+#include "journal/tape_records.h"
 #include "mainwindow/main_window.h"
 
 #include <algorithm>
@@ -11,12 +11,13 @@ namespace valkalk {
 
 namespace {
 
-// A typed name is a plain file name in the working folder; anything else
-// (a folder, a drive, "..", nothing) must touch no file at all.
+// A typed name is a plain file name in the working folder, and none of the
+// program's own files; anything else (a folder, a drive, "..", nothing,
+// Fkonf.dat) must touch no file at all.
 bool plainNameOrWarn(MainWindow& w)
 {
-    if (isPlainFileName(w.journalChooser->text)) return true;
-    w.boxes.warn(badJournalName(w.journalChooser->text), title::error);
+    if (usableJournal(w.folder, w.journalChooser->text)) return true;
+    w.boxes.warn(badJournalName(w.folder, w.journalChooser->text), title::error);
     return false;
 }
 
@@ -25,63 +26,59 @@ void warnUnreadable(MainWindow& w, File::Status status)
     w.boxes.warn("Kan ikke lese journalfilen " + w.journalChooser->text + ".\r\n" + fileProblem(status), title::error);
 }
 
+// A number with a blank between each group of three digits.
+std::string grouped(long long n)
+{
+    std::string digits = std::to_string(n), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ' ';
+        out += digits[i];
+    }
+    return out;
+}
+
+std::string megabytes(long long bytes) { return grouped(bytes / 1000000) + " MB"; }
+
+// Why a journal was not read onto the tape, when it was too long for it.
+void warnTooLong(MainWindow& w, const TapeRecords::ReadBack& back)
+{
+    std::string why;
+    if (back.tooLong)
+        why = "Filen er på " + megabytes(back.length) + " (" + grouped(back.result.count) + " poster), og båndet kan vise høyst " +
+              grouped(TapeRecords::maxRecords) + " poster (" + megabytes(TapeRecords::maxRecords * recordLength) + ").";
+    else if (back.memoryFree > 0)
+        why = "Filen er på " + megabytes(back.length) + ", og maskinen har bare " + megabytes(back.memoryFree) + " ledig minne.";
+    else
+        why = "Filen er på " + megabytes(back.length) + ", og programmet fikk ikke så mye minne.";
+    w.boxes.warn("Kan ikke lese journalfilen " + w.journalChooser->text + " inn på båndet.\r\n" + why +
+                     "\r\nBåndet er ikke endret.",
+                 title::error);
+}
+
 // Loads the tape; false (with a warning, the tape as it was) on failure.
-// The tape reads the records when it shows them: nothing is read here.
+// The records are read whole, and the file is closed again at once.
 bool loadTapeLines(MainWindow& w)
 {
     if (!plainNameOrWarn(w)) return false;
-    JournalResult r;
-    std::shared_ptr<JournalSnapshot> snapshot = JournalSnapshot::take(w.folder, w.journalChooser->text, r);
-    if (!snapshot) {
-        warnUnreadable(w, r.status);
+    TapeRecords::ReadBack back = TapeRecords::read(w.folder, w.journalChooser->text);
+    if (!back.records) {
+        if (back.tooLong || back.memoryFree >= 0) warnTooLong(w, back);
+        else warnUnreadable(w, back.result.status);
         return false;
     }
-    w.tapeSnapshot = snapshot;
-    w.form.setItemSource(*w.tape, std::move(snapshot));
-    counterAfterCount(w, r);
-    return true;
-}
-
-// Before the journal the tape was read from is emptied, the tape's lines
-// move to a private copy: the tape keeps all its lines. False when the
-// journal must stay as it is: the user stopped the copy, or it could not
-// be made and the user would rather keep the journal than the tape.
-bool tapeKeepsItsLines(MainWindow& w)
-{
-    std::shared_ptr<JournalSnapshot> snapshot = w.tapeSnapshot.lock();
-    if (!snapshot || snapshot->count() == 0) return true;
-    {
-        File f = File::open(w.folder, w.journalChooser->text, File::Access::Read, false);
-        if (!f.isOpen() || !snapshot->readsFrom(f.id())) return true;
-    }
-    bool stopped = false;
-    File::Status why = File::Status::Ok;
-    const std::string text = "Tar vare på linjene på båndet før " + w.journalChooser->text + " tømmes ...";
-    const bool kept = snapshot->moveToPrivateCopy(w.folder.path(), [&](long long done, long long total) {
-        stopped = w.progress && !w.progress->step(text, done, total);
-        return !stopped;
-    }, why);
-    if (w.progress) w.progress->finish();
-    if (kept) return true;
-    if (stopped) return false;
-    if (!w.boxes.ask("Båndet viser linjene fra journalfilen " + w.journalChooser->text +
-                         ", og de kan ikke tas vare på når filen tømmes.\r\n" + fileProblem(why) +
-                         "\r\nVil du tømme journalfilen likevel? Da tømmes også båndet. ",
-                     title::message))
-        return false;
-    w.form.setItems(*w.tape, {});
+    w.form.setItemSource(*w.tape, std::move(back.records));
+    counterAfterCount(w, back.result);
     return true;
 }
 
 // A typed name makes that file the selected journal, so the counter
 // follows it: the next posting then lands after the file's last record,
 // not over one of them at the number the previous journal had reached.
-// Typing creates no file.
+// Typing creates no file. A name that cannot be counted leaves no number.
 void counterFollowsName(MainWindow& w)
 {
-    if (!isPlainFileName(w.journalChooser->text)) return;
-    JournalResult r = countRecords(w.folder, w.journalChooser->text, false);
-    counterAfterCount(w, r);
+    if (!usableJournalName(w.journalChooser->text)) return;
+    counterFromCount(w, countRecords(w.folder, w.journalChooser->text, false));
 }
 
 } // namespace
@@ -90,11 +87,20 @@ void selectJournal(MainWindow& w)
 {
     // The chosen journal must open before anything is written: a name that
     // stands for a device, a FIFO or a folder changes nothing, Fkonf.dat
-    // included.
-    if (!plainNameOrWarn(w)) return;
-    JournalResult r = countRecords(w.folder, w.journalChooser->text);
+    // included, and leaves the journal and the counter as they were.
+    JournalResult r;
+    if (usableJournal(w.folder, w.journalChooser->text)) r = countRecords(w.folder, w.journalChooser->text);
+    else r.status = File::Status::BadName;
     if (!r.ok()) {
-        warnUnreadable(w, r.status);
+        if (r.status == File::Status::BadName) w.boxes.warn(badJournalName(w.folder, w.journalChooser->text), title::error);
+        else warnUnreadable(w, r.status);
+        const MainWindow::JournalBefore before = w.journalBefore; // putting the name back changes it
+        const std::vector<std::string>& names = journalNames();
+        const auto row = std::find(names.begin(), names.end(), before.name);
+        w.form.select(*w.journalChooser, row == names.end() ? -1 : row - names.begin());
+        w.set(w.journalChooser, before.name);
+        w.restoreCounter(before.counterText, before.counterShown);
+        w.journalSeen = before.seen;
         return;
     }
     const std::vector<std::string>& names = journalNames();
@@ -126,8 +132,11 @@ void emptyJournal(MainWindow& w)
 {
     if (!plainNameOrWarn(w)) return;
     if (!w.boxes.ask(" Alt slettes i filene: " + w.journalChooser->text + ". Vil du det? ", title::message)) return;
-    if (!tapeKeepsItsLines(w)) return;
     JournalResult r = emptyRecords(w.folder, w.journalChooser->text);
+    if (r.status == File::Status::BadName) {
+        w.boxes.warn(badJournalName(w.folder, w.journalChooser->text), title::error);
+        return;
+    }
     if (!r.ok()) {
         w.boxes.warn("Kan ikke slette innholdet i journalfilen " + w.journalChooser->text + ".\r\n" + fileProblem(r.status),
                      title::error);
@@ -150,7 +159,11 @@ void stampDateTime(MainWindow& w)
 void bindJournal(MainWindow& w)
 {
     w.journalChooser->onClick = [&w] { selectJournal(w); };
-    w.journalChooser->onChange = [&w] { counterFollowsName(w); };
+    w.journalChooser->onChange = [&w] {
+        w.journalBefore = {w.journalName, w.journalSeen, w.postingCounter->text, w.counterShown()};
+        w.journalName = w.journalChooser->text;
+        counterFollowsName(w);
+    };
     w.tape->onDblClick = [&w] { reloadTape(w); };
     w.readAllButton->onClick = [&w] { readAll(w); };
     w.emptyJournalButton->onClick = [&w] { emptyJournal(w); };

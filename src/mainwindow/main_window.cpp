@@ -75,12 +75,15 @@ void startUp(MainWindow& w)
     w.form.setItems(*w.journalChooser, journalNames());
     w.set(w.journalChooser, journalNames()[static_cast<size_t>(w.st.fileIndex)]);
 
-    JournalResult count = countRecords(w.folder, w.journalChooser->text);
-    w.showCounter(count.ok() ? count.count : 0);
+    // A count that fails leaves the counter without a number: the stamp
+    // then counts again as it appends, and never lands on record 1.
+    counterFromCount(w, countRecords(w.folder, w.journalChooser->text));
 
     const std::int64_t record = w.nextRecord();
-    JournalResult stamp = writeRecords(w.folder, w.journalChooser->text, record, {"  Kl:" + timeText(w.clock.now())});
-    w.showCounter(stamp.ok() ? stamp.first : record);
+    const JournalResult stamp = writeRecords(w.folder, w.journalChooser->text, record,
+                                             {"  Kl:" + timeText(w.clock.now())}, true, &w.journalSeen);
+    if (stamp.ok()) w.journalSeen = {stamp.file, stamp.count};
+    if (stamp.ok() || record > 0) w.showCounter(stamp.ok() ? stamp.first : record);
     w.addTapeLine("  Kl:" + timeText(w.clock.now()));
 
     loadRates(w);

@@ -12,6 +12,7 @@
 #include "common/web_client.h"
 #include "converter/currencies.h"
 #include "forms/form.h"
+#include "journal/journal.h"
 #include "tape/tape_output.h"
 
 #include <array>
@@ -20,8 +21,6 @@
 #include <memory>
 
 namespace valkalk {
-
-class JournalSnapshot;
 
 struct MainWindow {
     MainWindow(std::filesystem::path folder, MessageBoxes& boxes, Clock& clock);
@@ -80,8 +79,16 @@ struct MainWindow {
     Control *freeName = nullptr, *freeNameMirror = nullptr;
     Control *ratesHeading = nullptr, *saveRatesButton = nullptr;
 
-    // The records the tape shows since the last read-back, while it does.
-    std::weak_ptr<JournalSnapshot> tapeSnapshot;
+    // The selected journal as this window last counted or wrote it.
+    JournalSeen journalSeen;
+    // The journal as it was before the chooser's text last changed: a
+    // journal chosen from the list that cannot be counted gives way to it.
+    struct JournalBefore {
+        std::string name;
+        JournalSeen seen;
+        std::string counterText, counterShown;
+    } journalBefore;
+    std::string journalName; // the chooser's text as of its last change
 
     // Small helpers the operations share.
     void set(Control* c, std::string text) { form.setText(*c, std::move(text)); }
@@ -95,7 +102,27 @@ struct MainWindow {
     // counterAfterPosting). The next posting goes to the number after it.
     std::int64_t counter() const;    // its number, 0 when its text holds none
     std::int64_t nextRecord() const; // where a new posting goes: 0 appends
-    void showCounter(std::int64_t record) { set(postingCounter, std::to_string(record)); }
+    void showCounter(std::int64_t record) { showCounterText(std::to_string(record)); }
+    // No number: the journal's length is not known (see counterFromCount).
+    void showNoCounter() { showCounterText(""); }
+    // Whether the user has typed into the counter since the program last
+    // wrote it: then its number is meant, and kept.
+    bool counterTyped() const { return postingCounter->text != counterShown_; }
+    // The counter as it stands, typed or not, and put back as it was.
+    const std::string& counterShown() const { return counterShown_; }
+    void restoreCounter(std::string text, std::string shown)
+    {
+        set(postingCounter, std::move(text));
+        counterShown_ = std::move(shown);
+    }
+
+private:
+    void showCounterText(std::string text)
+    {
+        counterShown_ = text;
+        set(postingCounter, std::move(text));
+    }
+    std::string counterShown_;
 };
 
 // Builds the window from its control table and binds every handler.

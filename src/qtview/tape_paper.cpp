@@ -15,6 +15,11 @@
 #include <QProgressDialog>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <optional>
+#include <unistd.h>
 
 namespace valkalk {
 
@@ -31,6 +36,7 @@ public:
     virtual ~Steps() = default;
     virtual bool step() = 0; // false once everything is written
     virtual std::int64_t linesDone() const = 0;
+    virtual bool failed() const { return false; } // a write went wrong: stop
 };
 
 // A till roll's pages on a painter that is already at work on a paged
@@ -142,13 +148,16 @@ public:
             block += QByteArray::fromStdString(doc_.line(next_));
             block += '\n';
         }
-        file_.write(block); // a failure stays with the file
+        // A short write is a failure too: the rest would be missing.
+        if (file_.write(block) != block.size()) failed_ = true;
         return next_ < doc_.lineCount;
     }
     std::int64_t linesDone() const override { return next_; }
+    bool failed() const override { return failed_ || file_.error() != QFileDevice::NoError; }
 
 private:
     static constexpr int blockLines = 1000;
+    bool failed_ = false;
     const TapeDocument& doc_;
     QSaveFile& file_;
     std::int64_t next_ = 0;
@@ -161,7 +170,7 @@ private:
 bool runSteps(Steps& steps, const QFileDevice* file, std::int64_t lines, std::int64_t linesAtOnce, QWidget* parent, const QString& title,
               const QString& label)
 {
-    auto failed = [file] { return file && file->error() != QFileDevice::NoError; };
+    auto failed = [&] { return steps.failed() || (file && file->error() != QFileDevice::NoError); };
     if (lines <= linesAtOnce) {
         while (steps.step() && !failed()) {}
         return true;
@@ -190,6 +199,59 @@ void backToWindow(QWidget* parent)
 {
     if (parent) parent->activateWindow();
 }
+
+// A PDF printed to a file, written whole or not at all. Qt's PDF engine
+// writes into a file of its own and says nothing when a write fails (a
+// full disk leaves a file without its end), so the file is looked at
+// afterwards: it must end as every PDF ends, and be on the disk, before it
+// takes the chosen file's place. Until then the chosen file stays as it was.
+class PrintFile {
+public:
+    explicit PrintFile(const QString& target) : target_(QFileInfo(target).symLinkTarget().isEmpty() ? target : QFileInfo(target).symLinkTarget()) {}
+    ~PrintFile()
+    {
+        if (!temp_.isEmpty()) QFile::remove(temp_);
+    }
+    PrintFile(const PrintFile&) = delete;
+    PrintFile& operator=(const PrintFile&) = delete;
+
+    bool begin()
+    {
+        const QFileInfo info(target_);
+        QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+        file.setAutoRemove(false);
+        if (!file.open()) return false;
+        temp_ = file.fileName();
+        return true;
+    }
+    const QString& temp() const { return temp_; }
+
+    bool commit()
+    {
+        if (!whole()) return false;
+        // The chosen file's permissions, or a new file's usual ones.
+        QFile::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        if (QFileInfo::exists(target_)) mode = QFile::permissions(target_);
+        if (!QFile::setPermissions(temp_, mode)) return false;
+        if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0) return false;
+        temp_.clear();
+        return true;
+    }
+
+private:
+    // Ends with the mark a PDF ends with, and has reached the disk.
+    bool whole() const
+    {
+        QFile file(temp_);
+        if (!file.open(QIODevice::ReadOnly) || file.size() < 16) return false;
+        if (!file.seek(file.size() - qMin<qint64>(file.size(), 64))) return false;
+        const QByteArray tail = file.readAll();
+        if (file.error() != QFileDevice::NoError || !tail.trimmed().endsWith("%%EOF")) return false;
+        return ::fsync(file.handle()) == 0;
+    }
+
+    QString target_, temp_;
+};
 
 } // namespace
 
@@ -230,12 +292,24 @@ TapeResult QtTapeOutput::print(const TapeDocument& doc)
     printer.setPageMargins(QMarginsF(10, 12, 10, 12), QPageLayout::Millimeter);
     const bool chosen = setUpPrinter(printer, parent_);
     backToWindow(parent_);
-    TapeResult r {TapeOutcome::Cancelled, shown(printer.outputFileName()).toStdString()};
+    const QString target = printer.outputFileName();
+    TapeResult r {TapeOutcome::Cancelled, shown(target).toStdString()};
     if (!chosen) return r;
 
+    // A print to a file goes into a new file beside the chosen one, which
+    // takes its place only once it is whole.
+    std::optional<PrintFile> file;
+    if (!target.isEmpty()) {
+        file.emplace(target);
+        if (!file->begin()) {
+            r.outcome = TapeOutcome::NotOpened;
+            return r;
+        }
+        printer.setOutputFileName(file->temp());
+    }
     QPainter painter;
     if (!painter.begin(&printer)) {
-        r.outcome = TapeOutcome::NotPrinted;
+        r.outcome = file ? TapeOutcome::NotOpened : TapeOutcome::NotPrinted;
         return r;
     }
     const bool someRange = printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty();
@@ -248,11 +322,10 @@ TapeResult QtTapeOutput::print(const TapeDocument& doc)
     if (!whole) printer.abort();
     const bool ended = painter.end();
     backToWindow(parent_);
-    if (!whole) {
-        if (!printer.outputFileName().isEmpty()) QFile::remove(printer.outputFileName());
-        return r;
-    }
-    r.outcome = ended && printer.printerState() != QPrinter::Error ? TapeOutcome::Done : TapeOutcome::NotPrinted;
+    if (!whole) return r;
+    const bool printed = ended && printer.printerState() != QPrinter::Error;
+    if (file) r.outcome = printed && file->commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;
+    else r.outcome = printed ? TapeOutcome::Done : TapeOutcome::NotPrinted;
     return r;
 }
 
@@ -269,10 +342,11 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
         return r;
     }
     const QString title = QString::fromUtf8(title::saveTape), label = QStringLiteral("Lagrer strimmelen …");
-    bool whole = false;
+    bool whole = false, failed = false;
     if (target.format == TapeFormat::Text) {
         TextLines lines(doc, file);
         whole = runSteps(lines, &file, doc.lineCount, textLinesAtOnce, parent_, title, label);
+        failed = lines.failed();
     } else {
         QPdfWriter writer(&file);
         writer.setTitle(qs(doc.title));
@@ -287,6 +361,13 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
     backToWindow(parent_);
     if (!whole) {
         file.cancelWriting(); // stopped by the user: nothing is kept
+        return r;
+    }
+    // What is still buffered must reach the file before it takes the chosen
+    // name: commit() alone would put a file that lost its end in place.
+    if (failed || !file.flush() || file.error() != QFileDevice::NoError) {
+        file.cancelWriting();
+        r.outcome = TapeOutcome::NotWritten;
         return r;
     }
     r.outcome = file.commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;

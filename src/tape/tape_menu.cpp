@@ -82,6 +82,17 @@ void copyTape(MainWindow& w, std::size_t maxBytes)
     copyText(w, text);
 }
 
+namespace {
+
+// Why a file of the tape was not made, in the user's words.
+std::string whyNotWritten(TapeOutcome outcome)
+{
+    return outcome == TapeOutcome::NotOpened ? "Mappen finnes ikke, eller programmet får ikke skrive der."
+                                             : "Disken er full, eller skrivingen ble avbrutt.";
+}
+
+} // namespace
+
 void printTape(MainWindow& w)
 {
     if (!w.tapeOutput) return;
@@ -89,7 +100,8 @@ void printTape(MainWindow& w)
     if (r.outcome == TapeOutcome::Done || r.outcome == TapeOutcome::Cancelled) return;
     // Printed to a file (the print dialog offers PDF), or to a printer.
     w.boxes.warn(r.where.empty() ? "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."
-                                 : "Strimmelen ble ikke skrevet ut til " + r.where + ".\r\nFilen kunne ikke skrives.",
+                                 : "Strimmelen ble ikke skrevet ut til " + r.where + ".\r\n" + whyNotWritten(r.outcome) +
+                                       "\r\nIngen fil er laget eller endret.",
                  title::printTape);
 }
 
@@ -97,15 +109,9 @@ void saveTape(MainWindow& w)
 {
     if (!w.tapeOutput) return;
     const TapeResult r = w.tapeOutput->save(tapeDocument(w));
-    std::string why;
-    switch (r.outcome) {
-    case TapeOutcome::Done:
-    case TapeOutcome::Cancelled: return;
-    case TapeOutcome::NotOpened: why = "Mappen finnes ikke, eller programmet får ikke skrive der."; break;
-    case TapeOutcome::NotWritten:
-    case TapeOutcome::NotPrinted: why = "Disken er full, eller skrivingen ble avbrutt."; break;
-    }
-    w.boxes.warn("Kan ikke lagre strimmelen i " + r.where + ".\r\n" + why + "\r\nIngen fil er laget eller endret.",
+    if (r.outcome == TapeOutcome::Done || r.outcome == TapeOutcome::Cancelled) return;
+    w.boxes.warn("Kan ikke lagre strimmelen i " + r.where + ".\r\n" + whyNotWritten(r.outcome) +
+                     "\r\nIngen fil er laget eller endret.",
                  title::saveTape);
 }
 

@@ -5,6 +5,7 @@
 // and as text, printed through QPrinter into a PDF file, a long tape
 // behind the progress dialog, a save that fails or is stopped. Only the
 // dialogs' answers are supplied; everything after them runs for real.
+#include "common/process.h"
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/norwegian.h"
@@ -357,15 +358,22 @@ private slots:
     {
         QTest::addColumn<bool>("fullDisk");
         QTest::addColumn<int>("format");
-        QTest::newRow("no such folder, text") << false << int(TapeFormat::Text);
-        QTest::newRow("full disk, text") << true << int(TapeFormat::Text);
-        QTest::newRow("full disk, PDF") << true << int(TapeFormat::Pdf);
+        QTest::addColumn<int>("lines");  // in the journal read onto the tape
+        QTest::addColumn<int>("limitKb"); // how far a file may grow
+        QTest::newRow("no such folder, text") << false << int(TapeFormat::Text) << 32766 << 64;
+        QTest::newRow("full disk, text") << true << int(TapeFormat::Text) << 32766 << 64;
+        QTest::newRow("full disk, PDF") << true << int(TapeFormat::Pdf) << 32766 << 64;
+        // Written at once, its end still in the buffer when the disk fills.
+        QTest::newRow("full disk, a short text") << true << int(TapeFormat::Text) << 500 << 4;
+        QTest::newRow("full disk, a short PDF") << true << int(TapeFormat::Pdf) << 60 << 1;
     }
     void aFailedSaveWarnsAndLeavesNoFile()
     {
         QFETCH(bool, fullDisk);
         QFETCH(int, format);
-        Fixture f(journalOf(32766));
+        QFETCH(int, lines);
+        QFETCH(int, limitKb);
+        Fixture f(journalOf(lines));
         f.click("Command10");
         f.dir.write("fil", "ikke en mappe");
         f.dir.write("strimmel", "den gamle strimmelen\n");
@@ -373,12 +381,12 @@ private slots:
         f.target = {QString::fromStdString((f.dir.path() / name).string()), TapeFormat(format)};
         const auto files = f.dir.files();
 
-        // The file may grow no further than 64 kB: a disk that fills up.
+        // The file may grow no further than the limit: a disk that fills up.
         rlimit before {};
         getrlimit(RLIMIT_FSIZE, &before);
         if (fullDisk) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit {64 * 1024, before.rlim_max};
+            keepRunningAtFileSizeLimit(); // as the program does first thing
+            rlimit limit {static_cast<rlim_t>(limitKb) * 1024, before.rlim_max};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
@@ -394,6 +402,52 @@ private slots:
         QCOMPARE(box.text, "Kan ikke lagre strimmelen i " + f.target.path.toStdString() + ".\r\n" + why +
                                "\r\nIngen fil er laget eller endret.");
         QCOMPARE(f.dir.files(), files); // the old file as it was, no half-written one beside it
+    }
+
+    void aPrintToAFileOnAFullDiskWarnsAndKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("over an existing file") << true;
+        QTest::newRow("to a new name") << false;
+    }
+    void aPrintToAFileOnAFullDiskWarnsAndKeepsTheOldFile()
+    {
+        QFETCH(bool, existing);
+        Fixture f(journalOf(2000));
+        f.click("Command10");
+        if (existing) f.dir.write("strimmel.pdf", "den gamle utskriften\n");
+        const QString out = QString::fromStdString((f.dir.path() / "strimmel.pdf").string());
+        f.paper.setUpPrinter = [&](QPrinter& printer, QWidget*) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+            return true;
+        };
+        const auto files = f.dir.files();
+
+        // The file may grow no further than 16 kB: a disk that fills up.
+        keepRunningAtFileSizeLimit(); // as the program does first thing
+        rlimit before {};
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit limit {16 * 1024, before.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        f.chooseOnTape("Skriv ut strimmelen …", f.w->tapeCount() - 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.boxes.shown.empty(), 120000);
+        setrlimit(RLIMIT_FSIZE, &before);
+
+        QCOMPARE(f.boxes.shown.size(), size_t(1));
+        QCOMPARE(f.boxes.shown[0].title, std::string("Skriv ut strimmelen"));
+        QCOMPARE(f.boxes.shown[0].text, "Strimmelen ble ikke skrevet ut til " + out.toStdString() +
+                                            ".\r\nDisken er full, eller skrivingen ble avbrutt.\r\nIngen fil er laget eller endret.");
+        QCOMPARE(f.dir.files(), files); // the old file as it was, nothing half-written beside it
+
+        // With room again the same print lands whole, over the old file.
+        f.boxes.shown.clear();
+        f.chooseOnTape("Skriv ut strimmelen …", f.w->tapeCount() - 1);
+        QTRY_VERIFY(QFileInfo(out).size() > 16 * 1024);
+        QTest::qWait(20);
+        QVERIFY(f.boxes.shown.empty());
+        QVERIFY(pdfRows(out).contains("Journal: forste.dad"));
+        QCOMPARE(f.dir.names().size(), files.size() + (existing ? 0 : 1));
     }
 
     void stoppingALongSaveKeepsNothing()
