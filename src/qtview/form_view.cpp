@@ -635,7 +635,8 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         const int code = virtualKeyCode(*key);
-        if (code) form_.keyDown(code);
+        const char typed = typedCharacter(*key);
+        if (code || typed) form_.keyDown(code, typed);
         const bool menuKey = key->key() == Qt::Key_Menu ||
                              (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
         if (menuKey && form_.focused() && !form_.focused()->contextActions.empty())
