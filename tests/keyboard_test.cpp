@@ -144,8 +144,11 @@ const KeyRow keyRows[] = {
      .texts = {{"Lese", "0"}, {"T1", "0"}}, .focus = "Text5"},
     {.actions = "5 + focus:Text5 key:home", .journal = {"+000005.00", "Ikke fullført"},
      .texts = {{"Text5", std::string(19, ' ')}}, .focus = "Operator(0)"},
-    // Keys with no row change nothing.
-    {.actions = "key:digit5 key:letterA key:enter key:escape key:tab key:left key:up key:right key:down key:shift key:separator key:clear",
+    // Keys with no row change nothing: a main digit where the focus takes
+    // text, the other keys anywhere.
+    {.actions = "focus:Text18 key:digit5 key:letterA key:enter key:escape key:tab key:left key:up key:right key:down key:shift key:separator key:clear",
+     .texts = {{"Lese", "0"}}},
+    {.actions = "focus:Cancel key:letterA key:enter key:escape key:left key:up key:right key:down key:shift key:separator key:clear",
      .texts = {{"Lese", "0"}}},
     // The main keyboard: the keypad's twin on a button, typing in a field.
     {.actions = "focus:Cancel char:6 char:0 char:+ char:4 char:0 char:+ key:control",

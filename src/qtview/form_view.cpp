@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/form_view.h"
 
+#include "qtview/accessibility.h"
 #include "qtview/context_menu.h"
+#include "qtview/control_widgets.h"
 #include "qtview/key_translation.h"
 #include "qtview/tape_view.h"
 
@@ -32,133 +34,6 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QColor qc(const Rgb& c) { return QColor(c.r, c.g, c.b); }
-
-// A button whose caption wraps onto more lines when it is wider than the
-// button, as a classic Windows button does (" %   (<--)", "Finne kurser").
-class CaptionButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        // A caption that fits on one line is drawn the ordinary way.
-        if (fontMetrics().horizontalAdvance(text()) <= width() - 4) {
-            QPushButton::paintEvent(event);
-            return;
-        }
-        QStylePainter p(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        const QString caption = opt.text;
-        opt.text.clear();
-        p.drawControl(QStyle::CE_PushButton, opt);
-        const QPalette::ColorGroup group = isEnabled() ? QPalette::Normal : QPalette::Disabled;
-        p.setPen(opt.palette.color(group, QPalette::ButtonText));
-        QRect r = rect().adjusted(1, 1, -1, -1);
-        if (isDown()) r.translate(1, 1);
-        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, QString(caption).replace("&&", "&"));
-    }
-};
-
-// A text field. An amount field takes the keypad's decimal key as a
-// point whatever the layout gives (a Norwegian keypad sends a comma), as
-// the calculator does.
-class FieldEdit : public QLineEdit {
-public:
-    FieldEdit(bool numeric, QWidget* parent) : QLineEdit(parent), numeric_(numeric) {}
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        const bool decimalKey = e->key() == Qt::Key_Comma || e->key() == Qt::Key_Period;
-        if (numeric_ && decimalKey && e->modifiers().testFlag(Qt::KeypadModifier)) {
-            QKeyEvent point(e->type(), Qt::Key_Period, e->modifiers(), QStringLiteral("."), e->isAutoRepeat(),
-                            static_cast<quint16>(e->count()));
-            QLineEdit::keyPressEvent(&point);
-            e->setAccepted(point.isAccepted());
-            return;
-        }
-        QLineEdit::keyPressEvent(e);
-    }
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        QLineEdit::focusOutEvent(e);
-        // Once the user has gone on, the field shows its text from the
-        // start, not the end of its blanks (Tab selects all and scrolls).
-        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) setCursorPosition(0);
-    }
-
-private:
-    bool numeric_;
-};
-
-// An editable drop-down whose text is exactly what the user typed or
-// chose: no completion, and only a choice from its list (a click or
-// Return in the open list, or an arrow key stepping through it) counts as
-// a choice. Return in the text, or the wheel, chooses nothing.
-class ChoiceCombo : public QComboBox {
-public:
-    explicit ChoiceCombo(QWidget* parent) : QComboBox(parent)
-    {
-        setEditable(true);
-        setInsertPolicy(QComboBox::NoInsert);
-        setCompleter(nullptr);
-        setMaxVisibleItems(12);
-        view()->setTextElideMode(Qt::ElideNone);
-        // After the popup's own filters are in place, so ours runs first.
-        view()->installEventFilter(this);
-        view()->viewport()->installEventFilter(this);
-    }
-    // Whether the activation Qt reports now is a choice from the list.
-    bool takeChoice() { return std::exchange(chose_, false); }
-
-    void fitPopupToItems()
-    {
-        int widest = 0;
-        const QFontMetrics fm(view()->font());
-        for (int i = 0; i < count(); ++i) widest = qMax(widest, fm.horizontalAdvance(itemText(i)));
-        const int frame = 2 * view()->frameWidth() + 12; // item margins
-        const int bar = count() > maxVisibleItems() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-        view()->setMinimumWidth(widest + frame + bar);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        bool choosing = e->type() == QEvent::MouseButtonRelease && watched == view()->viewport();
-        if (e->type() == QEvent::KeyPress && watched == view()) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            choosing = key == Qt::Key_Return || key == Qt::Key_Enter;
-        }
-        if (choosing) {
-            // Qt reports the choice inside this same event, if there is one
-            // (a release just after the list opened is none).
-            chose_ = true;
-            QTimer::singleShot(0, this, [this] { chose_ = false; });
-        }
-        return QComboBox::eventFilter(watched, e);
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        const int key = e->key();
-        const bool stepping = !e->modifiers().testFlag(Qt::AltModifier) &&
-                              (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown);
-        chose_ = stepping;
-        QComboBox::keyPressEvent(e);
-        chose_ = false;
-    }
-    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        QComboBox::focusOutEvent(e);
-        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-            lineEdit()->setCursorPosition(0); // the name from its start
-    }
-
-private:
-    bool chose_ = false;
-};
 
 // Whether a caption, wrapped at the room's width as the control wraps it,
 // leaves every glyph inside the room.
@@ -297,6 +172,7 @@ QRect FormView::visiblePart(const Control& c) const
 FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
 {
     installFontSubstitutions();
+    installAccessibility();
     setWindowTitle(qs(form.caption));
     if (!form.iconName.empty()) setWindowIcon(QIcon::fromTheme(qs(form.iconName)));
     if (!form.canMaximize) setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
@@ -321,6 +197,7 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
         else if (auto* edit = qobject_cast<QLineEdit*>(w)) offerEditMenu(edit);
         else if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) offerEditMenu(cb->lineEdit());
     }
+    announcer_ = new Announcer(this);
     form.setObserver(this);
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &FormView::onFocusChanged);
@@ -352,7 +229,8 @@ QWidget* FormView::createWidget(Control& c)
         return b;
     }
     case ControlKind::Label: {
-        auto* l = new QLabel(this);
+        // A label named apart from its caption shows a value (a display row).
+        auto* l = c.accessibleName.empty() ? new QLabel(this) : new ValueLabel(this);
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(!c.singleLine); // a label breaks its caption at its width
         return l;
@@ -426,6 +304,11 @@ void FormView::applyLook(Control& c, QWidget* w)
     }
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setFrame(c.border);
     w->setAccessibleName(qs(c.accessibleName.empty() ? c.text : c.accessibleName));
+    if (!c.toolTip.empty()) {
+        w->setToolTip(qs(c.toolTip));
+        // Read out with the control when the keyboard reaches it.
+        if (c.kind != ControlKind::Label) w->setAccessibleDescription(qs(c.toolTip));
+    }
 }
 
 void FormView::syncText(Control& c, QWidget* w)
@@ -436,7 +319,8 @@ void FormView::syncText(Control& c, QWidget* w)
         b->setText(QString(t).replace("&", "&&"));
         fitCaption(b, t);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        l->setText(t);
+        if (auto* v = qobject_cast<ValueLabel*>(l)) v->setValue(t);
+        else l->setText(t);
         if (c.singleLine) fitSingleLine(l, t);
         else fitCaption(l, t);
         if (c.accessibleName.empty()) l->setAccessibleName(t);
@@ -481,7 +365,10 @@ void FormView::controlChanged(Control& c, Aspect aspect)
     if (!w) return;
     ++syncing_;
     switch (aspect) {
-    case Aspect::Text: syncText(c, w); break;
+    case Aspect::Text:
+        syncText(c, w);
+        if (c.live) announcer_->say(qs(c.text));
+        break;
     case Aspect::Enabled:
         // Qt would hand the focus of a disabled widget to the next one in
         // the tab chain and run that control's focus handling; the model
@@ -497,6 +384,7 @@ void FormView::controlChanged(Control& c, Aspect aspect)
         if (auto* v = qobject_cast<TapeView*>(w)) {
             // A new set of lines shows its newest ones, or its selected one.
             v->linesChanged();
+            v->linesReplaced();
             if (c.selected < 0) v->scrollToEnd();
             v->selectionChanged();
         } else {
@@ -518,13 +406,16 @@ void FormView::itemAppended(Control& c)
     // The list ends at the window's edge (visiblePart), so its own bottom
     // is the last line the user can see: the newest line stands there.
     v->scrollToEnd();
+    v->lineAppended();
+    if (c.live) announcer_->say(v->lineText(v->lineCount() - 1));
 }
 
-void FormView::itemRemoved(Control& c, std::int64_t)
+void FormView::itemRemoved(Control& c, std::int64_t index)
 {
     auto* v = qobject_cast<TapeView*>(widgets_.value(&c));
     if (!v) return;
     v->linesChanged();
+    v->lineRemoved(index);
     v->scrollToEnd();
 }
 

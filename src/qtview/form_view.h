@@ -20,6 +20,8 @@ class QPushButton;
 
 namespace valkalk {
 
+class Announcer;
+
 class FormView : public QWidget, public FormObserver {
     Q_OBJECT
 public:
@@ -56,6 +58,7 @@ private:
     QHash<QWidget*, Control*> controls_;
     int syncing_ = 0; // >0 while the view follows the model
     QPushButton* held_ = nullptr; // the button pressed, until released
+    Announcer* announcer_ = nullptr;
     bool closing_ = false;
 };
 

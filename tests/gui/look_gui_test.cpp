@@ -246,7 +246,7 @@ private slots:
             QVERIFY2(!widget(*c)->accessibleName().isEmpty() || c->kind == ControlKind::Label, c->name.c_str());
         QCOMPARE(widget(w->form.get("Command13"))->accessibleName(), QString("Overfør summen til NKR"));
         QCOMPARE(widget(w->form.get("Command21"))->accessibleName(), QString("Overfør summen til valgfri valuta"));
-        QCOMPARE(widget(w->form.get("Operator(2)"))->accessibleName(), QString("x"));
+        QCOMPARE(widget(w->form.get("Operator(2)"))->accessibleName(), QString("gange"));
         w->set(w->resultRow, "= 8");
         QAccessibleInterface* result = QAccessible::queryAccessibleInterface(widget(*w->resultRow));
         QVERIFY(result);

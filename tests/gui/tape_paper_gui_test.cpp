@@ -265,6 +265,31 @@ private slots:
         QVERIFY(!QApplication::activePopupWidget());
     }
 
+    // Reached by Tab, with no line chosen or none at all, the tape still
+    // has its menu; what needs a line is greyed.
+    void theMenuKeysOpenItWithoutALine_data() { theMenuKeysOpenItOnTheCurrentLine_data(); }
+    void theMenuKeysOpenItWithoutALine()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Fixture f;
+        for (bool empty : {false, true}) {
+            if (empty) f.click("Command22"); // "Cls (Home)" empties the tape
+            QCOMPARE(f.w->tapeCount() == 0, empty);
+            f.tape()->setFocus(Qt::TabFocusReason);
+            QCOMPARE(f.w->form.focused(), f.w->tape);
+            QTest::keyClick(f.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QMenu* menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+            QStringList expected = tapeEntries;
+            expected.first() += " (av)";
+            QCOMPARE(Fixture::captions(menu), expected);
+            menu->close();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+        QVERIFY(f.boxes.shown.empty());
+    }
+
     void aLongTapeSavesAsPdfWithItsHeadingBehindProgress()
     {
         constexpr int lines = 32767;
