@@ -2,6 +2,7 @@
 #include "qtview/form_view.h"
 
 #include "qtview/accessibility.h"
+#include "qtview/colours.h"
 #include "qtview/context_menu.h"
 #include "qtview/control_widgets.h"
 #include "qtview/key_translation.h"
@@ -270,30 +271,41 @@ QWidget* FormView::createWidget(Control& c)
     return new QWidget(this);
 }
 
+// Colours come in pairs: a background the form fixes gets a text colour
+// that reads on it, a text colour it fixes a background it reads on, and
+// what the palette gives alone (disabled grey included) is made to read.
+void FormView::applyColours(const Control& c, QWidget* w)
+{
+    const bool label = c.kind == ControlKind::Label, button = c.kind == ControlKind::Button;
+    const QPalette::ColorRole backRole = label ? QPalette::Window : button ? QPalette::Button : QPalette::Base;
+    const QPalette::ColorRole foreRole = label ? QPalette::WindowText : button ? QPalette::ButtonText : QPalette::Text;
+    const QPalette system = QApplication::palette(w);
+    QPalette p = system;
+    bool ownBackground = c.back || c.windowColours;
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        QColor back = c.back ? qc(*c.back) : system.color(g, c.windowColours ? QPalette::Base : backRole);
+        QColor fore = c.fore ? qc(*c.fore) : system.color(g, c.windowColours ? QPalette::Text : foreRole);
+        if (c.fore && !c.back && contrast(fore, back) < readableContrast) {
+            back = backgroundFor(fore, back); // dark blue on a dark window: a light ground
+            ownBackground = true;
+        } else if (!c.fore) {
+            // The style draws a button's face somewhat lighter than its colour.
+            const QColor face = button ? back.lighter(125) : QColor();
+            fore = g == QPalette::Disabled ? greyedOn(back, fore, face) : readableOn(back, fore);
+        }
+        p.setColor(g, backRole, back);
+        p.setColor(g, foreRole, fore);
+        if (c.kind == ControlKind::ListBox)
+            p.setColor(g, QPalette::HighlightedText, readableOn(p.color(g, QPalette::Highlight), p.color(g, QPalette::HighlightedText)));
+    }
+    w->setPalette(p);
+    w->setAutoFillBackground(ownBackground);
+}
+
 void FormView::applyLook(Control& c, QWidget* w)
 {
     if (!c.font.family.empty()) w->setFont(controlFont(c.font));
-    QPalette p = w->palette();
-    const QPalette::ColorRole backRole =
-        (c.kind == ControlKind::Label || c.kind == ControlKind::Button) ? QPalette::Window : QPalette::Base;
-    const QPalette::ColorRole foreRole = c.kind == ControlKind::Label ? QPalette::WindowText
-                                         : c.kind == ControlKind::Button ? QPalette::ButtonText
-                                                                         : QPalette::Text;
-    if (c.windowColours) {
-        p.setColor(backRole, p.color(QPalette::Base));
-        p.setColor(foreRole, p.color(QPalette::Text));
-        w->setAutoFillBackground(true);
-    }
-    if (c.back) {
-        p.setColor(backRole, qc(*c.back));
-        if (c.kind == ControlKind::TextField) p.setColor(QPalette::Disabled, QPalette::Base, qc(*c.back));
-        w->setAutoFillBackground(true);
-    }
-    if (c.fore) p.setColor(foreRole, qc(*c.fore));
-    // A disabled field's text in the system's usual grey, which can be read
-    // on yellow and on grey (the style's own is close to the grey itself).
-    if (c.kind == ControlKind::TextField) p.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
-    w->setPalette(p);
+    applyColours(c, w);
 
     if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setAlignment(qtAlign(c.align));
@@ -542,6 +554,14 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+void FormView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The desktop's palette changed: every pair is chosen again.
+    if (event->type() == QEvent::PaletteChange)
+        for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it) applyColours(*it.key(), it.value());
 }
 
 void FormView::closeEvent(QCloseEvent* event)

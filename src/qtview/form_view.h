@@ -44,10 +44,12 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* createWidget(Control& c);
     void applyLook(Control& c, QWidget* w);
+    void applyColours(const Control& c, QWidget* w);
     void syncText(Control& c, QWidget* w);
     void onFocusChanged(QWidget* old, QWidget* now);
     bool handleMouse(QEvent* event);
