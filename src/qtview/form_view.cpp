@@ -5,6 +5,7 @@
 #include "qtview/colours.h"
 #include "qtview/context_menu.h"
 #include "qtview/control_widgets.h"
+#include "qtview/focus_mark.h"
 #include "qtview/key_translation.h"
 #include "qtview/tape_view.h"
 
@@ -199,6 +200,7 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
         else if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) offerEditMenu(cb->lineEdit());
     }
     announcer_ = new Announcer(this);
+    focusMark_ = new FocusMark(this);
     form.setObserver(this);
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &FormView::onFocusChanged);
@@ -442,10 +444,26 @@ void FormView::focusMoved(Control* to)
 
 void FormView::onFocusChanged(QWidget*, QWidget* now)
 {
+    showFocusMark();
     if (syncing_ || !now || now->window() != this) return;
     Control* c = controlFor(now);
     if (!c || c == form_.focused()) return;
     form_.setFocus(*c);
+}
+
+void FormView::showFocusMark()
+{
+    // On whichever control Qt's focus is in this window, however it got there.
+    const Control* c = controlFor(focusWidget());
+    QWidget* w = c ? widgets_.value(c) : nullptr;
+    if (!w || !w->isVisible()) {
+        focusMark_->mark({}, {});
+        return;
+    }
+    const QPalette::ColorRole ground = c->kind == ControlKind::Button ? QPalette::Button
+                                       : c->kind == ControlKind::Label ? QPalette::Window
+                                                                       : QPalette::Base;
+    focusMark_->mark(visiblePart(*c), w->palette().color(ground));
 }
 
 bool FormView::handleMouse(QEvent* event)
@@ -560,8 +578,10 @@ void FormView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     // The desktop's palette changed: every pair is chosen again.
-    if (event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange) {
         for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it) applyColours(*it.key(), it.value());
+        showFocusMark();
+    }
 }
 
 void FormView::closeEvent(QCloseEvent* event)

@@ -21,6 +21,7 @@ class QPushButton;
 namespace valkalk {
 
 class Announcer;
+class FocusMark;
 
 class FormView : public QWidget, public FormObserver {
     Q_OBJECT
@@ -52,6 +53,7 @@ private:
     void applyColours(const Control& c, QWidget* w);
     void syncText(Control& c, QWidget* w);
     void onFocusChanged(QWidget* old, QWidget* now);
+    void showFocusMark();
     bool handleMouse(QEvent* event);
     void popUpFromKeyboard(Control& c); // the menu key or Shift+F10
 
@@ -61,6 +63,7 @@ private:
     int syncing_ = 0; // >0 while the view follows the model
     QPushButton* held_ = nullptr; // the button pressed, until released
     Announcer* announcer_ = nullptr;
+    FocusMark* focusMark_ = nullptr;
     bool closing_ = false;
 };
 

@@ -10,6 +10,7 @@
 #include "support/fakes.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -343,6 +344,80 @@ private slots:
         }
         QVERIFY(seen.size() > 40);
         qInfo().noquote() << seen.join(", ");
+        QApplication::setPalette(before);
+    }
+
+    // The control with the focus has a mark around it, however the focus
+    // came: at least 2 pixels on every side, standing out 3:1 from the
+    // control's ground and from the window's.
+    void theFocusMarkShowsWhereverTheFocusGoes_data() { everyTextReadsUnderAnyPalette_data(); }
+    void theFocusMarkShowsWhereverTheFocusGoes()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, whileRunning);
+        if (whileRunning) QSKIP("the pairs are chosen again as the palette changes: shown above");
+        const QPalette before = QApplication::palette();
+        if (dark) QApplication::setPalette(darkPalette());
+        TempDir folder;
+        auto window = makeMainWindow(folder.path(), boxes, clock);
+        startUp(*window);
+        FormView shown(window->form);
+        shown.showForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        const qreal dpr = shown.devicePixelRatioF();
+        auto picture = [&] { return shown.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const QColor windowGround = shown.palette().color(QPalette::Window);
+
+        // Each way the focus comes: a keypad key, Tab, a click.
+        const std::pair<const char*, std::function<void()>> ways[] = {
+            {"Number(5) by keypad 5", [&] { QTest::keyClick(shown.windowHandle(), Qt::Key_5, Qt::KeypadModifier); }},
+            {"Text13 by Tab", [&] { shown.widgetFor(*window->rate(Currency::Nkr))->setFocus(Qt::TabFocusReason); }},
+            {"Text16 by Tab", [&] { shown.widgetFor(*window->freeName)->setFocus(Qt::TabFocusReason); }},
+            {"List1 by a click", [&] {
+                 QWidget* tape = shown.widgetFor(*window->tape);
+                 QTest::mouseClick(shown.windowHandle(), Qt::LeftButton, {}, tape->mapTo(&shown, QPoint(20, 150)));
+             }},
+            {"Operator(0) by keypad +", [&] { QTest::keyClick(shown.windowHandle(), Qt::Key_Plus, Qt::KeypadModifier); }},
+        };
+        for (const auto& [what, move] : ways) {
+            shown.setFocus();
+            const QImage unmarked = picture();
+            move();
+            const Control* c = window->form.focused();
+            if (c && c->onLostFocus) boxes.expect(BoxAnswer::No); // a rate field asks as the focus leaves it
+            QVERIFY2(c && QString(what).startsWith(QString::fromStdString(c->name)), what);
+            const QImage marked = picture();
+            const QRect r = shown.visiblePart(*c);
+            const QPoint mid((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2);
+            // The control's ground: its commonest colour, unmarked.
+            std::map<QRgb, int> seen;
+            for (int y = qRound(r.top() * dpr) + 4; y < qRound((r.bottom() + 1) * dpr) - 4; ++y)
+                for (int x = qRound(r.left() * dpr) + 4; x < qRound((r.right() + 1) * dpr) - 4; ++x) ++seen[unmarked.pixel(x, y)];
+            const QColor ground(std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+            // Across each side, at its middle: the pixels the mark changed.
+            const struct { const char* side; QPoint from, step; } sides[] = {
+                {"top", {mid.x(), r.top() - 3}, {0, 1}},     {"bottom", {mid.x(), r.bottom() + 3}, {0, -1}},
+                {"left", {r.left() - 3, mid.y()}, {1, 0}},   {"right", {r.right() + 3, mid.y()}, {-1, 0}},
+            };
+            for (const auto& s : sides) {
+                if (!QString(what).startsWith("List1") || std::string(s.side) != "bottom") { // cut at the window's edge
+                    int changed = 0;
+                    qreal onGround = 0, onWindow = 0;
+                    for (int i = 0; i < 8 * dpr; ++i) {
+                        const QPoint at = (QPointF(s.from) * dpr + QPointF(s.step) * i).toPoint();
+                        if (!marked.rect().contains(at) || marked.pixel(at) == unmarked.pixel(at)) continue;
+                        ++changed;
+                        onGround = qMax(onGround, contrast(QColor(marked.pixel(at)), ground));
+                        onWindow = qMax(onWindow, contrast(QColor(marked.pixel(at)), windowGround));
+                    }
+                    const QString where = QString("%1, %2 side: %3 px, %4:1 on the control, %5:1 on the window")
+                                              .arg(what, s.side).arg(changed / dpr).arg(onGround, 0, 'f', 1).arg(onWindow, 0, 'f', 1);
+                    QVERIFY2(changed >= 2 * dpr && onGround >= 3 && onWindow >= 3, qPrintable(where));
+                    if (std::string(s.side) == "left") qInfo().noquote() << where;
+                }
+            }
+        }
+        QVERIFY(boxes.unexpected.empty());
         QApplication::setPalette(before);
     }
 
