@@ -79,7 +79,10 @@ private slots:
         QCOMPARE(journal->childCount(), 2);
         QCOMPARE(journal->child(1)->role(), QAccessible::EditableText);
         QCOMPARE(journal->indexOfChild(journal->child(1)), 1);
-        // The rate fields name the right-click entry that fetches today's rates.
+        // The rate fields and "Dagens kurs er:" name the right-click entry
+        // that fetches today's rates: to the eye and to the ear.
+        for (const char* name : {"Text13", "Text7", "Text15", "Text16", "Label11"})
+            QVERIFY2(f.view->widgetFor(f.w->form.get(name))->toolTip().contains("«Hent dagens kurser fra Norges Bank»"), name);
         QVERIFY(f.of("Text13")->text(QAccessible::Description).contains("Hent dagens kurser fra Norges Bank"));
     }
 

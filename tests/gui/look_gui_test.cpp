@@ -350,12 +350,15 @@ private slots:
     // The control with the focus has a mark around it, however the focus
     // came: at least 2 pixels on every side, standing out 3:1 from the
     // control's ground and from the window's.
-    void theFocusMarkShowsWhereverTheFocusGoes_data() { everyTextReadsUnderAnyPalette_data(); }
+    void theFocusMarkShowsWhereverTheFocusGoes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("default") << false;
+        QTest::newRow("dark") << true;
+    }
     void theFocusMarkShowsWhereverTheFocusGoes()
     {
         QFETCH(bool, dark);
-        QFETCH(bool, whileRunning);
-        if (whileRunning) QSKIP("the pairs are chosen again as the palette changes: shown above");
         const QPalette before = QApplication::palette();
         if (dark) QApplication::setPalette(darkPalette());
         TempDir folder;
@@ -373,6 +376,11 @@ private slots:
             {"Number(5) by keypad 5", [&] { QTest::keyClick(shown.windowHandle(), Qt::Key_5, Qt::KeypadModifier); }},
             {"Text13 by Tab", [&] { shown.widgetFor(*window->rate(Currency::Nkr))->setFocus(Qt::TabFocusReason); }},
             {"Text16 by Tab", [&] { shown.widgetFor(*window->freeName)->setFocus(Qt::TabFocusReason); }},
+            {"Text7 by the Tab key", [&] {
+                 shown.widgetFor(*window->rate(Currency::Nkr))->setFocus(Qt::TabFocusReason);
+                 boxes.expect(BoxAnswer::No);
+                 QTest::keyClick(shown.windowHandle(), Qt::Key_Tab);
+             }},
             {"List1 by a click", [&] {
                  QWidget* tape = shown.widgetFor(*window->tape);
                  QTest::mouseClick(shown.windowHandle(), Qt::LeftButton, {}, tape->mapTo(&shown, QPoint(20, 150)));
