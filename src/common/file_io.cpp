@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 #include <system_error>
 
@@ -673,19 +674,74 @@ std::string folderKey(const fs::path& real)
 
 } // namespace
 
-FolderClaim FolderClaim::take(const fs::path& folder)
+#ifndef _WIN32
+namespace {
+
+// The user's own folder and no one else's: owned by the user, no access
+// for group or others. Ours with a wider mode is narrowed when fix is set.
+bool isOwnPrivateFolder(const fs::path& p, bool fix)
+{
+    const int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (fix ? O_NOFOLLOW : 0));
+    if (fd < 0) return false;
+    struct stat st {};
+    bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    if (own && (st.st_mode & 0077) != 0) own = fix && ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return own;
+}
+
+fs::path absoluteFromEnv(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v && v[0] == '/' ? fs::path(v) : fs::path();
+}
+
+} // namespace
+#endif
+
+fs::path FolderClaim::userPlace()
+{
+#ifdef _WIN32
+    return {};
+#else
+    // The session's runtime folder, but only as the session made it: a
+    // folder of that name that someone else made first is theirs.
+    if (fs::path runtime = absoluteFromEnv("XDG_RUNTIME_DIR"); !runtime.empty()) {
+        struct stat st {};
+        if (::stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & 0777) == 0700)
+            return runtime;
+    }
+    fs::path cache = absoluteFromEnv("XDG_CACHE_HOME");
+    if (cache.empty()) {
+        const fs::path home = absoluteFromEnv("HOME");
+        if (home.empty()) return {};
+        cache = home / ".cache";
+    }
+    ::mkdir(cache.c_str(), 0700);
+    const fs::path place = cache / "valkalk";
+    ::mkdir(place.c_str(), 0700);
+    return isOwnPrivateFolder(place, true) ? place : fs::path();
+#endif
+}
+
+FolderClaim FolderClaim::take(const fs::path& folder) { return take(folder, userPlace()); }
+
+FolderClaim FolderClaim::take(const fs::path& folder, [[maybe_unused]] const fs::path& place)
 {
     FolderClaim claim;
     std::error_code ec;
     const fs::path real = fs::canonical(folder, ec);
     if (ec) return claim;
     claim.key_ = folderKey(real);
+    const std::string name = "valkalk-" + claim.key_;
 #ifdef _WIN32
     // A named mutex lives while a handle to it is open; Windows closes the
-    // handles of a process that ends.
-    const std::wstring name = L"Local\\valkalk-" + std::wstring(claim.key_.begin(), claim.key_.end());
-    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    // handles of a process that ends. The rendezvous is a pipe of that name.
+    const std::wstring mutexName = L"Local\\" + std::wstring(name.begin(), name.end());
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName.c_str());
     if (!mutex) return claim;
+    claim.rendezvous_ = name;
     if (::GetLastError() == ERROR_ALREADY_EXISTS) {
         ::CloseHandle(mutex);
         claim.status_ = Status::HeldElsewhere;
@@ -693,26 +749,41 @@ FolderClaim FolderClaim::take(const fs::path& folder)
     }
     claim.handle_ = reinterpret_cast<std::intptr_t>(mutex);
 #else
-    // flock on the folder itself: no lock file to leave behind, and the lock
-    // goes with the last descriptor, which the kernel closes when we die.
-    const int fd = ::open(real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return claim;
-    int r;
-    do r = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        const int err = errno;
-        ::close(fd);
-        if (err == EWOULDBLOCK) claim.status_ = Status::HeldElsewhere;
-        return claim;
+    if (place.empty()) return claim;
+    claim.rendezvous_ = place / name;
+    const fs::path lock = place / (name + ".lock");
+    // The lock goes with the last descriptor, which the kernel closes when
+    // we die. The holder removes the file as it lets go; a start that got
+    // the lock of a file removed meanwhile tries again with the new one.
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 5; ++attempt) {
+        fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return claim;
+        int r;
+        do r = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (r != 0 && errno == EINTR);
+        if (r != 0) {
+            const int err = errno;
+            ::close(fd);
+            if (err == EWOULDBLOCK) claim.status_ = Status::HeldElsewhere;
+            return claim;
+        }
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) != 0 || ::lstat(lock.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
+            held.st_ino != named.st_ino) {
+            ::close(fd);
+            fd = -1;
+        }
     }
+    if (fd < 0) return claim;
     claim.handle_ = fd;
 #endif
     claim.status_ = Status::Taken;
     return claim;
 }
 
-FolderClaim::FolderClaim(FolderClaim&& o) noexcept : status_(o.status_), key_(std::move(o.key_)), handle_(o.handle_)
+FolderClaim::FolderClaim(FolderClaim&& o) noexcept
+    : status_(o.status_), key_(std::move(o.key_)), rendezvous_(std::move(o.rendezvous_)), handle_(o.handle_)
 {
     o.handle_ = -1;
     o.status_ = Status::Unavailable;
@@ -724,6 +795,7 @@ FolderClaim& FolderClaim::operator=(FolderClaim&& o) noexcept
         release();
         status_ = o.status_;
         key_ = std::move(o.key_);
+        rendezvous_ = std::move(o.rendezvous_);
         handle_ = o.handle_;
         o.handle_ = -1;
         o.status_ = Status::Unavailable;
@@ -739,6 +811,8 @@ void FolderClaim::release()
 #ifdef _WIN32
         ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
 #else
+        // Removed while still held, so no later start can lock it unseen.
+        ::unlink((rendezvous_.string() + ".lock").c_str());
         ::close(static_cast<int>(handle_));
 #endif
         handle_ = -1;

@@ -7,7 +7,6 @@
 #include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
 
@@ -45,18 +44,6 @@ std::string shownPath(const std::filesystem::path& folder)
 
 } // namespace
 
-QString rendezvousName(const std::string& key)
-{
-    const QString base = "valkalk-" + QString::fromStdString(key);
-#ifdef Q_OS_WIN
-    return base; // a pipe name: Windows keeps pipes out of the file system
-#else
-    // The runtime folder is the user's own (mode 0700) and emptied at log-out.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? base : runtime + '/' + base;
-#endif
-}
-
 std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, MessageBoxes& boxes, int waitMs)
 {
     const QDeadlineTimer deadline(waitMs);
@@ -65,7 +52,7 @@ std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, Mess
         // the folder, and this start then takes it over.
         FolderClaim claim = FolderClaim::take(folder);
         if (claim.status() != FolderClaim::Status::HeldElsewhere) return claim;
-        if (askToComeForward(rendezvousName(claim.key()), deadline)) return std::nullopt;
+        if (askToComeForward(QString::fromStdString(claim.rendezvous().string()), deadline)) return std::nullopt;
         if (deadline.hasExpired()) break;
         // The holder may be in its start-up, not yet listening.
         QThread::msleep(static_cast<unsigned long>(qMin(50, msLeft(deadline))));
@@ -77,7 +64,7 @@ std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, Mess
 WindowRendezvous::WindowRendezvous(const FolderClaim& claim, QWidget* window) : window_(window)
 {
     if (claim.status() != FolderClaim::Status::Taken) return;
-    const QString name = rendezvousName(claim.key());
+    const QString name = QString::fromStdString(claim.rendezvous().string());
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the claim, so a socket left under this name is a dead program's.
