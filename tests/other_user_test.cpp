@@ -3,9 +3,11 @@
 // working folder, makes the runtime folder the owner's shell would fall
 // back to, and answers "ok" on every socket name a start might ask. The
 // owner's start still opens its window, and a second start finds that
-// window in the owner's own place. Root plays the other user (nobody); elsewhere
+// window in the owner's own place. The launcher's folder keeps the other
+// user out of the journals. Root plays the other user (nobody); elsewhere
 // the tests are skipped, and under CI=true they fail.
 #include "common/file_io.h"
+#include "support/child.h"
 #include "support/fakes.h"
 
 #include <chrono>
@@ -188,4 +190,35 @@ TEST(AnotherUser, CannotKeepTheOwnerOutNorAnswerForHisWindow)
     EXPECT_EQ(::read(calls[0], &c, 1), -1) << "the owner's starts asked the other user's socket";
     ::close(calls[0]);
     ::close(calls[1]);
+}
+
+TEST(AnotherUser, CannotReadTheJournalsInTheLaunchersFolder)
+{
+    if (!rootOrSkip()) GTEST_SKIP() << "needs root to play a second local user";
+    TempDir sandbox;
+    ::chmod(sandbox.path().c_str(), 0755);
+    const fs::path made = sandbox.path() / "share" / "valkalk", chosen = sandbox.path() / "valgt";
+    fs::create_directory(chosen);
+    ::chmod(chosen.c_str(), 0755);
+    for (const fs::path& data : {made, chosen}) {
+        const pid_t launcher = start({VALKALK_LAUNCHER}, sandbox.path(),
+                                     {"VALKALK_DATA=" + data.string(), "VALKALK_SEED=" VALKALK_SEED_DIR,
+                                      "VALKALK_PROGRAM=/bin/true", "PATH=/usr/bin:/bin", "HOME=" + sandbox.path().string()});
+        ASSERT_EQ(waitFor(launcher, 10000), 0) << data;
+        ASSERT_TRUE(fs::exists(data / "Nkrkurs.krs")) << "seeded";
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << "a folder the launcher makes is private";
+    ASSERT_EQ(::stat(chosen.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << "one the user made stays as made";
+
+    const std::string verdict = valkalk::test::inChild(
+        [&]() -> std::string {
+            if (::access(made.c_str(), R_OK | X_OK) == 0) return "the other user can enter the folder";
+            if (::open((made / "Nkrkurs.krs").c_str(), O_RDONLY) >= 0) return "the other user can read a rate file";
+            return "";
+        },
+        true);
+    EXPECT_EQ(verdict, "");
 }
