@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 namespace valkalk {
@@ -16,6 +17,9 @@ namespace {
 
 constexpr char kRaise[] = "raise\n";
 constexpr char kDone[] = "ok\n";
+// What one caller may send, and how long it may take.
+constexpr qint64 kLongestLine = 64;
+constexpr int kCallerMs = 1000;
 
 int msLeft(const QDeadlineTimer& deadline) { return static_cast<int>(qMax<qint64>(0, deadline.remainingTime())); }
 
@@ -78,19 +82,35 @@ bool WindowRendezvous::listening() const { return server_ && server_->isListenin
 void WindowRendezvous::answer()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        // Qt reads no more than this ahead of us, so a caller that never
+        // ends its line fills nothing but its own socket.
+        socket->setReadBufferSize(kLongestLine);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) return;
-            // A window already hidden is ending: no answer, so the caller
-            // tries again and takes the folder over once we are gone.
-            if (socket->readLine() == kRaise && window_->isVisible()) {
-                bringForward();
-                socket->write(kDone);
-                socket->flush();
-            }
-            socket->disconnectFromServer();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { hear(socket); });
+        QTimer::singleShot(kCallerMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
         });
+        if (socket->bytesAvailable()) hear(socket);
     }
+}
+
+void WindowRendezvous::hear(QLocalSocket* socket)
+{
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() < kLongestLine) return; // the rest of the line may come
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    // A window already hidden is ending: no answer, so the caller tries
+    // again and takes the folder over once we are gone.
+    if (socket->readLine(kLongestLine + 1) == kRaise && window_->isVisible()) {
+        bringForward();
+        socket->write(kDone);
+        socket->flush();
+    }
+    socket->disconnectFromServer();
 }
 
 void WindowRendezvous::bringForward()

@@ -19,6 +19,7 @@
 #include <string>
 
 class QLocalServer;
+class QLocalSocket;
 class QWidget;
 
 namespace valkalk {
@@ -32,7 +33,8 @@ namespace valkalk {
 std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, MessageBoxes& boxes, int waitMs = 1000);
 
 // Listens, while the claim is held, for later starts in the same folder and
-// brings the window forward for each.
+// brings the window forward for each. A caller gets one short line and a
+// second to send it: nothing it does makes the window wait or buffer more.
 class WindowRendezvous : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +43,7 @@ public:
 
 private:
     void answer();
+    void hear(QLocalSocket* socket);
     void bringForward();
 
     QLocalServer* server_ = nullptr;
