@@ -52,7 +52,7 @@ void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCo
     std::string why = replyProblem(reply);
     BankRates rates;
     if (why.empty()) {
-        rates = readBankRates(reply.body, freeCode);
+        rates = readBankRates(reply.body, freeCode, w.clock.now());
         why = bankProblemText(rates);
     }
     if (!why.empty()) {

@@ -64,6 +64,45 @@ struct Fixture {
     }
 };
 
+enum Served {
+    Normal, WithYen, Status500, Trickled, Broken, Html, Flood, ZeroSek, Nobody,
+    HugeUsd, UnitMult9, February31, Year1999, Year2099, UsdTwice, CutShortLength, CutClosed,
+};
+
+// What the test's server answers for each kind of reply.
+LocalHttpServer::Answer served(Served kind)
+{
+    std::vector<BankRow> rows = normalDay();
+    if (kind == WithYen) rows.push_back({"JPY", "Japanese yen", 2, "6.4405"});
+    if (kind == ZeroSek) rows = dayWith("SEK", "0");
+    if (kind == HugeUsd) rows = dayWith("USD", "1" + std::string(22, '0') + ".0000");
+    if (kind == UnitMult9) rows[0].unitMult = 9;
+    if (kind == February31) rows = dayWith("USD", "9.5145", "2026-02-31");
+    for (BankRow& r : rows) {
+        if (kind == Year1999) r.date = "1999-08-06";
+        if (kind == Year2099) r.date = "2099-08-07";
+    }
+    if (kind == UsdTwice) rows.push_back({"USD", "US dollar", 0, "1.0000"});
+    const QByteArray csv = bytes(bankCsv(rows));
+    const QByteArray html = "<!DOCTYPE html>\n<html><head><title>Feil</title></head><body>Tjenesten er nede</body></html>\n";
+    // CHF's 11.8852 read as 11.88: the server says honestly how much it sends.
+    const QByteArray cut = csv.left(csv.size() - 3);
+    QByteArray flood;
+    switch (kind) {
+    case Status500: return LocalHttpServer::status(500, "Internal Server Error", html);
+    case Trickled: return {LocalHttpServer::ok(csv).head, csv, LocalHttpServer::Mode::Trickle};
+    case Broken: return {LocalHttpServer::ok(csv).head, csv, LocalHttpServer::Mode::Cut};
+    case Html: return LocalHttpServer::ok(html, "text/html");
+    case Flood:
+        while (flood.size() < 10 * 1024 * 1024) flood += csv;
+        return LocalHttpServer::unbounded(flood);
+    case Nobody: return {};
+    case CutShortLength: return LocalHttpServer::ok(cut);
+    case CutClosed: return LocalHttpServer::unbounded(cut);
+    default: return LocalHttpServer::ok(csv);
+    }
+}
+
 // Clicks a button of the next message box once it is up, and keeps what it said.
 struct BoxAnswerer {
     QStringList seen;
@@ -93,7 +132,7 @@ class BankRatesGui : public QObject {
 private slots:
     void servedReplies_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("kind");           // a Served
         QTest::addColumn<QString>("freeName");
         QTest::addColumn<bool>("answerJa");
         QTest::addColumn<QStringList>("fields"); // Text13 Text7 Text8 Text9 Text11 Text15; "" for as it was
@@ -103,27 +142,33 @@ private slots:
         const QStringList day {"9.5145", "6.50608589", "9.66233371", "0.85921344", "0.80053344", ""};
         const QString fetched = "Kurser fra Norges Bank 07.08.2026|" + QString(30, ' ');
         const QString before = "øvre|nedre";
-        QTest::newRow("normal day, DKK and SEK per 100, Ja") << 0 << "" << true << day << fetched << "";
-        QTest::newRow("normal day, Nei") << 0 << "" << false << day << fetched << "";
+        auto refused = [&](const char* row, Served kind, const QString& why) {
+            QTest::newRow(row) << int(kind) << "" << false << QStringList() << before << why;
+        };
+        QTest::newRow("normal day, DKK and SEK per 100, Ja") << int(Normal) << "" << true << day << fetched << "";
+        QTest::newRow("normal day, Nei") << int(Normal) << "" << false << day << fetched << "";
         QTest::newRow("free currency per 100 and quoted, Ja")
-            << 1 << "jpy" << true << QStringList {day.mid(0, 5) << "147.729214"} << fetched << "";
+            << int(WithYen) << "jpy" << true << QStringList {day.mid(0, 5) << "147.729214"} << fetched << "";
         QTest::newRow("free currency not quoted, Ja")
-            << 0 << "XYZ" << true << day << "Kurser fra Norges Bank 07.08.2026|Norges Bank har ingen kurs for XYZ"
-            << "";
-        QTest::newRow("HTTP 500") << 2 << "" << false << QStringList() << before
-                                  << "Norges Bank svarte med en feil (HTTP 500).";
-        QTest::newRow("slow server past the time-out") << 3 << "" << false << QStringList() << before
-                                                       << "Norges Bank svarte ikke i tide.";
-        QTest::newRow("truncated body") << 4 << "" << false << QStringList() << before
-                                        << "Forbindelsen med Norges Bank ble brutt før svaret var kommet fram.";
-        QTest::newRow("HTML error page") << 5 << "" << false << QStringList() << before
-                                         << "Svaret fra Norges Bank var ikke kurser i det formatet programmet kjenner.";
-        QTest::newRow("10 MB body") << 6 << "" << false << QStringList() << before
-                                    << "Svaret fra Norges Bank var mye større enn en kursliste, og ble avbrutt.";
-        QTest::newRow("zero rate") << 7 << "" << false << QStringList() << before
-                                   << "Norges Bank oppga kursen for SEK som 0.";
-        QTest::newRow("nothing listening") << 8 << "" << false << QStringList() << before
-                                           << "Fikk ikke kontakt med Norges Bank. Er maskinen koblet til Internett?";
+            << int(Normal) << "XYZ" << true << day
+            << "Kurser fra Norges Bank 07.08.2026|Norges Bank har ingen kurs for XYZ" << "";
+        refused("HTTP 500", Status500, "Norges Bank svarte med en feil (HTTP 500).");
+        refused("slow server past the time-out", Trickled, "Norges Bank svarte ikke i tide.");
+        refused("truncated body", Broken, "Forbindelsen med Norges Bank ble brutt før svaret var kommet fram.");
+        refused("HTML error page", Html, "Svaret fra Norges Bank var ikke kurser i det formatet programmet kjenner.");
+        refused("10 MB body", Flood, "Svaret fra Norges Bank var mye større enn en kursliste, og ble avbrutt.");
+        refused("zero rate", ZeroSek, "Norges Bank oppga kursen for SEK som 0.");
+        refused("nothing listening", Nobody, "Fikk ikke kontakt med Norges Bank. Er maskinen koblet til Internett?");
+        refused("USD = 10^22 NOK", HugeUsd, "Norges Bank oppga en kurs for USD som ligger langt utenfor det en kurs kan være.");
+        refused("UNIT_MULT 9", UnitMult9, "Svaret fra Norges Bank oppga en ukjent enhet for USD.");
+        refused("31 February", February31, "Svaret fra Norges Bank ga kursen for USD datoen 2026-02-31, som ikke kan stemme.");
+        refused("rates of 1999", Year1999, "Kursene fra Norges Bank er fra 06.08.1999, mer enn 14 dager gamle.");
+        refused("rates of 2099", Year2099, "Svaret fra Norges Bank ga kursen for USD datoen 2099-08-07, som ikke kan stemme.");
+        refused("USD twice", UsdTwice, "Svaret fra Norges Bank hadde kursen for USD mer enn én gang.");
+        refused("cut inside the last number, honest Content-Length", CutShortLength,
+                "Svaret fra Norges Bank sluttet midt i en linje og var ikke helt.");
+        refused("cut inside the last number, no length, closed", CutClosed,
+                "Svaret fra Norges Bank sluttet midt i en linje og var ikke helt.");
     }
 
     void servedReplies()
@@ -137,28 +182,11 @@ private slots:
 
         ScriptedBoxes boxes;
         FixedClock clock;
+        clock.time = rateDay;
         RecordingPointer pointer;
-        Fixture f(boxes, clock, pointer, freeName.toStdString(), kind == 3 ? 400 : 10000,
-                  kind == 8 ? LocalHttpServer::deadBase() : QString());
-        std::vector<BankRow> rows = normalDay();
-        if (kind == 1) rows.push_back({"JPY", "Japanese yen", 2, "6.4405"});
-        if (kind == 7) rows = dayWith("SEK", "0");
-        const QByteArray csv = bytes(bankCsv(rows));
-        const QByteArray html = "<!DOCTYPE html>\n<html><head><title>Feil</title></head><body>Tjenesten er nede</body></html>\n";
-        QByteArray flood;
-        while (kind == 6 && flood.size() < 10 * 1024 * 1024) flood += csv;
-        const LocalHttpServer::Answer answers[] = {
-            LocalHttpServer::ok(csv),
-            LocalHttpServer::ok(csv),
-            LocalHttpServer::status(500, "Internal Server Error", html),
-            {LocalHttpServer::ok(csv).head, csv, LocalHttpServer::Mode::Trickle},
-            {LocalHttpServer::ok(csv).head, csv, LocalHttpServer::Mode::Cut},
-            LocalHttpServer::ok(html, "text/html"),
-            LocalHttpServer::unbounded(flood),
-            LocalHttpServer::ok(csv),
-            {},
-        };
-        f.server.answerWith(answers[kind]);
+        Fixture f(boxes, clock, pointer, freeName.toStdString(), kind == Trickled ? 400 : 10000,
+                  kind == Nobody ? LocalHttpServer::deadBase() : QString());
+        f.server.answerWith(served(Served(kind)));
 
         f.w->form.type(f.w->form.get("Text18"), "øvre");
         f.w->form.type(f.w->form.get("Text19"), "nedre");
@@ -169,7 +197,7 @@ private slots:
         QVERIFY(f.w->fetchingRates);
         QTRY_VERIFY_WITH_TIMEOUT(!f.w->fetchingRates, 10000);
 
-        if (kind != 8) {
+        if (kind != Nobody) {
             const QString key = "USD+DKK+SEK+EUR+CHF" + (freeName.isEmpty() ? "" : "+" + freeName.toUpper());
             QCOMPARE(f.server.targets, QStringList {"/api/data/EXR/B." + key + ".NOK.SP?format=csv&lastNObservations=1&locale=en"});
         }
@@ -205,6 +233,7 @@ private slots:
     {
         QtMessageBoxes boxes;
         FixedClock clock;
+        clock.time = rateDay;
         QtMousePointer pointer;
         Fixture f(boxes, clock, pointer, "", 10000, {});
         f.server.answerWith({LocalHttpServer::ok(bytes(bankCsv(normalDay()))).head, bytes(bankCsv(normalDay())),
