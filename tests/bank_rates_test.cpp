@@ -212,6 +212,37 @@ TEST(BankRates, AsksForTheFiveAndAQuotableFreeCurrency)
     ::unsetenv("VALKALK_RATES_URL");
 }
 
+TEST(BankRates, PlainHttpOnlyToThisMachine)
+{
+    const struct { const char* base; const char* refusedFor; } cases[] = {
+        {"https://data.norges-bank.no/api", nullptr},
+        {"HTTPS://speil.example.no/sdmx", nullptr},
+        {"http://127.0.0.1:8080/api", nullptr},
+        {"http://127.8.9.10/api", nullptr},
+        {"http://LocalHost:81", nullptr},
+        {"http://[::1]:8080/api", nullptr},
+        {"http://speil.example.no/sdmx", "speil.example.no"},
+        {"http://127.0.0.1.speil.example.no/api", "127.0.0.1.speil.example.no"},
+        {"http://127.0.0.1@speil.example.no/api", "speil.example.no"},
+        {"http://speil.example.no#@127.0.0.1/api", "speil.example.no"},
+        {"http://127.1/api", "127.1"},
+        {"http://0127.0.0.1/api", "0127.0.0.1"},
+        {"http://[::2]/api", "::2"},
+        {"file:///srv/kurser", "file:///srv/kurser"},
+        {"data.norges-bank.no/api", "data.norges-bank.no/api"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.base);
+        const std::string why = baseProblem(c.base);
+        if (!c.refusedFor) {
+            EXPECT_EQ(why, "");
+            continue;
+        }
+        EXPECT_NE(why.find(c.refusedFor), std::string::npos) << why;
+        EXPECT_NE(why.find("VALKALK_RATES_URL"), std::string::npos) << why;
+    }
+}
+
 namespace {
 
 struct FetchHarness : Harness {
@@ -254,7 +285,7 @@ TEST(RateFetch, OfferedOnEveryRateFieldAndRunsOneRequestAtATime)
     EXPECT_TRUE(h.boxes.shown.empty());
 
     h.boxes.expect(BoxAnswer::No);
-    h.web.answer({WebOutcome::Ok, 200, bankCsv(normalDay())});
+    h.web.answer({WebOutcome::Ok, 200, bankCsv(normalDay()), ""});
     EXPECT_EQ(h.pointer.shapes.back(), PointerShape::Default);
     EXPECT_EQ(h.text("Text13"), "9.5145");
     // The digits typed meanwhile disabled the notice lines; the rates' line
@@ -267,7 +298,7 @@ TEST(RateFetch, OfferedOnEveryRateFieldAndRunsOneRequestAtATime)
     // Done: each entry asks anew.
     for (const char* name : offered) {
         h.ask(name);
-        h.web.answer({WebOutcome::HttpError, 503, ""});
+        h.web.answer({WebOutcome::HttpError, 503, "", ""});
     }
     EXPECT_EQ(h.web.urls.size(), 1u + std::size(offered));
 }
@@ -282,7 +313,7 @@ TEST(RateFetch, AFreeCurrencyRenamedMeanwhileKeepsItsRate)
     std::vector<BankRow> rows = normalDay();
     rows.push_back({"GBP", "British pound", 0, "12.7613"});
     h.boxes.expect(BoxAnswer::No);
-    h.web.answer({WebOutcome::Ok, 200, bankCsv(rows)});
+    h.web.answer({WebOutcome::Ok, 200, bankCsv(rows), ""});
     EXPECT_EQ(h.text("Text15"), "12");
     EXPECT_EQ(h.text("Text8"), "9.66233371");
     EXPECT_EQ(h.text("Text19"), "Valgfri valuta ble endret, kursen for GBP er ikke satt inn");
@@ -297,11 +328,30 @@ TEST(RateFetch, ARateTypedMeanwhileIsKept)
     std::vector<BankRow> rows = normalDay();
     rows.push_back({"GBP", "British pound", 0, "12.7613"});
     h.boxes.expect(BoxAnswer::No);
-    h.web.answer({WebOutcome::Ok, 200, bankCsv(rows)});
+    h.web.answer({WebOutcome::Ok, 200, bankCsv(rows), ""});
     EXPECT_EQ(h.text("Text13"), "7.25");
     EXPECT_EQ(h.text("Text15"), "13");
     EXPECT_EQ(h.text("Text8"), "9.66233371") << "the others are filled in";
     EXPECT_EQ(h.text("Text19"), "Innskrevet kurs beholdt: NKR, valgfri valuta");
+}
+
+TEST(RateFetch, AnHttpBaseToAnotherMachineIsRefusedBeforeAnythingIsSent)
+{
+    FetchHarness h;
+    ::setenv("VALKALK_RATES_URL", "http://speil.example.no/sdmx", 1);
+    h.run("type:Text13:6.5 type:Text18:adresse");
+    h.ask("Text13");
+    ::unsetenv("VALKALK_RATES_URL");
+    EXPECT_TRUE(h.web.urls.empty());
+    ASSERT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_EQ(h.boxes.shown[0].title, "Kurser fra Norges Bank");
+    EXPECT_EQ(h.boxes.shown[0].text, "Adressen i VALKALK_RATES_URL, http://speil.example.no/sdmx, bruker http:// til en "
+                                     "annen maskin (speil.example.no). Kurser hentes bare med https://, så ingen underveis "
+                                     "kan endre dem.\r\nKursfeltene er ikke endret.");
+    EXPECT_EQ(h.text("Text13"), "6.5");
+    EXPECT_EQ(h.text("Text18"), "adresse");
+    EXPECT_FALSE(h.w->fetchingRates);
+    EXPECT_TRUE(h.pointer.shapes.empty());
 }
 
 TEST(RateFetch, WithoutAWebClientItWarnsAndChangesNothing)

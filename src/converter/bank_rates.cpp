@@ -4,6 +4,7 @@
 #include "common/numbers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -187,6 +188,55 @@ std::string bankBase()
     std::string base = env && *env ? env : bankAddress;
     while (!base.empty() && base.back() == '/') base.pop_back();
     return base;
+}
+
+namespace {
+
+bool startsWithIgnoringCase(std::string_view s, std::string_view prefix)
+{
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+// This machine itself: what no one on a network can stand between.
+bool isLoopback(std::string host)
+{
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (host == "localhost" || host == "::1") return true;
+    // 127.a.b.c, written plainly (no "127.1", no leading zeros before 127).
+    if (host.rfind("127.", 0) != 0) return false;
+    int parts = 0;
+    for (size_t at = 0; at <= host.size();) {
+        const size_t end = std::min(host.find('.', at), host.size());
+        const std::string_view part = std::string_view(host).substr(at, end - at);
+        if (part.empty() || part.size() > 3) return false;
+        for (char c : part)
+            if (!isDigit(c)) return false;
+        if (std::stoi(std::string(part)) > 255) return false;
+        ++parts;
+        at = end + 1;
+    }
+    return parts == 4;
+}
+
+} // namespace
+
+std::string baseProblem(std::string_view base)
+{
+    const std::string quoted = "Adressen i VALKALK_RATES_URL, " + std::string(base) + ",";
+    if (startsWithIgnoringCase(base, "https://")) return "";
+    if (!startsWithIgnoringCase(base, "http://")) return quoted + " er ikke en https://-adresse.";
+    std::string_view authority = base.substr(7);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    std::string host;
+    if (!authority.empty() && authority.front() == '[') host = authority.substr(1, authority.find(']') - 1);
+    else host = authority.substr(0, authority.find(':'));
+    if (isLoopback(host)) return "";
+    return quoted + " bruker http:// til en annen maskin (" + host +
+           "). Kurser hentes bare med https://, så ingen underveis kan endre dem.";
 }
 
 std::string currencyCode(std::string_view name)

@@ -27,6 +27,12 @@ inline constexpr std::size_t maxBankReplyBytes = 256 * 1024;
 // server), the bank's own otherwise.
 std::string bankBase();
 
+// Why the rates are not fetched from base at all, "" when they may be: an
+// address must be https://, or http:// to this machine itself (127.0.0.0/8,
+// ::1, localhost), as a test or a local mirror has it. Rates that anyone on
+// the way could change are never shown as the bank's.
+std::string baseProblem(std::string_view base);
+
 // The free currency's code in its name field: three letters, blanks
 // around them allowed, in capitals ("gbp " gives "GBP"); "" otherwise.
 std::string currencyCode(std::string_view name);

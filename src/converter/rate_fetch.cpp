@@ -40,6 +40,11 @@ std::string replyProblem(const WebReply& r)
     case WebOutcome::TimedOut: return "Norges Bank svarte ikke i tide.";
     case WebOutcome::TooLarge: return "Svaret fra Norges Bank var mye større enn en kursliste, og ble avbrutt.";
     case WebOutcome::HttpError: return "Norges Bank svarte med en feil (HTTP " + std::to_string(r.status) + ").";
+    case WebOutcome::Untrusted:
+        return "Sertifikatet til serveren " + r.host + " kunne ikke godkjennes, så forbindelsen ble ikke brukt.";
+    case WebOutcome::Redirected:
+        return "Svaret ville sende programmet videre til " + r.host +
+               ". Kurser hentes bare fra den serveren programmet spurte.";
     }
     return "";
 }
@@ -94,6 +99,11 @@ void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCo
 void fetchTodaysRates(MainWindow& w)
 {
     if (w.fetchingRates) return;
+    // Refused before anything is sent: the box answers the user's own request.
+    if (const std::string why = baseProblem(bankBase()); !why.empty()) {
+        w.boxes.warn(why + "\r\nKursfeltene er ikke endret.", title::fetchRates);
+        return;
+    }
     Notices before {w.upperNotice->text, w.lowerNotice->text, w.upperNotice->enabled, {}};
     for (const CurrencyInfo& c : currencies) before.rates[indexOf(c.currency)] = w.rate(c.currency)->text;
     const std::string freeCode = currencyCode(w.freeName->text);

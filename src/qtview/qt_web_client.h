@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The core's web client over QNetworkAccessManager: one GET at a time
 // per caller, a time limit on the whole reply (not only on silence), a
-// size cap checked as the reply arrives, and the answer handed over only
-// while no modal box or popup is open, so a reply never lands inside a
-// question the user is answering.
+// size cap checked as the reply arrives, redirects only within the server
+// asked, and the answer handed over only while no modal box or popup is
+// open, so a reply never lands inside a question the user is answering.
 #pragma once
 
 #include "common/web_client.h"

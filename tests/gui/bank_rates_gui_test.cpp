@@ -17,7 +17,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -101,6 +103,20 @@ LocalHttpServer::Answer served(Served kind)
     case CutClosed: return LocalHttpServer::unbounded(cut);
     default: return LocalHttpServer::ok(csv);
     }
+}
+
+// A certificate and key of the test's own, which no one has signed.
+std::pair<QByteArray, QByteArray> selfSigned()
+{
+    QTemporaryDir dir;
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                              "-keyout", dir.filePath("key.pem"), "-out", dir.filePath("cert.pem"), "-days", "2",
+                              "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) return {};
+    QFile cert(dir.filePath("cert.pem")), key(dir.filePath("key.pem"));
+    if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) return {};
+    return {cert.readAll(), key.readAll()};
 }
 
 // Clicks a button of the next message box once it is up, and keeps what it said.
@@ -227,6 +243,87 @@ private slots:
         } else {
             QCOMPARE(filesAfter, filesBefore);
         }
+    }
+
+    // Only the server asked, and only one that can be trusted: anything
+    // else is refused with the server named, and nothing changes.
+    void untrustedServers_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("self-signed certificate") << "tls";
+        QTest::newRow("redirect to another port") << "port";
+        QTest::newRow("redirect to https on the same port") << "scheme";
+        QTest::newRow("http:// to another machine") << "http";
+    }
+
+    void untrustedServers()
+    {
+        QFETCH(QString, way);
+        ScriptedBoxes boxes;
+        FixedClock clock;
+        clock.time = rateDay;
+        RecordingPointer pointer;
+        LocalHttpServer other;
+        std::unique_ptr<LocalHttpServer> tls;
+        QString base;
+        if (way == "tls") {
+            const auto [certificate, key] = selfSigned();
+            QVERIFY(!certificate.isEmpty());
+            tls = std::make_unique<LocalHttpServer>(certificate, key);
+            base = tls->base();
+        }
+        if (way == "http") base = "http://speil.example.no/api";
+        Fixture f(boxes, clock, pointer, "", 10000, base);
+        const QByteArray csv = bytes(bankCsv(normalDay()));
+        other.answerWith(LocalHttpServer::ok(csv));
+        f.server.answerWith(LocalHttpServer::redirect(
+            way == "port" ? other.base() + "/data/kurser.csv"
+                          : QString("https://127.0.0.1:%1/api/data/kurser.csv").arg(f.server.port())));
+        if (tls) tls->answerWith(LocalHttpServer::ok(csv));
+        const QString server = way == "tls"    ? QString("127.0.0.1:%1").arg(tls->port())
+                               : way == "port" ? QString("127.0.0.1:%1").arg(other.port())
+                               : way == "http" ? QString("speil.example.no")
+                                               : QString("127.0.0.1:%1").arg(f.server.port());
+        const QString warning =
+            way == "tls"    ? "Sertifikatet til serveren " + server + " kunne ikke godkjennes, så forbindelsen ble ikke brukt."
+            : way == "http" ? "Adressen i VALKALK_RATES_URL, http://speil.example.no/api, bruker http:// til en annen maskin (" +
+                                  server + "). Kurser hentes bare med https://, så ingen underveis kan endre dem."
+                            : "Svaret ville sende programmet videre til " + server +
+                                  ". Kurser hentes bare fra den serveren programmet spurte.";
+
+        f.w->form.type(f.w->form.get("Text18"), "øvre");
+        f.w->form.type(f.w->form.get("Text19"), "nedre");
+        const auto filesBefore = f.files();
+        fetchTodaysRates(*f.w);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w->fetchingRates, 10000);
+
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(boxes.shown[0].text), warning + "\r\nKursfeltene er ikke endret.");
+        QCOMPARE(boxes.shown[0].title, std::string("Kurser fra Norges Bank"));
+        QVERIFY(other.targets.isEmpty());
+        for (const auto& r : startRates) QCOMPARE(f.text(r.field), std::string(r.record));
+        QCOMPARE(f.text("Text16"), std::string(10, ' '));
+        QCOMPARE(f.text("Text18") + "|" + f.text("Text19"), std::string("øvre|nedre"));
+        QCOMPARE(f.files(), filesBefore);
+        if (way == "http") QVERIFY(pointer.shapes.empty()); // nothing was tried
+    }
+
+    void aRedirectWithinTheServerIsFollowed()
+    {
+        ScriptedBoxes boxes;
+        FixedClock clock;
+        clock.time = rateDay;
+        RecordingPointer pointer;
+        Fixture f(boxes, clock, pointer, "", 10000, {});
+        f.server.answerWith(LocalHttpServer::redirect("/speil/kurser.csv"));
+        f.server.answerAt("/speil/kurser.csv", LocalHttpServer::ok(bytes(bankCsv(normalDay()))));
+        boxes.expect(BoxAnswer::No);
+        fetchTodaysRates(*f.w);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w->fetchingRates, 10000);
+        QCOMPARE(f.server.targets.size(), 2);
+        QCOMPARE(f.text("Text13"), std::string("9.5145"));
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        QCOMPARE(boxes.shown[0].title, std::string("Lagring av innskrevne kurser"));
     }
 
     void theContextMenuFetchesInARealWindow()
