@@ -57,7 +57,9 @@ int main(int argc, char** argv)
     auto window = valkalk::makeMainWindow(".", boxes, clock);
     // Gone before the window: a fetch still under way then answers nobody.
     valkalk::QtWebClient web;
+    valkalk::QtTimers timers;
     window->web = &web;
+    window->timers = &timers;
     window->pointer = &pointer;
     window->clipboard = &clipboard;
     window->tapeOutput = &paper;

@@ -354,6 +354,54 @@ TEST(RateFetch, AnHttpBaseToAnotherMachineIsRefusedBeforeAnythingIsSent)
     EXPECT_TRUE(h.pointer.shapes.empty());
 }
 
+// The user types on while the reply comes in: it waits, fields and
+// question alike, until nobody has touched the window for a moment.
+TEST(RateFetch, TheReplyWaitsUntilTheUserLeavesTheWindowAlone)
+{
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "a failed reply" : "the rates");
+        FetchHarness h;
+        FakeTimers t;
+        h.w->timers = &t;
+        h.run("type:Text13:6.5");
+        h.ask("Label11");
+        for (int i = 0; i < 8; ++i) {
+            t.advance(userQuietMs - 200);
+            h.run("key:numpad" + std::to_string(i + 1));
+            if (i == 1) h.web.answer({fails ? WebOutcome::HttpError : WebOutcome::Ok, fails ? 503 : 200, bankCsv(normalDay()), ""});
+        }
+        t.menuOpen = true; // a menu open is the user busy too
+        t.advance(3 * userQuietMs);
+        t.menuOpen = false;
+        t.advance(userQuietMs - 200);
+        EXPECT_TRUE(h.boxes.shown.empty());
+        EXPECT_EQ(h.text("Text13"), "6.5");
+        EXPECT_EQ(h.text("Lese"), "12345678") << "every key reached the calculator";
+
+        if (!fails) h.boxes.expect(BoxAnswer::No);
+        t.advance(200 + userWatchMs);
+        ASSERT_EQ(h.boxes.shown.size(), 1u);
+        EXPECT_TRUE(h.boxes.shown[0].unprompted) << "a box that comes on its own takes no key at first";
+        EXPECT_EQ(h.text("Text13"), fails ? "6.5" : "9.5145");
+        EXPECT_TRUE(h.boxes.unexpected.empty());
+        EXPECT_FALSE(h.w->fetchingRates);
+
+        // The next fetch waits the same way, and a key already on its way
+        // when the quiet time is up puts it off once more.
+        h.ask("Label11");
+        h.web.answer({WebOutcome::HttpError, 503, "", ""});
+        t.onTakeInput = [&] {
+            h.run("key:numpad9");
+            t.onTakeInput = nullptr;
+        };
+        t.advance(userQuietMs + userWatchMs);
+        EXPECT_EQ(h.boxes.shown.size(), 1u);
+        EXPECT_EQ(h.text("Lese").back(), '9');
+        t.advance(userQuietMs + userWatchMs);
+        EXPECT_EQ(h.boxes.shown.size(), 2u);
+    }
+}
+
 TEST(RateFetch, WithoutAWebClientItWarnsAndChangesNothing)
 {
     Harness h;

@@ -4,6 +4,7 @@
 // the whole way through the real window: right click, menu entry, busy
 // pointer, question answered Ja, rate files written.
 #include "common/codepage.h"
+#include "forms/virtual_keys.h"
 #include "converter/rate_fetch.h"
 #include "gui/local_http_server.h"
 #include "mainwindow/main_window.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 using namespace valkalk;
@@ -324,6 +326,121 @@ private slots:
         QCOMPARE(f.text("Text13"), std::string("9.5145"));
         QCOMPARE(boxes.shown.size(), size_t(1));
         QCOMPARE(boxes.shown[0].title, std::string("Lagring av innskrevne kurser"));
+    }
+
+    // A new user asks for the rates and goes on adding on the keypad while
+    // the reply comes in. Every key reaches the calculator as it would have
+    // without the fetch; the question waits until the typing stops, takes
+    // no key in its first moment, and nothing is saved unasked.
+    void keypadTypingWhileTheReplyArrivesAllReachesTheCalculator()
+    {
+        QtMessageBoxes boxes;
+        FixedClock clock;
+        clock.time = rateDay;
+        QtMousePointer pointer;
+        QtTimers timers;
+        Fixture f(boxes, clock, pointer, "", 10000, {});
+        f.w->timers = &timers;
+        const QByteArray csv = bytes(bankCsv(normalDay()));
+        f.server.answerWith({LocalHttpServer::ok(csv).head, csv, LocalHttpServer::Mode::Hold});
+        FormView view(f.w->form);
+        boxes.setParent(&view);
+        view.showForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto filesBefore = f.files();
+
+        // The same keys in a window that fetches nothing.
+        ScriptedBoxes noBoxes;
+        TempDir quiet;
+        for (const auto& r : startRates) quiet.write(r.file, r.record);
+        auto alone = makeMainWindow(quiet.path(), noBoxes, clock);
+        startUp(*alone);
+        alone->form.setShown(true);
+
+        // Keys go where the user's keys go: to the window that has the focus.
+        const struct { Qt::Key key; int code; } keys[] = {
+            {Qt::Key_1, vk::numpad0 + 1}, {Qt::Key_2, vk::numpad0 + 2}, {Qt::Key_3, vk::numpad0 + 3},
+            {Qt::Key_Plus, vk::add},      {Qt::Key_4, vk::numpad0 + 4}, {Qt::Key_5, vk::numpad0 + 5},
+            {Qt::Key_6, vk::numpad0 + 6}, {Qt::Key_Plus, vk::add},      {Qt::Key_7, vk::numpad0 + 7},
+            {Qt::Key_8, vk::numpad0 + 8}, {Qt::Key_9, vk::numpad0 + 9}, {Qt::Key_Plus, vk::add},
+            {Qt::Key_1, vk::numpad0 + 1}, {Qt::Key_1, vk::numpad0 + 1}, {Qt::Key_Enter, vk::enter},
+        };
+        auto type = [&](Qt::Key key) {
+            QWindow* to = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : view.windowHandle();
+            QTest::keyClick(to, key, Qt::KeypadModifier);
+        };
+        // What the box meets, seen from inside it (its own event loop runs
+        // while it is open).
+        struct {
+            bool typingDone = false, early = false, answered = false, stayedOpen = false, filesKept = false;
+            qint64 quietBefore = -1, guardTried = -1;
+            QString text;
+            std::string rateShown;
+        } seen;
+        QElapsedTimer sinceLastKey;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("seen").toBool()) return;
+            // Keys reach it once it has the focus; before that Qt drops them.
+            if (seen.typingDone && QGuiApplication::focusWindow() != box->windowHandle()) return;
+            box->setProperty("seen", true);
+            if (!seen.typingDone) {
+                seen.early = true;
+                box->reject();
+                return;
+            }
+            seen.quietBefore = sinceLastKey.elapsed();
+            seen.text = box->text();
+            seen.rateShown = f.text("Text13");
+            // Keys still on their way as it came: none answers it, and the
+            // keypad's go to the calculator once it has closed.
+            QElapsedTimer sinceBox;
+            sinceBox.start();
+            type(Qt::Key_5);
+            type(Qt::Key_Enter);
+            alone->form.keyDown(vk::numpad0 + 5);
+            seen.guardTried = sinceBox.elapsed();
+            QTimer::singleShot(100, box, [&, box] {
+                seen.stayedOpen = QApplication::activeModalWidget() == box;
+                seen.filesKept = f.files() == filesBefore;
+            });
+            // Later, a deliberate N answers it.
+            QTimer::singleShot(QtMessageBoxes::keyGuardMs + 100, box, [&] {
+                seen.answered = true;
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_N);
+            });
+        });
+        watch.start(20);
+
+        fetchTodaysRates(*f.w);
+        for (size_t i = 0; i < std::size(keys); ++i) {
+            if (i == 3) {
+                f.server.release();
+                QTRY_VERIFY(f.w->fetchedReply); // the reply is in, and waits
+            }
+            type(keys[i].key);
+            alone->form.keyDown(keys[i].code);
+            sinceLastKey.start();
+            QTest::qWait(250);
+        }
+        seen.typingDone = true;
+        QVERIFY2(!seen.early, "a box opened while the user was typing");
+        QCOMPARE(f.text("Text13"), std::string(startRates[0].record));
+        QCOMPARE(f.dir.read("forste.dad"), quiet.read("forste.dad"));
+        QCOMPARE(f.w->tape->lines.all(), alone->tape->lines.all());
+
+        QTRY_VERIFY_WITH_TIMEOUT(seen.answered && !QApplication::activeModalWidget(), 10000);
+        QVERIFY2(seen.quietBefore >= userQuietMs - 50, qPrintable(QString::number(seen.quietBefore)));
+        QCOMPARE(seen.text, QString(question));
+        QCOMPARE(seen.rateShown, std::string("9.5145")); // filled as the question came
+        QVERIFY2(seen.guardTried < QtMessageBoxes::keyGuardMs, "too slow to try the box's first moment");
+        QVERIFY2(seen.stayedOpen, "a key in the box's first moment answered it");
+        QVERIFY(seen.filesKept);
+        QTRY_COMPARE(f.text("Lese"), alone->entry->text);
+        QCOMPARE(f.w->tape->lines.all(), alone->tape->lines.all());
+        QCOMPARE(f.dir.read("forste.dad"), quiet.read("forste.dad"));
+        QCOMPARE(f.files(), filesBefore);
     }
 
     void theContextMenuFetchesInARealWindow()
