@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qtview/valkalk_program.h"
+
+#include "mainwindow/main_window.h"
+#include "qtview/form_view.h"
+#include "qtview/norwegian.h"
+#include "qtview/qt_services.h"
+#include "qtview/qt_web_client.h"
+#include "qtview/single_window.h"
+#include "qtview/tape_paper.h"
+
+#include <QApplication>
+
+#include <optional>
+
+namespace valkalk {
+
+namespace {
+
+// Tells once when the window it watches has painted.
+class FirstFrame : public QObject {
+public:
+    explicit FirstFrame(std::function<void()> told) : told_(std::move(told)) {}
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && told_) {
+            watched->removeEventFilter(this);
+            std::exchange(told_, nullptr)();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> told_;
+};
+
+} // namespace
+
+int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
+{
+    installNorwegianTexts();
+    QApplication::setApplicationName("valkalk");
+    QGuiApplication::setDesktopFileName(desktopId);
+
+    QtMessageBoxes boxes;
+    // One window per folder, claimed before start-up writes its time stamp:
+    // a second start only brings the first window forward.
+    const std::optional<FolderClaim> claim = claimFolder(".", boxes);
+    if (!claim) return 0;
+
+    SystemClock clock;
+    QtMousePointer pointer;
+    QtClipboard clipboard;
+    QtTapeOutput paper;
+    QtProgress progress;
+    auto window = makeMainWindow(".", boxes, clock);
+    // Gone before the window: a fetch still under way then answers nobody.
+    QtWebClient web;
+    QtTimers timers;
+    window->web = &web;
+    window->timers = &timers;
+    window->pointer = &pointer;
+    window->clipboard = &clipboard;
+    window->tapeOutput = &paper;
+    window->progress = &progress;
+    startUp(*window);
+
+    FormView view(window->form);
+    boxes.setParent(&view);
+    paper.setParent(&view);
+    progress.setParent(&view);
+    window->onExit = [&view] {
+        view.hide();
+        QApplication::quit();
+    };
+    WindowRendezvous rendezvous(*claim, &view);
+    FirstFrame painted(firstFrame);
+    if (firstFrame) view.installEventFilter(&painted);
+    view.showForm();
+    return QApplication::exec();
+}
+
+} // namespace valkalk
