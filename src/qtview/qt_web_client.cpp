@@ -2,6 +2,7 @@
 #include "qtview/qt_web_client.h"
 
 #include <QApplication>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -67,15 +68,20 @@ void deliverWhenIdle(QObject* context, std::function<void()> deliver)
 
 } // namespace
 
+QtWebClient::QtWebClient(int timeoutMs) : timeoutMs_(timeoutMs) {}
+
+QtWebClient::~QtWebClient() = default;
+
 void QtWebClient::get(const std::string& url, std::size_t maxBytes, std::function<void(const WebReply&)> done)
 {
+    if (!manager_) manager_ = std::make_unique<QNetworkAccessManager>();
     const QUrl asked(QString::fromStdString(url));
     QNetworkRequest request(asked);
     request.setHeader(QNetworkRequest::UserAgentHeader, "valkalk");
     request.setRawHeader("Accept", "text/csv");
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(5);
-    QNetworkReply* reply = manager_.get(request);
+    QNetworkReply* reply = manager_->get(request);
     auto watch = std::make_shared<Watch>();
 
     // Only within the server asked: rates from anywhere else are not the

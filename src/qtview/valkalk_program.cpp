@@ -10,12 +10,17 @@
 #include "qtview/tape_paper.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <optional>
 
 namespace valkalk {
 
 namespace {
+
+// How long a window that is never painted (mapped where no one sees it)
+// keeps later starts waiting for its rendezvous.
+constexpr int latestListenMs = 250;
 
 // Tells once when the window it watches has painted.
 class FirstFrame : public QObject {
@@ -73,9 +78,18 @@ int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
         view.hide();
         QApplication::quit();
     };
-    WindowRendezvous rendezvous(*claim, &view);
-    FirstFrame painted(firstFrame);
-    if (firstFrame) view.installEventFilter(&painted);
+    // Later starts are listened for once the first frame is up: a start
+    // meanwhile finds the folder claimed and tries again for a second.
+    std::optional<WindowRendezvous> rendezvous;
+    auto listen = [&] {
+        if (!rendezvous) rendezvous.emplace(*claim, &view);
+    };
+    FirstFrame painted([&] {
+        if (firstFrame) firstFrame();
+        QTimer::singleShot(0, &view, listen);
+    });
+    view.installEventFilter(&painted);
+    QTimer::singleShot(latestListenMs, &view, listen);
     view.showForm();
     return QApplication::exec();
 }
