@@ -64,7 +64,7 @@ constexpr uid_t nobody = 65534;
 
 } // namespace
 
-TEST(FolderClaim, ThePlaceIsTheUsersOwnOrNone)
+TEST(FolderClaim, ThePlacesAreTheUsersOwnOrNone)
 {
     enum Runtime { Unset, Own, Open, Others, Relative };
     enum Cache { Fresh, OwnWide, OthersCache, Link, FromHome };
@@ -72,17 +72,17 @@ TEST(FolderClaim, ThePlaceIsTheUsersOwnOrNone)
         const char* why;
         Runtime runtime;
         Cache cache;
-        const char* expect; // "runtime", "cache", "home" or "" for none
+        std::vector<const char*> expect; // of "runtime", "cache", "home", in order
     } cases[] = {
-        {"the session's runtime folder", Own, Fresh, "runtime"},
-        {"no runtime folder: the cache, made private", Unset, Fresh, "cache"},
-        {"a runtime folder open to others", Open, Fresh, "cache"},
-        {"a relative runtime folder", Relative, Fresh, "cache"},
-        {"our cache folder made too wide is narrowed", Unset, OwnWide, "cache"},
-        {"a link where the cache folder should be", Unset, Link, ""},
-        {"no XDG_CACHE_HOME: ~/.cache", Unset, FromHome, "home"},
-        {"a runtime folder another user made first", Others, Fresh, "cache"},
-        {"a cache folder another user made first", Unset, OthersCache, ""},
+        {"the session's runtime folder, and the cache", Own, Fresh, {"runtime", "cache"}},
+        {"no runtime folder: the cache, made private", Unset, Fresh, {"cache"}},
+        {"a runtime folder open to others", Open, Fresh, {"cache"}},
+        {"a relative runtime folder", Relative, Fresh, {"cache"}},
+        {"our cache folder made too wide is narrowed", Unset, OwnWide, {"cache"}},
+        {"a link where the cache folder should be", Own, Link, {"runtime"}},
+        {"no XDG_CACHE_HOME: ~/.cache", Unset, FromHome, {"home"}},
+        {"a runtime folder another user made first", Others, Fresh, {"cache"}},
+        {"a cache folder another user made first", Unset, OthersCache, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -109,16 +109,12 @@ TEST(FolderClaim, ThePlaceIsTheUsersOwnOrNone)
         ScopedEnv x("XDG_CACHE_HOME", c.cache == FromHome ? nullptr : cache.c_str());
         ScopedEnv h("HOME", home.c_str());
 
-        const fs::path place = FolderClaim::userPlace();
-        const std::string expect = c.expect;
-        const fs::path wanted = expect == "runtime" ? runtime
-                                : expect == "cache" ? cache / "valkalk"
-                                : expect == "home"  ? home / ".cache" / "valkalk"
-                                                    : fs::path();
-        EXPECT_EQ(place, wanted);
-        if (!place.empty()) {
-            EXPECT_EQ(modeOf(place), 0700u);
-        }
+        const std::vector<fs::path> places = FolderClaim::userPlaces();
+        std::vector<fs::path> wanted;
+        for (const std::string e : c.expect)
+            wanted.push_back(e == "runtime" ? runtime : e == "cache" ? cache / "valkalk" : home / ".cache" / "valkalk");
+        EXPECT_EQ(places, wanted);
+        for (const fs::path& p : places) EXPECT_EQ(modeOf(p), 0700u) << p;
         if (c.cache == OthersCache) {
             EXPECT_EQ(modeOf(cache / "valkalk"), 0755u) << "left as the other user made it";
         }
@@ -128,7 +124,7 @@ TEST(FolderClaim, ThePlaceIsTheUsersOwnOrNone)
 TEST(FolderClaim, HeldInThePlaceNeverOnTheFolder)
 {
     TempDir work, place;
-    FolderClaim first = FolderClaim::take(work.path(), place.path());
+    FolderClaim first = FolderClaim::take(work.path(), {place.path()});
     ASSERT_EQ(first.status(), Claim::Taken);
     EXPECT_EQ(first.rendezvous(), place.path() / ("valkalk-" + first.key()));
     EXPECT_EQ(place.names(), std::vector<std::string> {"valkalk-" + first.key() + ".lock"});
@@ -137,13 +133,32 @@ TEST(FolderClaim, HeldInThePlaceNeverOnTheFolder)
     // Anyone's lock on the folder itself stands in no one's way.
     const int fd = ::open(work.path().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
-    EXPECT_EQ(FolderClaim::take(work.path(), place.path()).status(), Claim::HeldElsewhere);
+    EXPECT_EQ(FolderClaim::take(work.path(), {place.path()}).status(), Claim::HeldElsewhere);
     first.release();
     EXPECT_TRUE(place.names().empty()) << "the holder takes its lock file away";
-    FolderClaim again = FolderClaim::take(work.path(), place.path());
+    FolderClaim again = FolderClaim::take(work.path(), {place.path()});
     EXPECT_EQ(again.status(), Claim::Taken);
     ::close(fd);
 
     // A claim needs a place: without one the program runs unclaimed.
     EXPECT_EQ(FolderClaim::take(work.path(), {}).status(), Claim::Unavailable);
+}
+
+// A start in the desktop session knows the runtime folder and the cache; one
+// from a shell without a session knows the cache alone. Either way round,
+// the second finds the folder held, and gives back what it took.
+TEST(FolderClaim, StartsWithAndWithoutASessionMeetInTheCache)
+{
+    TempDir work, runtime, cache;
+    const std::vector<fs::path> session {runtime.path(), cache.path()}, shell {cache.path()};
+    for (const auto& [first, second] : {std::pair {session, shell}, std::pair {shell, session}}) {
+        FolderClaim holder = FolderClaim::take(work.path(), first);
+        ASSERT_EQ(holder.status(), Claim::Taken);
+        EXPECT_EQ(holder.rendezvous().parent_path(), first.front());
+        const std::size_t runtimeFiles = runtime.names().size();
+        EXPECT_EQ(FolderClaim::take(work.path(), second).status(), Claim::HeldElsewhere);
+        EXPECT_EQ(runtime.names().size(), runtimeFiles);
+        holder.release();
+        EXPECT_TRUE(runtime.names().empty() && cache.names().empty());
+    }
 }

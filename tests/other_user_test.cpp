@@ -158,7 +158,7 @@ TEST(AnotherUser, CannotKeepTheOwnerOutNorAnswerForHisWindow)
     std::string key;
     {
         TempDir place;
-        key = FolderClaim::take(work, place.path()).key();
+        key = FolderClaim::take(work, {place.path()}).key();
     }
     // The runtime folder a shell without a session was once given, and
     // every name a start could once have fallen back to.

@@ -699,35 +699,37 @@ fs::path absoluteFromEnv(const char* name)
 } // namespace
 #endif
 
-fs::path FolderClaim::userPlace()
+std::vector<fs::path> FolderClaim::userPlaces()
 {
 #ifdef _WIN32
     return {};
 #else
+    std::vector<fs::path> places;
     // The session's runtime folder, but only as the session made it: a
     // folder of that name that someone else made first is theirs.
     if (fs::path runtime = absoluteFromEnv("XDG_RUNTIME_DIR"); !runtime.empty()) {
         struct stat st {};
         if (::stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
             (st.st_mode & 0777) == 0700)
-            return runtime;
+            places.push_back(runtime);
     }
     fs::path cache = absoluteFromEnv("XDG_CACHE_HOME");
     if (cache.empty()) {
         const fs::path home = absoluteFromEnv("HOME");
-        if (home.empty()) return {};
+        if (home.empty()) return places;
         cache = home / ".cache";
     }
     ::mkdir(cache.c_str(), 0700);
     const fs::path place = cache / "valkalk";
     ::mkdir(place.c_str(), 0700);
-    return isOwnPrivateFolder(place, true) ? place : fs::path();
+    if (isOwnPrivateFolder(place, true)) places.push_back(place);
+    return places;
 #endif
 }
 
-FolderClaim FolderClaim::take(const fs::path& folder) { return take(folder, userPlace()); }
+FolderClaim FolderClaim::take(const fs::path& folder) { return take(folder, userPlaces()); }
 
-FolderClaim FolderClaim::take(const fs::path& folder, [[maybe_unused]] const fs::path& place)
+FolderClaim FolderClaim::take(const fs::path& folder, [[maybe_unused]] const std::vector<fs::path>& places)
 {
     FolderClaim claim;
     std::error_code ec;
@@ -747,45 +749,64 @@ FolderClaim FolderClaim::take(const fs::path& folder, [[maybe_unused]] const fs:
         claim.status_ = Status::HeldElsewhere;
         return claim;
     }
-    claim.handle_ = reinterpret_cast<std::intptr_t>(mutex);
+    claim.locks_.push_back({reinterpret_cast<std::intptr_t>(mutex), {}});
 #else
-    if (place.empty()) return claim;
-    claim.rendezvous_ = place / name;
-    const fs::path lock = place / (name + ".lock");
+    if (places.empty()) return claim;
+    claim.rendezvous_ = places.front() / name;
+    for (const fs::path& place : places)
+        if (!claim.lock(place / (name + ".lock"))) {
+            // One held is the folder held; one that cannot be had at all
+            // leaves the others to decide.
+            if (claim.status_ == Status::HeldElsewhere) {
+                claim.release();
+                claim.status_ = Status::HeldElsewhere;
+                return claim;
+            }
+        }
+    if (claim.locks_.empty()) return claim;
+#endif
+    claim.status_ = Status::Taken;
+    return claim;
+}
+
+// Locks file, or tells why not: status_ becomes HeldElsewhere when another
+// program holds it.
+bool FolderClaim::lock([[maybe_unused]] const fs::path& file)
+{
+#ifdef _WIN32
+    return false;
+#else
     // The lock goes with the last descriptor, which the kernel closes when
     // we die. The holder removes the file as it lets go; a start that got
     // the lock of a file removed meanwhile tries again with the new one.
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 5; ++attempt) {
-        fd = ::open(lock.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) return claim;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
         int r;
         do r = ::flock(fd, LOCK_EX | LOCK_NB);
         while (r != 0 && errno == EINTR);
         if (r != 0) {
             const int err = errno;
             ::close(fd);
-            if (err == EWOULDBLOCK) claim.status_ = Status::HeldElsewhere;
-            return claim;
+            if (err == EWOULDBLOCK) status_ = Status::HeldElsewhere;
+            return false;
         }
         struct stat held {}, named {};
-        if (::fstat(fd, &held) != 0 || ::lstat(lock.c_str(), &named) != 0 || held.st_dev != named.st_dev ||
-            held.st_ino != named.st_ino) {
-            ::close(fd);
-            fd = -1;
+        if (::fstat(fd, &held) == 0 && ::lstat(file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            locks_.push_back({fd, file});
+            return true;
         }
+        ::close(fd);
     }
-    if (fd < 0) return claim;
-    claim.handle_ = fd;
+    return false;
 #endif
-    claim.status_ = Status::Taken;
-    return claim;
 }
 
 FolderClaim::FolderClaim(FolderClaim&& o) noexcept
-    : status_(o.status_), key_(std::move(o.key_)), rendezvous_(std::move(o.rendezvous_)), handle_(o.handle_)
+    : status_(o.status_), key_(std::move(o.key_)), rendezvous_(std::move(o.rendezvous_)), locks_(std::move(o.locks_))
 {
-    o.handle_ = -1;
+    o.locks_.clear();
     o.status_ = Status::Unavailable;
 }
 
@@ -796,8 +817,8 @@ FolderClaim& FolderClaim::operator=(FolderClaim&& o) noexcept
         status_ = o.status_;
         key_ = std::move(o.key_);
         rendezvous_ = std::move(o.rendezvous_);
-        handle_ = o.handle_;
-        o.handle_ = -1;
+        locks_ = std::move(o.locks_);
+        o.locks_.clear();
         o.status_ = Status::Unavailable;
     }
     return *this;
@@ -807,16 +828,16 @@ FolderClaim::~FolderClaim() { release(); }
 
 void FolderClaim::release()
 {
-    if (handle_ != -1) {
+    for (const Lock& l : locks_) {
 #ifdef _WIN32
-        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        ::CloseHandle(reinterpret_cast<HANDLE>(l.handle));
 #else
         // Removed while still held, so no later start can lock it unseen.
-        ::unlink((rendezvous_.string() + ".lock").c_str());
-        ::close(static_cast<int>(handle_));
+        ::unlink(l.file.c_str());
+        ::close(static_cast<int>(l.handle));
 #endif
-        handle_ = -1;
     }
+    locks_.clear();
     if (status_ == Status::Taken) status_ = Status::Unavailable;
 }
 

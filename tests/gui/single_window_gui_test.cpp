@@ -32,7 +32,7 @@ long residentKb()
 
 struct Listening {
     TempDir work, place;
-    FolderClaim claim = FolderClaim::take(work.path(), place.path());
+    FolderClaim claim = FolderClaim::take(work.path(), {place.path()});
     QWidget window;
     WindowRendezvous rendezvous {claim, &window};
     QString name() const { return QString::fromStdString(claim.rendezvous().string()); }
