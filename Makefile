@@ -8,9 +8,6 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 RUN_DIR    ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/valkalk
 CMAKE_ARGS ?=
-# Qt's own fallback, so that make run and a start from a shell without a
-# session meet in the same runtime folder (one window per working folder).
-export XDG_RUNTIME_DIR ?= /tmp/runtime-$(shell id -un)
 
 .PHONY: all deps build run dist test test-plain test-asan test-fuzz fuzz fuzz-build soak bench bench-build clean
 
@@ -23,7 +20,6 @@ $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 
 build: deps $(BUILD)/build.ninja
-	@mkdir -p -m 700 $(XDG_RUNTIME_DIR)
 	cmake --build $(BUILD)
 
 run: build
@@ -46,7 +42,6 @@ $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALKALK_SANITIZE=ON $(CMAKE_ARGS)
 
 test-asan: deps $(ASAN_BUILD)/build.ninja
-	@mkdir -p -m 700 $(XDG_RUNTIME_DIR)
 	cmake --build $(ASAN_BUILD)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure
 
@@ -87,7 +82,6 @@ bench-build: deps
 	cmake --build $(BUILD)-bench
 
 bench: bench-build
-	@mkdir -p -m 700 $(XDG_RUNTIME_DIR)
 	cd $(BUILD)-bench && ./bench/valkalk_bench && ./bench/valkalk_gui_bench
 
 clean:

@@ -1,19 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // valkalk: the display calculator and currency converter.
 #include "common/process.h"
-#include "mainwindow/main_window.h"
-#include "qtview/form_view.h"
-#include "qtview/norwegian.h"
-#include "qtview/qt_services.h"
-#include "qtview/qt_web_client.h"
-#include "qtview/single_window.h"
-#include "qtview/tape_paper.h"
+#include "qtview/valkalk_program.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 
 namespace {
 
@@ -41,40 +34,5 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication app(argc, argv);
-    valkalk::installNorwegianTexts();
-    QApplication::setApplicationName("valkalk");
-    QGuiApplication::setDesktopFileName(VALKALK_APP_ID);
-
-    valkalk::QtMessageBoxes boxes;
-    // One window per folder, claimed before start-up writes its time stamp:
-    // a second start only brings the first window forward.
-    const std::optional<valkalk::FolderClaim> claim = valkalk::claimFolder(".", boxes);
-    if (!claim) return 0;
-
-    valkalk::SystemClock clock;
-    valkalk::QtMousePointer pointer;
-    valkalk::QtClipboard clipboard;
-    valkalk::QtTapeOutput paper;
-    valkalk::QtProgress progress;
-    auto window = valkalk::makeMainWindow(".", boxes, clock);
-    // Gone before the window: a fetch still under way then answers nobody.
-    valkalk::QtWebClient web;
-    window->web = &web;
-    window->pointer = &pointer;
-    window->clipboard = &clipboard;
-    window->tapeOutput = &paper;
-    window->progress = &progress;
-    valkalk::startUp(*window);
-
-    valkalk::FormView view(window->form);
-    boxes.setParent(&view);
-    paper.setParent(&view);
-    progress.setParent(&view);
-    valkalk::WindowRendezvous rendezvous(*claim, &view);
-    window->onExit = [&view] {
-        view.hide();
-        QApplication::quit();
-    };
-    view.showForm();
-    return app.exec();
+    return valkalk::runValkalk(VALKALK_APP_ID);
 }

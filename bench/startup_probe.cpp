@@ -3,14 +3,15 @@
 // first frame is painted, then reports its resident memory and ends.
 // bare_probe FILE: a plain Qt window with the widgets FILE lists, one a
 // line: kind (B, L, E, V, C), place and size in pixels, font family, size,
-// bold, italic, caption. valkalk_probe: the real main window in the
-// current folder, start-up sequence and all.
+// bold, italic, caption. valkalk_probe: the program's own run in the
+// current folder, claim, rendezvous, services and start-up sequence all.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -19,9 +20,7 @@
 #include <string>
 
 #ifdef VALKALK_PROBE
-#include "mainwindow/main_window.h"
-#include "qtview/form_view.h"
-#include "qtview/qt_services.h"
+#include "qtview/valkalk_program.h"
 #endif
 
 namespace {
@@ -35,6 +34,13 @@ long residentKb()
     return 0;
 }
 
+void sayShown()
+{
+    std::printf("shown\n");
+    std::fflush(stdout);
+}
+
+#ifndef VALKALK_PROBE
 class FirstFrame : public QObject {
 public:
     bool painted = false;
@@ -52,9 +58,9 @@ void waitForFirstFrame(QWidget* window)
     window->show();
     while (!f.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     window->removeEventFilter(&f);
-    std::printf("shown\n");
-    std::fflush(stdout);
+    sayShown();
 }
+#endif
 
 } // namespace
 
@@ -62,14 +68,12 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
 #ifdef VALKALK_PROBE
-    valkalk::QtMessageBoxes boxes;
-    valkalk::SystemClock clock;
-    auto w = valkalk::makeMainWindow(".", boxes, clock);
-    valkalk::startUp(*w);
-    valkalk::FormView view(w->form);
-    waitForFirstFrame(&view);
-    view.activateWindow();
-    w->form.setShown(true);
+    return valkalk::runValkalk("org.example.Valkalk", [] {
+        sayShown();
+        std::printf("%ld\n", residentKb());
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit); // ends as the program does
+    });
 #else
     if (argc < 2) return 2;
     QWidget window;
@@ -104,7 +108,7 @@ int main(int argc, char** argv)
         c->setVisible(f[0].size() < 2); // "B-" and the like: hidden
     }
     waitForFirstFrame(&window);
-#endif
     std::printf("%ld\n", residentKb());
     return 0;
+#endif
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 #include <system_error>
 
@@ -658,48 +659,139 @@ std::string folderKey(const fs::path& real)
 
 } // namespace
 
-FolderClaim FolderClaim::take(const fs::path& folder)
+#ifndef _WIN32
+namespace {
+
+// The user's own folder and no one else's: owned by the user, no access
+// for group or others. Ours with a wider mode is narrowed when fix is set.
+bool isOwnPrivateFolder(const fs::path& p, bool fix)
+{
+    const int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (fix ? O_NOFOLLOW : 0));
+    if (fd < 0) return false;
+    struct stat st {};
+    bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
+    if (own && (st.st_mode & 0077) != 0) own = fix && ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return own;
+}
+
+fs::path absoluteFromEnv(const char* name)
+{
+    const char* v = std::getenv(name);
+    return v && v[0] == '/' ? fs::path(v) : fs::path();
+}
+
+} // namespace
+#endif
+
+std::vector<fs::path> FolderClaim::userPlaces()
+{
+#ifdef _WIN32
+    return {};
+#else
+    std::vector<fs::path> places;
+    // The session's runtime folder, but only as the session made it: a
+    // folder of that name that someone else made first is theirs.
+    if (fs::path runtime = absoluteFromEnv("XDG_RUNTIME_DIR"); !runtime.empty()) {
+        struct stat st {};
+        if (::stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+            (st.st_mode & 0777) == 0700)
+            places.push_back(runtime);
+    }
+    fs::path cache = absoluteFromEnv("XDG_CACHE_HOME");
+    if (cache.empty()) {
+        const fs::path home = absoluteFromEnv("HOME");
+        if (home.empty()) return places;
+        cache = home / ".cache";
+    }
+    ::mkdir(cache.c_str(), 0700);
+    const fs::path place = cache / "valkalk";
+    ::mkdir(place.c_str(), 0700);
+    if (isOwnPrivateFolder(place, true)) places.push_back(place);
+    return places;
+#endif
+}
+
+FolderClaim FolderClaim::take(const fs::path& folder) { return take(folder, userPlaces()); }
+
+FolderClaim FolderClaim::take(const fs::path& folder, [[maybe_unused]] const std::vector<fs::path>& places)
 {
     FolderClaim claim;
     std::error_code ec;
     const fs::path real = fs::canonical(folder, ec);
     if (ec) return claim;
     claim.key_ = folderKey(real);
+    const std::string name = "valkalk-" + claim.key_;
 #ifdef _WIN32
     // A named mutex lives while a handle to it is open; Windows closes the
-    // handles of a process that ends.
-    const std::wstring name = L"Local\\valkalk-" + std::wstring(claim.key_.begin(), claim.key_.end());
-    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, name.c_str());
+    // handles of a process that ends. The rendezvous is a pipe of that name.
+    const std::wstring mutexName = L"Local\\" + std::wstring(name.begin(), name.end());
+    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName.c_str());
     if (!mutex) return claim;
+    claim.rendezvous_ = name;
     if (::GetLastError() == ERROR_ALREADY_EXISTS) {
         ::CloseHandle(mutex);
         claim.status_ = Status::HeldElsewhere;
         return claim;
     }
-    claim.handle_ = reinterpret_cast<std::intptr_t>(mutex);
+    claim.locks_.push_back({reinterpret_cast<std::intptr_t>(mutex), {}});
 #else
-    // flock on the folder itself: no lock file to leave behind, and the lock
-    // goes with the last descriptor, which the kernel closes when we die.
-    const int fd = ::open(real.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return claim;
-    int r;
-    do r = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (r != 0 && errno == EINTR);
-    if (r != 0) {
-        const int err = errno;
-        ::close(fd);
-        if (err == EWOULDBLOCK) claim.status_ = Status::HeldElsewhere;
-        return claim;
-    }
-    claim.handle_ = fd;
+    if (places.empty()) return claim;
+    claim.rendezvous_ = places.front() / name;
+    for (const fs::path& place : places)
+        if (!claim.lock(place / (name + ".lock"))) {
+            // One held is the folder held; one that cannot be had at all
+            // leaves the others to decide.
+            if (claim.status_ == Status::HeldElsewhere) {
+                claim.release();
+                claim.status_ = Status::HeldElsewhere;
+                return claim;
+            }
+        }
+    if (claim.locks_.empty()) return claim;
 #endif
     claim.status_ = Status::Taken;
     return claim;
 }
 
-FolderClaim::FolderClaim(FolderClaim&& o) noexcept : status_(o.status_), key_(std::move(o.key_)), handle_(o.handle_)
+// Locks file, or tells why not: status_ becomes HeldElsewhere when another
+// program holds it.
+bool FolderClaim::lock([[maybe_unused]] const fs::path& file)
 {
-    o.handle_ = -1;
+#ifdef _WIN32
+    return false;
+#else
+    // The lock goes with the last descriptor, which the kernel closes when
+    // we die. The holder removes the file as it lets go; a start that got
+    // the lock of a file removed meanwhile tries again with the new one.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) return false;
+        int r;
+        do r = ::flock(fd, LOCK_EX | LOCK_NB);
+        while (r != 0 && errno == EINTR);
+        if (r != 0) {
+            const int err = errno;
+            ::close(fd);
+            if (err == EWOULDBLOCK) status_ = Status::HeldElsewhere;
+            return false;
+        }
+        struct stat held {}, named {};
+        if (::fstat(fd, &held) == 0 && ::lstat(file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            locks_.push_back({fd, file});
+            return true;
+        }
+        ::close(fd);
+    }
+    return false;
+#endif
+}
+
+FolderClaim::FolderClaim(FolderClaim&& o) noexcept
+    : status_(o.status_), key_(std::move(o.key_)), rendezvous_(std::move(o.rendezvous_)), locks_(std::move(o.locks_))
+{
+    o.locks_.clear();
     o.status_ = Status::Unavailable;
 }
 
@@ -709,8 +801,9 @@ FolderClaim& FolderClaim::operator=(FolderClaim&& o) noexcept
         release();
         status_ = o.status_;
         key_ = std::move(o.key_);
-        handle_ = o.handle_;
-        o.handle_ = -1;
+        rendezvous_ = std::move(o.rendezvous_);
+        locks_ = std::move(o.locks_);
+        o.locks_.clear();
         o.status_ = Status::Unavailable;
     }
     return *this;
@@ -720,14 +813,16 @@ FolderClaim::~FolderClaim() { release(); }
 
 void FolderClaim::release()
 {
-    if (handle_ != -1) {
+    for (const Lock& l : locks_) {
 #ifdef _WIN32
-        ::CloseHandle(reinterpret_cast<HANDLE>(handle_));
+        ::CloseHandle(reinterpret_cast<HANDLE>(l.handle));
 #else
-        ::close(static_cast<int>(handle_));
+        // Removed while still held, so no later start can lock it unseen.
+        ::unlink(l.file.c_str());
+        ::close(static_cast<int>(l.handle));
 #endif
-        handle_ = -1;
     }
+    locks_.clear();
     if (status_ == Status::Taken) status_ = Status::Unavailable;
 }
 

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the core asks of the world besides files: modal message boxes, the
-// clock, the mouse pointer and the clipboard. The Qt view supplies the
-// real ones; tests supply fakes that answer questions from a script and
+// clock, timers, the mouse pointer and the clipboard. The Qt view supplies
+// the real ones; tests supply fakes that answer questions from a script and
 // fix the time.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace valkalk {
@@ -25,6 +27,20 @@ public:
     // How many boxes have been shown so far.
     long shownCount() const { return shown_; }
 
+    // While one lives, the boxes shown come on their own (a reply from the
+    // network), not from what the user just did: the user's hands may be
+    // on keys meant for the window, so a real box takes none at first.
+    class Unprompted {
+    public:
+        explicit Unprompted(MessageBoxes& boxes) : boxes_(boxes) { ++boxes_.unprompted_; }
+        ~Unprompted() { --boxes_.unprompted_; }
+        Unprompted(const Unprompted&) = delete;
+        Unprompted& operator=(const Unprompted&) = delete;
+
+    private:
+        MessageBoxes& boxes_;
+    };
+
     void warn(const std::string& text, const std::string& title) { show(text, title, BoxIcon::Exclamation, BoxButtons::Ok); }
     void inform(const std::string& text, const std::string& title) { show(text, title, BoxIcon::Information, BoxButtons::Ok); }
     bool ask(const std::string& text, const std::string& title)
@@ -34,9 +50,11 @@ public:
 
 protected:
     virtual BoxAnswer present(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) = 0;
+    bool unprompted() const { return unprompted_ > 0; }
 
 private:
     long shown_ = 0;
+    int unprompted_ = 0;
 };
 
 struct LocalTime {
@@ -53,6 +71,23 @@ public:
 class SystemClock : public Clock {
 public:
     LocalTime now() override;
+};
+
+// Time as the window lives it, for what must wait on the user: a clock
+// that only goes forward, calls made later, and whether the user is busy
+// in a box or a menu.
+class Timers {
+public:
+    virtual ~Timers() = default;
+    virtual std::int64_t nowMs() = 0;
+    // Runs run once, about ms from now, on the window's thread between two
+    // events; never once the timers are gone.
+    virtual void after(int ms, std::function<void()> run) = 0;
+    // A box or a menu is open over the window and takes the user's keys.
+    virtual bool boxOrMenuOpen() = 0;
+    // Lets the window take in the keys and presses the system holds for it
+    // now, as it would between two events.
+    virtual void takeInput() = 0;
 };
 
 // Busy: working in the background while the window stays usable.

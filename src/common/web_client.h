@@ -19,12 +19,15 @@ enum class WebOutcome {
     TimedOut,     // no whole reply within the client's time limit
     TooLarge,     // the reply grew past the size it may have
     HttpError,    // the server answered with a status outside 200..299
+    Untrusted,    // the server's certificate could not be trusted (host: which server)
+    Redirected,   // the server sent us to another scheme, host or port (host: where), not followed
 };
 
 struct WebReply {
     WebOutcome outcome = WebOutcome::NoConnection;
     int status = 0;   // the HTTP status where one came
     std::string body; // only with Ok
+    std::string host; // the server a problem is about, with its port where it has one
 };
 
 class WebClient {
@@ -32,7 +35,8 @@ public:
     virtual ~WebClient() = default;
     // Starts a GET of url. done runs once, later, on the window's thread,
     // and never while a modal box is open; a reply larger than maxBytes
-    // ends as TooLarge.
+    // ends as TooLarge. A redirect is followed only to the same scheme,
+    // host and port.
     virtual void get(const std::string& url, std::size_t maxBytes, std::function<void(const WebReply&)> done) = 0;
 };
 

@@ -3,8 +3,10 @@
 
 #include "common/numbers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <array>
-#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -63,23 +65,55 @@ std::vector<std::string_view> lines(std::string_view text)
     return out;
 }
 
-// "2026-08-07", exactly; gives "07.08.2026".
-bool isoDate(std::string_view s, std::string& shown)
+struct Date {
+    int year = 0, month = 0, day = 0;
+};
+
+// "2026-08-07" as written, or false for any other form.
+bool isoForm(std::string_view s, Date& d)
 {
     if (s.size() != 10 || s[4] != '-' || s[7] != '-') return false;
     for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
         if (!isDigit(s[i])) return false;
-    const int month = (s[5] - '0') * 10 + (s[6] - '0');
-    const int day = (s[8] - '0') * 10 + (s[9] - '0');
-    if (month < 1 || month > 12 || day < 1 || day > 31) return false;
-    shown = std::string(s.substr(8, 2)) + "." + std::string(s.substr(5, 2)) + "." + std::string(s.substr(0, 4));
+    auto num = [&s](size_t at, size_t n) {
+        int v = 0;
+        for (size_t i = at; i < at + n; ++i) v = v * 10 + (s[i] - '0');
+        return v;
+    };
+    d = {num(0, 4), num(5, 2), num(8, 2)};
     return true;
+}
+
+bool isRealDate(const Date& d)
+{
+    static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (d.month < 1 || d.month > 12 || d.day < 1) return false;
+    const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+    return d.day <= days[d.month - 1] + (d.month == 2 && leap ? 1 : 0);
+}
+
+// Days since 1970-01-01 of a real date (the proleptic Gregorian calendar).
+long dayNumber(const Date& d)
+{
+    const int y = d.year - (d.month <= 2 ? 1 : 0);
+    const int era = (y >= 0 ? y : y - 399) / 400;
+    const int yearOfEra = y - era * 400;
+    const int dayOfYear = (153 * (d.month + (d.month > 2 ? -3 : 9)) + 2) / 5 + d.day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return static_cast<long>(era) * 146097 + dayOfEra - 719468;
+}
+
+std::string shownDate(const Date& d)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day, d.month, d.year);
+    return text;
 }
 
 // A plain decimal number as the bank writes one: digits, and a point or
 // a comma before more digits (locale=no writes a comma). No sign, no
-// exponent: nothing else passes.
-bool plainNumber(std::string_view s, double& value)
+// exponent: nothing else passes. decimals: the digits after the point.
+bool plainNumber(std::string_view s, double& value, int& decimals)
 {
     s = trimmed(s);
     std::string text(s);
@@ -92,32 +126,57 @@ bool plainNumber(std::string_view s, double& value)
     }
     if (i != text.size() || digitsBefore == 0) return false;
     value = readNumber(text);
+    decimals = static_cast<int>(std::min<size_t>(digitsAfter, 1000));
     return true;
 }
 
+// A small count as the reply writes one ("0" .. "15"), or -1.
+int smallCount(std::string_view s)
+{
+    s = trimmed(s);
+    if (s.empty() || s.size() > 2) return -1;
+    int v = 0;
+    for (char c : s) {
+        if (!isDigit(c)) return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v <= 15 ? v : -1;
+}
+
 struct Observation {
-    std::string value, unitMult, date; // as the reply writes them
+    std::string value, unitMult, decimals; // as the reply writes them
+    Date date;
 };
 
-BankRates problem(BankProblem p, std::string currency = {})
+BankRates problem(BankProblem p, std::string currency = {}, std::string detail = {})
 {
     BankRates r;
     r.problem = p;
     r.currency = std::move(currency);
+    r.detail = std::move(detail);
     return r;
 }
 
-// NOK per one unit, or a problem for that currency.
+// NOK per one unit, or a problem for that currency. The reply says how it
+// writes each number: DECIMALS digits after the point, exactly, for
+// 10^UNIT_MULT units. A number that keeps to neither is not the bank's,
+// or not whole (a reply cut inside its last figure).
 BankProblem nokPerUnit(const Observation& o, double& nok)
 {
     if (trimmed(o.value).empty()) return BankProblem::Missing;
     double quoted = 0;
-    if (!plainNumber(o.value, quoted)) return BankProblem::NotANumber;
+    int decimals = 0;
+    if (!plainNumber(o.value, quoted, decimals)) return BankProblem::NotANumber;
+    const int stated = smallCount(o.decimals);
+    if (stated < 0) return BankProblem::Format;
+    if (decimals != stated) return BankProblem::Decimals;
     if (quoted == 0) return BankProblem::Zero;
-    const std::string_view mult = trimmed(o.unitMult);
-    if (mult.size() != 1 || !isDigit(mult[0])) return BankProblem::Format;
+    const int mult = smallCount(o.unitMult);
+    if (mult < 0 || mult > 4) return BankProblem::Format;
     nok = quoted;
-    for (int i = 0; i < mult[0] - '0'; ++i) nok /= 10;
+    for (int i = 0; i < mult; ++i) nok /= 10;
+    // Far outside anything a krone has been worth against any currency.
+    if (!(nok >= 1e-4 && nok <= 1e5)) return BankProblem::Implausible;
     return BankProblem::None;
 }
 
@@ -129,6 +188,55 @@ std::string bankBase()
     std::string base = env && *env ? env : bankAddress;
     while (!base.empty() && base.back() == '/') base.pop_back();
     return base;
+}
+
+namespace {
+
+bool startsWithIgnoringCase(std::string_view s, std::string_view prefix)
+{
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(s[i])) != prefix[i]) return false;
+    return true;
+}
+
+// This machine itself: what no one on a network can stand between.
+bool isLoopback(std::string host)
+{
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (host == "localhost" || host == "::1") return true;
+    // 127.a.b.c, written plainly (no "127.1", no leading zeros before 127).
+    if (host.rfind("127.", 0) != 0) return false;
+    int parts = 0;
+    for (size_t at = 0; at <= host.size();) {
+        const size_t end = std::min(host.find('.', at), host.size());
+        const std::string_view part = std::string_view(host).substr(at, end - at);
+        if (part.empty() || part.size() > 3) return false;
+        for (char c : part)
+            if (!isDigit(c)) return false;
+        if (std::stoi(std::string(part)) > 255) return false;
+        ++parts;
+        at = end + 1;
+    }
+    return parts == 4;
+}
+
+} // namespace
+
+std::string baseProblem(std::string_view base)
+{
+    const std::string quoted = "Adressen i VALKALK_RATES_URL, " + std::string(base) + ",";
+    if (startsWithIgnoringCase(base, "https://")) return "";
+    if (!startsWithIgnoringCase(base, "http://")) return quoted + " er ikke en https://-adresse.";
+    std::string_view authority = base.substr(7);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    std::string host;
+    if (!authority.empty() && authority.front() == '[') host = authority.substr(1, authority.find(']') - 1);
+    else host = authority.substr(0, authority.find(':'));
+    if (isLoopback(host)) return "";
+    return quoted + " bruker http:// til en annen maskin (" + host +
+           "). Kurser hentes bare med https://, så ingen underveis kan endre dem.";
 }
 
 std::string currencyCode(std::string_view name)
@@ -152,7 +260,7 @@ std::string bankRatesAddress(std::string_view base, const std::string& freeCode)
     return std::string(base) + "/data/EXR/B." + key + ".NOK.SP?format=csv&lastNObservations=1&locale=en";
 }
 
-BankRates readBankRates(std::string_view csv, const std::string& freeCode)
+BankRates readBankRates(std::string_view csv, const std::string& freeCode, const LocalTime& now)
 {
     if (csv.substr(0, 3) == "\xEF\xBB\xBF") csv.remove_prefix(3);
     const std::vector<std::string_view> rows = lines(csv);
@@ -165,10 +273,15 @@ BankRates readBankRates(std::string_view csv, const std::string& freeCode)
         return -1;
     };
     const int base = column("BASE_CUR"), value = column("OBS_VALUE"), date = column("TIME_PERIOD"),
-              mult = column("UNIT_MULT"), quote = column("QUOTE_CUR"), freq = column("FREQ"), tenor = column("TENOR");
-    if (base < 0 || value < 0 || date < 0 || mult < 0) return problem(BankProblem::Format);
+              mult = column("UNIT_MULT"), decimals = column("DECIMALS"), quote = column("QUOTE_CUR"),
+              freq = column("FREQ"), tenor = column("TENOR");
+    if (base < 0 || value < 0 || date < 0 || mult < 0 || decimals < 0) return problem(BankProblem::Format);
+    // The bank ends every line, the last too: without its line break the
+    // reply stopped early, perhaps inside its last number.
+    if (csv.back() != '\n') return problem(BankProblem::Cut);
 
-    std::map<std::string, Observation> latest;
+    const Date today {now.year, now.month, now.day};
+    std::map<std::string, Observation> quoted;
     for (size_t r = 1; r < rows.size(); ++r) {
         const std::vector<std::string> f = splitLine(rows[r], sep);
         // A line with fewer fields is one the reply cut off.
@@ -176,45 +289,41 @@ BankRates readBankRates(std::string_view csv, const std::string& freeCode)
         auto at = [&f](int i) { return std::string(trimmed(f[static_cast<size_t>(i)])); };
         if ((quote >= 0 && at(quote) != "NOK") || (freq >= 0 && at(freq) != "B") || (tenor >= 0 && at(tenor) != "SP"))
             continue;
-        std::string shown;
-        if (!isoDate(at(date), shown)) return problem(BankProblem::Format);
-        Observation o {f[static_cast<size_t>(value)], f[static_cast<size_t>(mult)], at(date)};
-        Observation& kept = latest[at(base)];
-        if (kept.date.empty() || o.date > kept.date) kept = o; // ISO dates sort as text
+        Observation o {at(value), at(mult), at(decimals), {}};
+        if (!isoForm(at(date), o.date)) return problem(BankProblem::Format);
+        if (!isRealDate(o.date) || dayNumber(o.date) > dayNumber(today))
+            return problem(BankProblem::BadDate, at(base), at(date));
+        // One rate per currency: of two, neither is known to be right.
+        if (!quoted.emplace(at(base), o).second) return problem(BankProblem::Twice, at(base));
     }
 
     BankRates out;
     std::map<std::string, double> nok;
     for (const char* c : asked) {
-        auto it = latest.find(c);
-        if (it == latest.end()) return problem(BankProblem::Missing, c);
+        auto it = quoted.find(c);
+        if (it == quoted.end()) return problem(BankProblem::Missing, c);
         if (BankProblem p = nokPerUnit(it->second, nok[c]); p != BankProblem::None) return problem(p, c);
-        if (it->second.date != latest["USD"].date) return problem(BankProblem::MixedDates, c);
+        if (dayNumber(it->second.date) != dayNumber(quoted["USD"].date)) return problem(BankProblem::MixedDates, c);
     }
-    isoDate(latest["USD"].date, out.date);
+    const Date day = quoted["USD"].date;
+    if (dayNumber(today) - dayNumber(day) > maxRateAgeDays) return problem(BankProblem::OldRates, "", shownDate(day));
+    out.date = shownDate(day);
     const double usd = nok["USD"];
     out.perUsd["NOK"] = usd;
     for (const char* c : asked)
         if (std::string(c) != "USD") out.perUsd[c] = usd / nok[c];
-    // Digits without end give rates no field can hold.
-    for (const auto& [code, perUsd] : out.perUsd)
-        if (!std::isfinite(perUsd) || perUsd <= 0) return problem(BankProblem::NotANumber, code == "NOK" ? "USD" : code);
 
     if (!freeCode.empty() && freeCode != "NOK" && !nok.count(freeCode)) {
-        auto it = latest.find(freeCode);
-        if (it == latest.end()) {
+        auto it = quoted.find(freeCode);
+        if (it == quoted.end()) {
             out.freeNote = "Norges Bank har ingen kurs for " + freeCode;
         } else if (BankProblem p = nokPerUnit(it->second, nok[freeCode]); p != BankProblem::None) {
             return problem(p, freeCode);
-        } else if (it->second.date != latest["USD"].date) {
+        } else if (dayNumber(it->second.date) != dayNumber(day)) {
             // A currency the bank no longer quotes still has a last rate.
-            std::string shown;
-            isoDate(it->second.date, shown);
-            out.freeNote = "Siste kurs for " + freeCode + " er fra " + shown;
-        } else if (const double perUsd = usd / nok[freeCode]; std::isfinite(perUsd) && perUsd > 0) {
-            out.perUsd[freeCode] = perUsd;
+            out.freeNote = "Siste kurs for " + freeCode + " er fra " + shownDate(it->second.date);
         } else {
-            return problem(BankProblem::NotANumber, freeCode);
+            out.perUsd[freeCode] = usd / nok[freeCode];
         }
     } else if (freeCode == "USD") {
         out.perUsd["USD"] = 1;
@@ -224,15 +333,27 @@ BankRates readBankRates(std::string_view csv, const std::string& freeCode)
 
 std::string bankProblemText(const BankRates& r)
 {
+    const std::string& c = r.currency;
     switch (r.problem) {
     case BankProblem::None: break;
     case BankProblem::Format:
-        if (!r.currency.empty()) return "Svaret fra Norges Bank oppga en ukjent enhet for " + r.currency + ".";
+        if (!c.empty()) return "Svaret fra Norges Bank oppga en ukjent enhet for " + c + ".";
         return "Svaret fra Norges Bank var ikke kurser i det formatet programmet kjenner.";
-    case BankProblem::Missing: return "Svaret fra Norges Bank manglet kursen for " + r.currency + ".";
-    case BankProblem::Zero: return "Norges Bank oppga kursen for " + r.currency + " som 0.";
-    case BankProblem::NotANumber: return "Norges Bank oppga en kurs for " + r.currency + " som ikke er et brukbart tall.";
-    case BankProblem::MixedDates: return "Kursen for " + r.currency + " fra Norges Bank var ikke fra samme dag som de andre.";
+    case BankProblem::Cut: return "Svaret fra Norges Bank sluttet midt i en linje og var ikke helt.";
+    case BankProblem::Missing: return "Svaret fra Norges Bank manglet kursen for " + c + ".";
+    case BankProblem::Zero: return "Norges Bank oppga kursen for " + c + " som 0.";
+    case BankProblem::NotANumber: return "Norges Bank oppga en kurs for " + c + " som ikke er et brukbart tall.";
+    case BankProblem::Decimals:
+        return "Kursen for " + c + " fra Norges Bank hadde et annet antall desimaler enn svaret selv oppga.";
+    case BankProblem::Implausible:
+        return "Norges Bank oppga en kurs for " + c + " som ligger langt utenfor det en kurs kan være.";
+    case BankProblem::Twice: return "Svaret fra Norges Bank hadde kursen for " + c + " mer enn én gang.";
+    case BankProblem::BadDate:
+        return "Svaret fra Norges Bank ga kursen for " + c + " datoen " + r.detail + ", som ikke kan stemme.";
+    case BankProblem::OldRates:
+        return "Kursene fra Norges Bank er fra " + r.detail + ", mer enn " + std::to_string(maxRateAgeDays) +
+               " dager gamle.";
+    case BankProblem::MixedDates: return "Kursen for " + c + " fra Norges Bank var ikke fra samme dag som de andre.";
     }
     return "";
 }

@@ -9,6 +9,8 @@
 // window side (rate_fetch) asks for it and fills the fields.
 #pragma once
 
+#include "common/services.h"
+
 #include <cstddef>
 #include <map>
 #include <string>
@@ -25,6 +27,12 @@ inline constexpr std::size_t maxBankReplyBytes = 256 * 1024;
 // server), the bank's own otherwise.
 std::string bankBase();
 
+// Why the rates are not fetched from base at all, "" when they may be: an
+// address must be https://, or http:// to this machine itself (127.0.0.0/8,
+// ::1, localhost), as a test or a local mirror has it. Rates that anyone on
+// the way could change are never shown as the bank's.
+std::string baseProblem(std::string_view base);
+
 // The free currency's code in its name field: three letters, blanks
 // around them allowed, in capitals ("gbp " gives "GBP"); "" otherwise.
 std::string currencyCode(std::string_view name);
@@ -36,16 +44,24 @@ std::string bankRatesAddress(std::string_view base, const std::string& freeCode)
 
 enum class BankProblem {
     None,
-    Format,     // not the bank's CSV: no header we know, a cut-off line, a bad date
-    Missing,    // no rate for currency
-    Zero,       // the rate for currency is 0
-    NotANumber, // the rate for currency is no number
-    MixedDates, // the five rates are not all of one day
+    Format,      // not the bank's CSV: no header we know, a line of too few fields, a bad date,
+                 // or (for currency) a unit multiplier outside 0..4
+    Cut,         // the reply ends inside a line
+    Missing,     // no rate for currency
+    Zero,        // the rate for currency is 0
+    NotANumber,  // the rate for currency is no number
+    Decimals,    // currency's rate has more or fewer decimals than the reply says it has
+    Implausible, // NOK per unit of currency lies outside 10^-4..10^5
+    Twice,       // currency has two rates
+    BadDate,     // currency's date is no calendar date, or lies after today (detail: the date)
+    OldRates,    // the rates are more than 14 days old (detail: their date)
+    MixedDates,  // the five rates are not all of one day
 };
 
 struct BankRates {
     BankProblem problem = BankProblem::None;
     std::string currency; // what the problem is about
+    std::string detail;   // a date the problem is about, as the reply wrote it or "dd.mm.yyyy"
 
     std::string date; // of the rates, "dd.mm.yyyy"
     // Units per US dollar, by code: NOK, DKK, SEK, EUR, CHF, and the free
@@ -56,10 +72,17 @@ struct BankRates {
     std::string freeNote;
 };
 
+// How old "today's rates" may be: the bank quotes on business days only,
+// and holidays such as Easter leave gaps of several days.
+inline constexpr int maxRateAgeDays = 14;
+
 // Reads the bank's CSV reply (format=csv: a header line of column names,
 // then one line per series, ";" between fields; an optional byte-order
-// mark; columns found by name).
-BankRates readBankRates(std::string_view csv, const std::string& freeCode);
+// mark; columns found by name). Every figure is checked against what the
+// reply says of itself (DECIMALS, UNIT_MULT) and against today, the local
+// date: anything doubtful refuses the whole reply, so that nothing wrong is
+// ever shown as the bank's.
+BankRates readBankRates(std::string_view csv, const std::string& freeCode, const LocalTime& today);
 
 // The reason as the user reads it, in a sentence.
 std::string bankProblemText(const BankRates& rates);

@@ -40,6 +40,11 @@ std::string replyProblem(const WebReply& r)
     case WebOutcome::TimedOut: return "Norges Bank svarte ikke i tide.";
     case WebOutcome::TooLarge: return "Svaret fra Norges Bank var mye større enn en kursliste, og ble avbrutt.";
     case WebOutcome::HttpError: return "Norges Bank svarte med en feil (HTTP " + std::to_string(r.status) + ").";
+    case WebOutcome::Untrusted:
+        return "Sertifikatet til serveren " + r.host + " kunne ikke godkjennes, så forbindelsen ble ikke brukt.";
+    case WebOutcome::Redirected:
+        return "Svaret ville sende programmet videre til " + r.host +
+               ". Kurser hentes bare fra den serveren programmet spurte.";
     }
     return "";
 }
@@ -47,12 +52,15 @@ std::string replyProblem(const WebReply& r)
 void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCode, const WebReply& reply)
 {
     w.fetchingRates = false;
+    w.fetchedReply = nullptr;
     if (w.pointer) w.pointer->set(PointerShape::Default);
+    // Whatever box comes now comes on its own, while the user may be typing.
+    const MessageBoxes::Unprompted unprompted(w.boxes);
 
     std::string why = replyProblem(reply);
     BankRates rates;
     if (why.empty()) {
-        rates = readBankRates(reply.body, freeCode);
+        rates = readBankRates(reply.body, freeCode, w.clock.now());
         why = bankProblemText(rates);
     }
     if (!why.empty()) {
@@ -89,11 +97,48 @@ void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCo
     askSaveRates(w, rateLeavePrompt);
 }
 
+// Keeps an eye on the user while a fetch runs: a key, a press, a box or a
+// menu starts the quiet time again. Once the reply is in and the user has
+// been quiet long enough, the reply is shown; so it never opens a question
+// in the middle of the user's typing.
+void watchUser(MainWindow& w)
+{
+    w.userQuiet.watching = w.fetchingRates && w.timers;
+    if (!w.userQuiet.watching) return;
+    Timers& t = *w.timers;
+    auto& q = w.userQuiet;
+    auto stillQuiet = [&] {
+        const bool busy = t.boxOrMenuOpen();
+        if (!busy && q.inputs == w.form.inputCount() && q.boxes == w.boxes.shownCount()) return true;
+        q.inputs = w.form.inputCount();
+        q.boxes = w.boxes.shownCount();
+        q.since = t.nowMs();
+        return false;
+    };
+    if (stillQuiet() && w.fetchedReply && t.nowMs() - q.since >= userQuietMs) {
+        // Keys already on their way count too: the window takes them in
+        // first, and a window that has gone meanwhile asks nothing.
+        t.takeInput();
+        if (stillQuiet() && w.form.shown()) {
+            q.watching = false;
+            const std::function<void()> show = std::move(w.fetchedReply);
+            show();
+            return;
+        }
+    }
+    t.after(userWatchMs, [&w] { watchUser(w); });
+}
+
 } // namespace
 
 void fetchTodaysRates(MainWindow& w)
 {
     if (w.fetchingRates) return;
+    // Refused before anything is sent: the box answers the user's own request.
+    if (const std::string why = baseProblem(bankBase()); !why.empty()) {
+        w.boxes.warn(why + "\r\nKursfeltene er ikke endret.", title::fetchRates);
+        return;
+    }
     Notices before {w.upperNotice->text, w.lowerNotice->text, w.upperNotice->enabled, {}};
     for (const CurrencyInfo& c : currencies) before.rates[indexOf(c.currency)] = w.rate(c.currency)->text;
     const std::string freeCode = currencyCode(w.freeName->text);
@@ -105,8 +150,14 @@ void fetchTodaysRates(MainWindow& w)
     if (w.pointer) w.pointer->set(PointerShape::Busy);
     showNotices(w, true);
     w.set(w.upperNotice, "Henter kurser fra Norges Bank ...");
-    w.web->get(bankRatesAddress(bankBase(), freeCode), maxBankReplyBytes,
-               [&w, before, freeCode](const WebReply& reply) { finishFetch(w, before, freeCode, reply); });
+    // The user has been quiet since who knows when: the watch starts now.
+    w.userQuiet.inputs = -1;
+    if (!w.userQuiet.watching) watchUser(w);
+    w.web->get(bankRatesAddress(bankBase(), freeCode), maxBankReplyBytes, [&w, before, freeCode](const WebReply& reply) {
+        auto show = [&w, before, freeCode, reply] { finishFetch(w, before, freeCode, reply); };
+        if (w.timers) w.fetchedReply = std::move(show);
+        else show();
+    });
 }
 
 void bindRateFetch(MainWindow& w)

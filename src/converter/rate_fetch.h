@@ -6,6 +6,10 @@
 // The request runs in the background (the window stays usable); a second
 // request while one runs does nothing. Any failure is one warning box and
 // leaves every field as it was: nothing is ever filled in part.
+//
+// The reply comes when it comes, perhaps while the user is typing on the
+// keypad. It waits, fields and question alike, until the user has left the
+// window alone for a moment: no key, no press, no box or menu open.
 #pragma once
 
 namespace valkalk {
@@ -15,6 +19,10 @@ struct MainWindow;
 inline constexpr const char* fetchRatesCaption = "Hent dagens kurser fra Norges Bank";
 // The tooltip of every control that offers it: nothing else points to it.
 inline constexpr const char* fetchRatesHint = "Høyreklikk (eller Shift+F10) og velg «Hent dagens kurser fra Norges Bank»";
+// How long the user must have left the window alone, and how often that
+// is looked at.
+inline constexpr int userQuietMs = 1500;
+inline constexpr int userWatchMs = 100;
 
 void fetchTodaysRates(MainWindow& w);
 

@@ -116,6 +116,7 @@ void Form::click(Control& c)
 
 void Form::press(Control& c)
 {
+    ++inputs_;
     pressed_ = nullptr;
     if (!c.enabled || !c.visible) return;
     const long boxesBefore = boxes_ ? boxes_->shownCount() : 0;
@@ -150,6 +151,7 @@ void Form::doubleClick(Control& c)
 
 void Form::keyDown(int keyCode, char typed)
 {
+    ++inputs_;
     if (onKeyDown) onKeyDown(keyCode, typed);
 }
 

@@ -97,6 +97,9 @@ public:
     void doubleClick(Control& c);
     void keyDown(int keyCode, char typed = 0);
     void type(Control& c, std::string text) { setText(c, std::move(text)); }
+    // How many keys and mouse presses the user has given the window: what
+    // comes on its own waits until the user has left it alone a moment.
+    long inputCount() const { return inputs_; }
     void pickFromList(Control& combo, int index);
 
 private:
@@ -116,6 +119,7 @@ private:
     const MessageBoxes* boxes_ = nullptr;
     Control* pressed_ = nullptr;
     bool shown_ = false;
+    long inputs_ = 0;
 };
 
 } // namespace valkalk

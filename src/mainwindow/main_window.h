@@ -44,7 +44,18 @@ struct MainWindow {
     Clipboard* clipboard = nullptr;
     TapeOutput* tapeOutput = nullptr;
     Progress* progress = nullptr; // set by whoever shows the window
+    // Set by whoever shows the window; without timers a fetched reply is
+    // shown as soon as it comes.
+    Timers* timers = nullptr;
     bool fetchingRates = false; // a fetch of today's rates is under way
+    // While it is: the reply once it has come, waiting for the user to
+    // leave the window alone, and how long the user has done so.
+    std::function<void()> fetchedReply;
+    struct {
+        long inputs = -1, boxes = -1;
+        std::int64_t since = 0;
+        bool watching = false;
+    } userQuiet;
 
     // The controls the operations touch, by their roles. The control table
     // (control_table.cpp) gives each its form name, place and caption.

@@ -3,13 +3,19 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
+#include <chrono>
+#include <vector>
 
 namespace valkalk {
 
@@ -27,6 +33,68 @@ void fitTitle(QMessageBox& box, const QString& title)
         grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
 }
+
+// A key of the numeric keypad, on X11 (a modifier) and on Wayland (only
+// its keysym, XK_KP_Space to XK_KP_9, tells).
+bool isKeypadKey(const QKeyEvent& e)
+{
+    return e.modifiers().testFlag(Qt::KeypadModifier) || (e.nativeVirtualKey() >= 0xff80 && e.nativeVirtualKey() <= 0xffb9);
+}
+
+// Keeps every key from a box for its first moment. Keypad keys met then
+// were typed for the calculator before the user saw the box: they are
+// kept, and handed to the window once the box has closed, in order.
+class KeyGuard : public QObject {
+public:
+    KeyGuard(QMessageBox& box, QWidget* window) : box_(box), window_(window)
+    {
+        qApp->installEventFilter(this);
+        since_.start();
+    }
+    ~KeyGuard() override
+    {
+        qApp->removeEventFilter(this);
+        QWindow* target = window_ ? window_->windowHandle() : nullptr;
+        for (const Key& k : kept_)
+            if (target)
+                QCoreApplication::postEvent(target, new QKeyEvent(k.type, k.key, k.modifiers, k.scanCode, k.virtualKey,
+                                                                  k.nativeModifiers, k.text));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        const QEvent::Type type = e->type();
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
+            type != QEvent::Shortcut)
+            return false;
+        if (since_.elapsed() >= QtMessageBoxes::keyGuardMs) return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        const bool toBox = watched == box_.windowHandle() || (widget && (widget == &box_ || box_.isAncestorOf(widget)));
+        if (!toBox) return false;
+        // A key comes to the box's window first, then to its button: kept once.
+        if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched == box_.windowHandle()) {
+            const auto* k = static_cast<QKeyEvent*>(e);
+            if (isKeypadKey(*k))
+                kept_.push_back({type, k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
+                                 k->nativeModifiers(), k->text()});
+        }
+        return true;
+    }
+
+private:
+    struct Key {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        quint32 scanCode, virtualKey, nativeModifiers;
+        QString text;
+    };
+    QMessageBox& box_;
+    QWidget* window_;
+    QElapsedTimer since_;
+    std::vector<Key> kept_;
+};
 
 } // namespace
 
@@ -51,12 +119,27 @@ BoxAnswer QtMessageBoxes::present(const std::string& text, const std::string& ti
         box.setEscapeButton(ok);
     }
     fitTitle(box, box.windowTitle());
+    std::unique_ptr<KeyGuard> guard;
+    if (unprompted()) guard = std::make_unique<KeyGuard>(box, parent_);
     box.exec();
     // Without a window manager nothing is active once the box is gone.
     if (parent_) parent_->activateWindow();
+    guard.reset(); // the keys it kept go to the window now
     if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
     return box.clickedButton() == yes ? BoxAnswer::Yes : BoxAnswer::No;
 }
+
+std::int64_t QtTimers::nowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void QtTimers::after(int ms, std::function<void()> run) { QTimer::singleShot(ms, &context_, std::move(run)); }
+
+bool QtTimers::boxOrMenuOpen() { return QApplication::activeModalWidget() || QApplication::activePopupWidget(); }
+
+void QtTimers::takeInput() { QCoreApplication::processEvents(); }
 
 void QtMousePointer::set(PointerShape shape)
 {

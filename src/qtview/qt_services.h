@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The real message boxes, mouse pointer and clipboard, for the core's
-// interfaces.
+// The real message boxes, timers, mouse pointer and clipboard, for the
+// core's interfaces.
 #pragma once
 
 #include "common/services.h"
+
+#include <QObject>
 
 #include <memory>
 
@@ -12,16 +14,33 @@ class QWidget;
 
 namespace valkalk {
 
-// Modal boxes over the window, with Norwegian buttons.
+// Modal boxes over the window, with Norwegian buttons. A box that comes
+// on its own (Unprompted) takes no key in its first moment, as careful
+// dialogs do; a keypad key pressed then was meant for the calculator and
+// goes to the window once the box has closed.
 class QtMessageBoxes : public MessageBoxes {
 public:
     // Room beside a box's title for the frame's icon and buttons.
     static constexpr int titleRoom = 120;
+    static constexpr int keyGuardMs = 500;
     void setParent(QWidget* parent) { parent_ = parent; }
     BoxAnswer present(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons) override;
 
 private:
     QWidget* parent_ = nullptr;
+};
+
+// Qt's timers on the window's thread; gone with this object, and with it
+// every call still waiting.
+class QtTimers : public Timers {
+public:
+    std::int64_t nowMs() override;
+    void after(int ms, std::function<void()> run) override;
+    bool boxOrMenuOpen() override;
+    void takeInput() override;
+
+private:
+    QObject context_;
 };
 
 class QtMousePointer : public MousePointer {

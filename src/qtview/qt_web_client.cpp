@@ -2,6 +2,7 @@
 #include "qtview/qt_web_client.h"
 
 #include <QApplication>
+#include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
@@ -15,7 +16,12 @@ namespace {
 struct Watch {
     bool timedOut = false;
     bool tooLarge = false;
+    QString redirectedTo; // a redirect refused, to this server
 };
+
+int portOf(const QUrl& u) { return u.port(u.scheme() == "https" ? 443 : 80); }
+
+QString serverOf(const QUrl& u) { return u.port() < 0 ? u.host() : u.host() + ':' + QString::number(u.port()); }
 
 WebReply replyOf(QNetworkReply& reply, const Watch& watch, std::size_t maxBytes)
 {
@@ -24,6 +30,9 @@ WebReply replyOf(QNetworkReply& reply, const Watch& watch, std::size_t maxBytes)
     r.status = status.isValid() ? status.toInt() : 0;
     if (watch.tooLarge) {
         r.outcome = WebOutcome::TooLarge;
+    } else if (!watch.redirectedTo.isEmpty()) {
+        r.outcome = WebOutcome::Redirected;
+        r.host = watch.redirectedTo.toStdString();
     } else if (watch.timedOut) {
         r.outcome = WebOutcome::TimedOut;
     } else if (r.status != 0 && (r.status < 200 || r.status > 299)) {
@@ -32,6 +41,9 @@ WebReply replyOf(QNetworkReply& reply, const Watch& watch, std::size_t maxBytes)
         const QByteArray body = reply.readAll();
         r.outcome = static_cast<std::size_t>(body.size()) > maxBytes ? WebOutcome::TooLarge : WebOutcome::Ok;
         if (r.outcome == WebOutcome::Ok) r.body = body.toStdString();
+    } else if (reply.error() == QNetworkReply::SslHandshakeFailedError) {
+        r.outcome = WebOutcome::Untrusted;
+        r.host = serverOf(reply.request().url()).toStdString();
     } else if (reply.error() == QNetworkReply::RemoteHostClosedError && r.status != 0) {
         r.outcome = WebOutcome::Broken; // closed after the reply had begun
     } else if (reply.error() == QNetworkReply::OperationCanceledError ||
@@ -56,13 +68,33 @@ void deliverWhenIdle(QObject* context, std::function<void()> deliver)
 
 } // namespace
 
+QtWebClient::QtWebClient(int timeoutMs) : timeoutMs_(timeoutMs) {}
+
+QtWebClient::~QtWebClient() = default;
+
 void QtWebClient::get(const std::string& url, std::size_t maxBytes, std::function<void(const WebReply&)> done)
 {
-    QNetworkRequest request(QUrl(QString::fromStdString(url)));
+    if (!manager_) manager_ = std::make_unique<QNetworkAccessManager>();
+    const QUrl asked(QString::fromStdString(url));
+    QNetworkRequest request(asked);
     request.setHeader(QNetworkRequest::UserAgentHeader, "valkalk");
     request.setRawHeader("Accept", "text/csv");
-    QNetworkReply* reply = manager_.get(request);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(5);
+    QNetworkReply* reply = manager_->get(request);
     auto watch = std::make_shared<Watch>();
+
+    // Only within the server asked: rates from anywhere else are not the
+    // bank's, whatever the server says.
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, watch, asked](const QUrl& to) {
+        if (to.scheme() == asked.scheme() && to.host().compare(asked.host(), Qt::CaseInsensitive) == 0 &&
+            portOf(to) == portOf(asked)) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        watch->redirectedTo = serverOf(to);
+        reply->abort();
+    });
 
     auto* limit = new QTimer(reply);
     limit->setSingleShot(true);

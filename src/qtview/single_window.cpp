@@ -7,8 +7,8 @@
 #include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 
 namespace valkalk {
@@ -17,6 +17,9 @@ namespace {
 
 constexpr char kRaise[] = "raise\n";
 constexpr char kDone[] = "ok\n";
+// What one caller may send, and how long it may take.
+constexpr qint64 kLongestLine = 64;
+constexpr int kCallerMs = 1000;
 
 int msLeft(const QDeadlineTimer& deadline) { return static_cast<int>(qMax<qint64>(0, deadline.remainingTime())); }
 
@@ -45,18 +48,6 @@ std::string shownPath(const std::filesystem::path& folder)
 
 } // namespace
 
-QString rendezvousName(const std::string& key)
-{
-    const QString base = "valkalk-" + QString::fromStdString(key);
-#ifdef Q_OS_WIN
-    return base; // a pipe name: Windows keeps pipes out of the file system
-#else
-    // The runtime folder is the user's own (mode 0700) and emptied at log-out.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? base : runtime + '/' + base;
-#endif
-}
-
 std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, MessageBoxes& boxes, int waitMs)
 {
     const QDeadlineTimer deadline(waitMs);
@@ -65,7 +56,7 @@ std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, Mess
         // the folder, and this start then takes it over.
         FolderClaim claim = FolderClaim::take(folder);
         if (claim.status() != FolderClaim::Status::HeldElsewhere) return claim;
-        if (askToComeForward(rendezvousName(claim.key()), deadline)) return std::nullopt;
+        if (askToComeForward(QString::fromStdString(claim.rendezvous().string()), deadline)) return std::nullopt;
         if (deadline.hasExpired()) break;
         // The holder may be in its start-up, not yet listening.
         QThread::msleep(static_cast<unsigned long>(qMin(50, msLeft(deadline))));
@@ -77,7 +68,7 @@ std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, Mess
 WindowRendezvous::WindowRendezvous(const FolderClaim& claim, QWidget* window) : window_(window)
 {
     if (claim.status() != FolderClaim::Status::Taken) return;
-    const QString name = rendezvousName(claim.key());
+    const QString name = QString::fromStdString(claim.rendezvous().string());
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the claim, so a socket left under this name is a dead program's.
@@ -91,19 +82,35 @@ bool WindowRendezvous::listening() const { return server_ && server_->isListenin
 void WindowRendezvous::answer()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        // Qt reads no more than this ahead of us, so a caller that never
+        // ends its line fills nothing but its own socket.
+        socket->setReadBufferSize(kLongestLine);
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) return;
-            // A window already hidden is ending: no answer, so the caller
-            // tries again and takes the folder over once we are gone.
-            if (socket->readLine() == kRaise && window_->isVisible()) {
-                bringForward();
-                socket->write(kDone);
-                socket->flush();
-            }
-            socket->disconnectFromServer();
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { hear(socket); });
+        QTimer::singleShot(kCallerMs, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
         });
+        if (socket->bytesAvailable()) hear(socket);
     }
+}
+
+void WindowRendezvous::hear(QLocalSocket* socket)
+{
+    if (!socket->canReadLine()) {
+        if (socket->bytesAvailable() < kLongestLine) return; // the rest of the line may come
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    // A window already hidden is ending: no answer, so the caller tries
+    // again and takes the folder over once we are gone.
+    if (socket->readLine(kLongestLine + 1) == kRaise && window_->isVisible()) {
+        bringForward();
+        socket->write(kDone);
+        socket->flush();
+    }
+    socket->disconnectFromServer();
 }
 
 void WindowRendezvous::bringForward()

@@ -3,8 +3,9 @@
 // window's own counter, so a second window on the same folder would write
 // over the first one's postings. The first start in a folder takes the
 // folder's claim (common/file_io) and listens on a local socket named after
-// the folder, in the user's runtime folder, never in the working folder; a
-// later start there asks it to come forward and ends without writing.
+// the folder, both in a place of the user's own, never in the working
+// folder or anywhere another user could reach; a later start there asks it
+// to come forward and ends without writing.
 #pragma once
 
 #include "common/file_io.h"
@@ -18,6 +19,7 @@
 #include <string>
 
 class QLocalServer;
+class QLocalSocket;
 class QWidget;
 
 namespace valkalk {
@@ -30,11 +32,9 @@ namespace valkalk {
 // always did rather than not at all.
 std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, MessageBoxes& boxes, int waitMs = 1000);
 
-// Where the program that holds the folder with this key listens.
-QString rendezvousName(const std::string& key);
-
 // Listens, while the claim is held, for later starts in the same folder and
-// brings the window forward for each.
+// brings the window forward for each. A caller gets one short line and a
+// second to send it: nothing it does makes the window wait or buffer more.
 class WindowRendezvous : public QObject {
     Q_OBJECT
 public:
@@ -43,6 +43,7 @@ public:
 
 private:
     void answer();
+    void hear(QLocalSocket* socket);
     void bringForward();
 
     QLocalServer* server_ = nullptr;

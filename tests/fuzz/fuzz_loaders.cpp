@@ -54,9 +54,10 @@ void put(const char* name, const std::string& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const valkalk::BankRates rates = valkalk::readBankRates(bytes, "GBP");
+    const valkalk::BankRates rates = valkalk::readBankRates(bytes, "GBP", {2026, 8, 7, 16, 30, 0});
     require(rates.problem != valkalk::BankProblem::None || rates.perUsd.size() >= 5);
-    for (const auto& [code, perUsd] : rates.perUsd) require(perUsd > 0 && std::isfinite(perUsd) && code.size() == 3);
+    // Each rate within what two plausible NOK prices can give.
+    for (const auto& [code, perUsd] : rates.perUsd) require(perUsd >= 1e-9 && perUsd <= 1e9 && code.size() == 3);
     for (auto& e : fs::directory_iterator(folder())) fs::remove(e.path());
     put("Fkonf.dat", bytes);
     put("Nkrkurs.krs", bytes);

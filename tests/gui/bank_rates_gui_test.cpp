@@ -4,6 +4,7 @@
 // the whole way through the real window: right click, menu entry, busy
 // pointer, question answered Ja, rate files written.
 #include "common/codepage.h"
+#include "forms/virtual_keys.h"
 #include "converter/rate_fetch.h"
 #include "gui/local_http_server.h"
 #include "mainwindow/main_window.h"
@@ -17,8 +18,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 using namespace valkalk;
@@ -64,6 +68,59 @@ struct Fixture {
     }
 };
 
+enum Served {
+    Normal, WithYen, Status500, Trickled, Broken, Html, Flood, ZeroSek, Nobody,
+    HugeUsd, UnitMult9, February31, Year1999, Year2099, UsdTwice, CutShortLength, CutClosed,
+};
+
+// What the test's server answers for each kind of reply.
+LocalHttpServer::Answer served(Served kind)
+{
+    std::vector<BankRow> rows = normalDay();
+    if (kind == WithYen) rows.push_back({"JPY", "Japanese yen", 2, "6.4405"});
+    if (kind == ZeroSek) rows = dayWith("SEK", "0");
+    if (kind == HugeUsd) rows = dayWith("USD", "1" + std::string(22, '0') + ".0000");
+    if (kind == UnitMult9) rows[0].unitMult = 9;
+    if (kind == February31) rows = dayWith("USD", "9.5145", "2026-02-31");
+    for (BankRow& r : rows) {
+        if (kind == Year1999) r.date = "1999-08-06";
+        if (kind == Year2099) r.date = "2099-08-07";
+    }
+    if (kind == UsdTwice) rows.push_back({"USD", "US dollar", 0, "1.0000"});
+    const QByteArray csv = bytes(bankCsv(rows));
+    const QByteArray html = "<!DOCTYPE html>\n<html><head><title>Feil</title></head><body>Tjenesten er nede</body></html>\n";
+    // CHF's 11.8852 read as 11.88: the server says honestly how much it sends.
+    const QByteArray cut = csv.left(csv.size() - 3);
+    QByteArray flood;
+    switch (kind) {
+    case Status500: return LocalHttpServer::status(500, "Internal Server Error", html);
+    case Trickled: return {LocalHttpServer::ok(csv).head, csv, LocalHttpServer::Mode::Trickle};
+    case Broken: return {LocalHttpServer::ok(csv).head, csv, LocalHttpServer::Mode::Cut};
+    case Html: return LocalHttpServer::ok(html, "text/html");
+    case Flood:
+        while (flood.size() < 10 * 1024 * 1024) flood += csv;
+        return LocalHttpServer::unbounded(flood);
+    case Nobody: return {};
+    case CutShortLength: return LocalHttpServer::ok(cut);
+    case CutClosed: return LocalHttpServer::unbounded(cut);
+    default: return LocalHttpServer::ok(csv);
+    }
+}
+
+// A certificate and key of the test's own, which no one has signed.
+std::pair<QByteArray, QByteArray> selfSigned()
+{
+    QTemporaryDir dir;
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                              "-keyout", dir.filePath("key.pem"), "-out", dir.filePath("cert.pem"), "-days", "2",
+                              "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) return {};
+    QFile cert(dir.filePath("cert.pem")), key(dir.filePath("key.pem"));
+    if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) return {};
+    return {cert.readAll(), key.readAll()};
+}
+
 // Clicks a button of the next message box once it is up, and keeps what it said.
 struct BoxAnswerer {
     QStringList seen;
@@ -93,7 +150,7 @@ class BankRatesGui : public QObject {
 private slots:
     void servedReplies_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("kind");           // a Served
         QTest::addColumn<QString>("freeName");
         QTest::addColumn<bool>("answerJa");
         QTest::addColumn<QStringList>("fields"); // Text13 Text7 Text8 Text9 Text11 Text15; "" for as it was
@@ -103,27 +160,33 @@ private slots:
         const QStringList day {"9.5145", "6.50608589", "9.66233371", "0.85921344", "0.80053344", ""};
         const QString fetched = "Kurser fra Norges Bank 07.08.2026|" + QString(30, ' ');
         const QString before = "øvre|nedre";
-        QTest::newRow("normal day, DKK and SEK per 100, Ja") << 0 << "" << true << day << fetched << "";
-        QTest::newRow("normal day, Nei") << 0 << "" << false << day << fetched << "";
+        auto refused = [&](const char* row, Served kind, const QString& why) {
+            QTest::newRow(row) << int(kind) << "" << false << QStringList() << before << why;
+        };
+        QTest::newRow("normal day, DKK and SEK per 100, Ja") << int(Normal) << "" << true << day << fetched << "";
+        QTest::newRow("normal day, Nei") << int(Normal) << "" << false << day << fetched << "";
         QTest::newRow("free currency per 100 and quoted, Ja")
-            << 1 << "jpy" << true << QStringList {day.mid(0, 5) << "147.729214"} << fetched << "";
+            << int(WithYen) << "jpy" << true << QStringList {day.mid(0, 5) << "147.729214"} << fetched << "";
         QTest::newRow("free currency not quoted, Ja")
-            << 0 << "XYZ" << true << day << "Kurser fra Norges Bank 07.08.2026|Norges Bank har ingen kurs for XYZ"
-            << "";
-        QTest::newRow("HTTP 500") << 2 << "" << false << QStringList() << before
-                                  << "Norges Bank svarte med en feil (HTTP 500).";
-        QTest::newRow("slow server past the time-out") << 3 << "" << false << QStringList() << before
-                                                       << "Norges Bank svarte ikke i tide.";
-        QTest::newRow("truncated body") << 4 << "" << false << QStringList() << before
-                                        << "Forbindelsen med Norges Bank ble brutt før svaret var kommet fram.";
-        QTest::newRow("HTML error page") << 5 << "" << false << QStringList() << before
-                                         << "Svaret fra Norges Bank var ikke kurser i det formatet programmet kjenner.";
-        QTest::newRow("10 MB body") << 6 << "" << false << QStringList() << before
-                                    << "Svaret fra Norges Bank var mye større enn en kursliste, og ble avbrutt.";
-        QTest::newRow("zero rate") << 7 << "" << false << QStringList() << before
-                                   << "Norges Bank oppga kursen for SEK som 0.";
-        QTest::newRow("nothing listening") << 8 << "" << false << QStringList() << before
-                                           << "Fikk ikke kontakt med Norges Bank. Er maskinen koblet til Internett?";
+            << int(Normal) << "XYZ" << true << day
+            << "Kurser fra Norges Bank 07.08.2026|Norges Bank har ingen kurs for XYZ" << "";
+        refused("HTTP 500", Status500, "Norges Bank svarte med en feil (HTTP 500).");
+        refused("slow server past the time-out", Trickled, "Norges Bank svarte ikke i tide.");
+        refused("truncated body", Broken, "Forbindelsen med Norges Bank ble brutt før svaret var kommet fram.");
+        refused("HTML error page", Html, "Svaret fra Norges Bank var ikke kurser i det formatet programmet kjenner.");
+        refused("10 MB body", Flood, "Svaret fra Norges Bank var mye større enn en kursliste, og ble avbrutt.");
+        refused("zero rate", ZeroSek, "Norges Bank oppga kursen for SEK som 0.");
+        refused("nothing listening", Nobody, "Fikk ikke kontakt med Norges Bank. Er maskinen koblet til Internett?");
+        refused("USD = 10^22 NOK", HugeUsd, "Norges Bank oppga en kurs for USD som ligger langt utenfor det en kurs kan være.");
+        refused("UNIT_MULT 9", UnitMult9, "Svaret fra Norges Bank oppga en ukjent enhet for USD.");
+        refused("31 February", February31, "Svaret fra Norges Bank ga kursen for USD datoen 2026-02-31, som ikke kan stemme.");
+        refused("rates of 1999", Year1999, "Kursene fra Norges Bank er fra 06.08.1999, mer enn 14 dager gamle.");
+        refused("rates of 2099", Year2099, "Svaret fra Norges Bank ga kursen for USD datoen 2099-08-07, som ikke kan stemme.");
+        refused("USD twice", UsdTwice, "Svaret fra Norges Bank hadde kursen for USD mer enn én gang.");
+        refused("cut inside the last number, honest Content-Length", CutShortLength,
+                "Svaret fra Norges Bank sluttet midt i en linje og var ikke helt.");
+        refused("cut inside the last number, no length, closed", CutClosed,
+                "Svaret fra Norges Bank sluttet midt i en linje og var ikke helt.");
     }
 
     void servedReplies()
@@ -137,28 +200,11 @@ private slots:
 
         ScriptedBoxes boxes;
         FixedClock clock;
+        clock.time = rateDay;
         RecordingPointer pointer;
-        Fixture f(boxes, clock, pointer, freeName.toStdString(), kind == 3 ? 400 : 10000,
-                  kind == 8 ? LocalHttpServer::deadBase() : QString());
-        std::vector<BankRow> rows = normalDay();
-        if (kind == 1) rows.push_back({"JPY", "Japanese yen", 2, "6.4405"});
-        if (kind == 7) rows = dayWith("SEK", "0");
-        const QByteArray csv = bytes(bankCsv(rows));
-        const QByteArray html = "<!DOCTYPE html>\n<html><head><title>Feil</title></head><body>Tjenesten er nede</body></html>\n";
-        QByteArray flood;
-        while (kind == 6 && flood.size() < 10 * 1024 * 1024) flood += csv;
-        const LocalHttpServer::Answer answers[] = {
-            LocalHttpServer::ok(csv),
-            LocalHttpServer::ok(csv),
-            LocalHttpServer::status(500, "Internal Server Error", html),
-            {LocalHttpServer::ok(csv).head, csv, LocalHttpServer::Mode::Trickle},
-            {LocalHttpServer::ok(csv).head, csv, LocalHttpServer::Mode::Cut},
-            LocalHttpServer::ok(html, "text/html"),
-            LocalHttpServer::unbounded(flood),
-            LocalHttpServer::ok(csv),
-            {},
-        };
-        f.server.answerWith(answers[kind]);
+        Fixture f(boxes, clock, pointer, freeName.toStdString(), kind == Trickled ? 400 : 10000,
+                  kind == Nobody ? LocalHttpServer::deadBase() : QString());
+        f.server.answerWith(served(Served(kind)));
 
         f.w->form.type(f.w->form.get("Text18"), "øvre");
         f.w->form.type(f.w->form.get("Text19"), "nedre");
@@ -169,7 +215,7 @@ private slots:
         QVERIFY(f.w->fetchingRates);
         QTRY_VERIFY_WITH_TIMEOUT(!f.w->fetchingRates, 10000);
 
-        if (kind != 8) {
+        if (kind != Nobody) {
             const QString key = "USD+DKK+SEK+EUR+CHF" + (freeName.isEmpty() ? "" : "+" + freeName.toUpper());
             QCOMPARE(f.server.targets, QStringList {"/api/data/EXR/B." + key + ".NOK.SP?format=csv&lastNObservations=1&locale=en"});
         }
@@ -201,10 +247,207 @@ private slots:
         }
     }
 
+    // Only the server asked, and only one that can be trusted: anything
+    // else is refused with the server named, and nothing changes.
+    void untrustedServers_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("self-signed certificate") << "tls";
+        QTest::newRow("redirect to another port") << "port";
+        QTest::newRow("redirect to https on the same port") << "scheme";
+        QTest::newRow("http:// to another machine") << "http";
+    }
+
+    void untrustedServers()
+    {
+        QFETCH(QString, way);
+        ScriptedBoxes boxes;
+        FixedClock clock;
+        clock.time = rateDay;
+        RecordingPointer pointer;
+        LocalHttpServer other;
+        std::unique_ptr<LocalHttpServer> tls;
+        QString base;
+        if (way == "tls") {
+            const auto [certificate, key] = selfSigned();
+            QVERIFY(!certificate.isEmpty());
+            tls = std::make_unique<LocalHttpServer>(certificate, key);
+            base = tls->base();
+        }
+        if (way == "http") base = "http://speil.example.no/api";
+        Fixture f(boxes, clock, pointer, "", 10000, base);
+        const QByteArray csv = bytes(bankCsv(normalDay()));
+        other.answerWith(LocalHttpServer::ok(csv));
+        f.server.answerWith(LocalHttpServer::redirect(
+            way == "port" ? other.base() + "/data/kurser.csv"
+                          : QString("https://127.0.0.1:%1/api/data/kurser.csv").arg(f.server.port())));
+        if (tls) tls->answerWith(LocalHttpServer::ok(csv));
+        const QString server = way == "tls"    ? QString("127.0.0.1:%1").arg(tls->port())
+                               : way == "port" ? QString("127.0.0.1:%1").arg(other.port())
+                               : way == "http" ? QString("speil.example.no")
+                                               : QString("127.0.0.1:%1").arg(f.server.port());
+        const QString warning =
+            way == "tls"    ? "Sertifikatet til serveren " + server + " kunne ikke godkjennes, så forbindelsen ble ikke brukt."
+            : way == "http" ? "Adressen i VALKALK_RATES_URL, http://speil.example.no/api, bruker http:// til en annen maskin (" +
+                                  server + "). Kurser hentes bare med https://, så ingen underveis kan endre dem."
+                            : "Svaret ville sende programmet videre til " + server +
+                                  ". Kurser hentes bare fra den serveren programmet spurte.";
+
+        f.w->form.type(f.w->form.get("Text18"), "øvre");
+        f.w->form.type(f.w->form.get("Text19"), "nedre");
+        const auto filesBefore = f.files();
+        fetchTodaysRates(*f.w);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w->fetchingRates, 10000);
+
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        QCOMPARE(QString::fromStdString(boxes.shown[0].text), warning + "\r\nKursfeltene er ikke endret.");
+        QCOMPARE(boxes.shown[0].title, std::string("Kurser fra Norges Bank"));
+        QVERIFY(other.targets.isEmpty());
+        for (const auto& r : startRates) QCOMPARE(f.text(r.field), std::string(r.record));
+        QCOMPARE(f.text("Text16"), std::string(10, ' '));
+        QCOMPARE(f.text("Text18") + "|" + f.text("Text19"), std::string("øvre|nedre"));
+        QCOMPARE(f.files(), filesBefore);
+        if (way == "http") QVERIFY(pointer.shapes.empty()); // nothing was tried
+    }
+
+    void aRedirectWithinTheServerIsFollowed()
+    {
+        ScriptedBoxes boxes;
+        FixedClock clock;
+        clock.time = rateDay;
+        RecordingPointer pointer;
+        Fixture f(boxes, clock, pointer, "", 10000, {});
+        f.server.answerWith(LocalHttpServer::redirect("/speil/kurser.csv"));
+        f.server.answerAt("/speil/kurser.csv", LocalHttpServer::ok(bytes(bankCsv(normalDay()))));
+        boxes.expect(BoxAnswer::No);
+        fetchTodaysRates(*f.w);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w->fetchingRates, 10000);
+        QCOMPARE(f.server.targets.size(), 2);
+        QCOMPARE(f.text("Text13"), std::string("9.5145"));
+        QCOMPARE(boxes.shown.size(), size_t(1));
+        QCOMPARE(boxes.shown[0].title, std::string("Lagring av innskrevne kurser"));
+    }
+
+    // A new user asks for the rates and goes on adding on the keypad while
+    // the reply comes in. Every key reaches the calculator as it would have
+    // without the fetch; the question waits until the typing stops, takes
+    // no key in its first moment, and nothing is saved unasked.
+    void keypadTypingWhileTheReplyArrivesAllReachesTheCalculator()
+    {
+        QtMessageBoxes boxes;
+        FixedClock clock;
+        clock.time = rateDay;
+        QtMousePointer pointer;
+        QtTimers timers;
+        Fixture f(boxes, clock, pointer, "", 10000, {});
+        f.w->timers = &timers;
+        const QByteArray csv = bytes(bankCsv(normalDay()));
+        f.server.answerWith({LocalHttpServer::ok(csv).head, csv, LocalHttpServer::Mode::Hold});
+        FormView view(f.w->form);
+        boxes.setParent(&view);
+        view.showForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto filesBefore = f.files();
+
+        // The same keys in a window that fetches nothing.
+        ScriptedBoxes noBoxes;
+        TempDir quiet;
+        for (const auto& r : startRates) quiet.write(r.file, r.record);
+        auto alone = makeMainWindow(quiet.path(), noBoxes, clock);
+        startUp(*alone);
+        alone->form.setShown(true);
+
+        // Keys go where the user's keys go: to the window that has the focus.
+        const struct { Qt::Key key; int code; } keys[] = {
+            {Qt::Key_1, vk::numpad0 + 1}, {Qt::Key_2, vk::numpad0 + 2}, {Qt::Key_3, vk::numpad0 + 3},
+            {Qt::Key_Plus, vk::add},      {Qt::Key_4, vk::numpad0 + 4}, {Qt::Key_5, vk::numpad0 + 5},
+            {Qt::Key_6, vk::numpad0 + 6}, {Qt::Key_Plus, vk::add},      {Qt::Key_7, vk::numpad0 + 7},
+            {Qt::Key_8, vk::numpad0 + 8}, {Qt::Key_9, vk::numpad0 + 9}, {Qt::Key_Plus, vk::add},
+            {Qt::Key_1, vk::numpad0 + 1}, {Qt::Key_1, vk::numpad0 + 1}, {Qt::Key_Enter, vk::enter},
+        };
+        auto type = [&](Qt::Key key) {
+            QWindow* to = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : view.windowHandle();
+            QTest::keyClick(to, key, Qt::KeypadModifier);
+        };
+        // What the box meets, seen from inside it (its own event loop runs
+        // while it is open).
+        struct {
+            bool typingDone = false, early = false, answered = false, stayedOpen = false, filesKept = false;
+            qint64 quietBefore = -1, guardTried = -1;
+            QString text;
+            std::string rateShown;
+        } seen;
+        QElapsedTimer sinceLastKey;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || box->property("seen").toBool()) return;
+            // Keys reach it once it has the focus; before that Qt drops them.
+            if (seen.typingDone && QGuiApplication::focusWindow() != box->windowHandle()) return;
+            box->setProperty("seen", true);
+            if (!seen.typingDone) {
+                seen.early = true;
+                box->reject();
+                return;
+            }
+            seen.quietBefore = sinceLastKey.elapsed();
+            seen.text = box->text();
+            seen.rateShown = f.text("Text13");
+            // Keys still on their way as it came: none answers it, and the
+            // keypad's go to the calculator once it has closed.
+            QElapsedTimer sinceBox;
+            sinceBox.start();
+            type(Qt::Key_5);
+            type(Qt::Key_Enter);
+            alone->form.keyDown(vk::numpad0 + 5);
+            seen.guardTried = sinceBox.elapsed();
+            QTimer::singleShot(100, box, [&, box] {
+                seen.stayedOpen = QApplication::activeModalWidget() == box;
+                seen.filesKept = f.files() == filesBefore;
+            });
+            // Later, a deliberate N answers it.
+            QTimer::singleShot(QtMessageBoxes::keyGuardMs + 100, box, [&] {
+                seen.answered = true;
+                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_N);
+            });
+        });
+        watch.start(20);
+
+        fetchTodaysRates(*f.w);
+        for (size_t i = 0; i < std::size(keys); ++i) {
+            if (i == 3) {
+                f.server.release();
+                QTRY_VERIFY(f.w->fetchedReply); // the reply is in, and waits
+            }
+            type(keys[i].key);
+            alone->form.keyDown(keys[i].code);
+            sinceLastKey.start();
+            QTest::qWait(250);
+        }
+        seen.typingDone = true;
+        QVERIFY2(!seen.early, "a box opened while the user was typing");
+        QCOMPARE(f.text("Text13"), std::string(startRates[0].record));
+        QCOMPARE(f.dir.read("forste.dad"), quiet.read("forste.dad"));
+        QCOMPARE(f.w->tape->lines.all(), alone->tape->lines.all());
+
+        QTRY_VERIFY_WITH_TIMEOUT(seen.answered && !QApplication::activeModalWidget(), 10000);
+        QVERIFY2(seen.quietBefore >= userQuietMs - 50, qPrintable(QString::number(seen.quietBefore)));
+        QCOMPARE(seen.text, QString(question));
+        QCOMPARE(seen.rateShown, std::string("9.5145")); // filled as the question came
+        QVERIFY2(seen.guardTried < QtMessageBoxes::keyGuardMs, "too slow to try the box's first moment");
+        QVERIFY2(seen.stayedOpen, "a key in the box's first moment answered it");
+        QVERIFY(seen.filesKept);
+        QTRY_COMPARE(f.text("Lese"), alone->entry->text);
+        QCOMPARE(f.w->tape->lines.all(), alone->tape->lines.all());
+        QCOMPARE(f.dir.read("forste.dad"), quiet.read("forste.dad"));
+        QCOMPARE(f.files(), filesBefore);
+    }
+
     void theContextMenuFetchesInARealWindow()
     {
         QtMessageBoxes boxes;
         FixedClock clock;
+        clock.time = rateDay;
         QtMousePointer pointer;
         Fixture f(boxes, clock, pointer, "", 10000, {});
         f.server.answerWith({LocalHttpServer::ok(bytes(bankCsv(normalDay()))).head, bytes(bankCsv(normalDay())),

@@ -2,16 +2,33 @@
 #include "gui/local_http_server.h"
 
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 namespace valkalk::test {
 
-LocalHttpServer::LocalHttpServer()
+LocalHttpServer::LocalHttpServer() : server_(std::make_unique<QTcpServer>()) { start(); }
+
+LocalHttpServer::LocalHttpServer(const QByteArray& certificate, const QByteArray& key) : tls_(true)
 {
-    server_.listen(QHostAddress::LocalHost, 0);
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-        while (QTcpSocket* s = server_.nextPendingConnection()) {
+    auto tls = std::make_unique<QSslServer>();
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setLocalCertificate(QSslCertificate(certificate));
+    config.setPrivateKey(QSslKey(key, QSsl::Ec));
+    tls->setSslConfiguration(config);
+    server_ = std::move(tls);
+    start();
+}
+
+void LocalHttpServer::start()
+{
+    server_->listen(QHostAddress::LocalHost, 0);
+    connect(server_.get(), &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket* s = server_->nextPendingConnection()) {
             s->setParent(this);
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             connect(s, &QObject::destroyed, this, [this, s] { heads_.remove(s); });
@@ -21,10 +38,11 @@ LocalHttpServer::LocalHttpServer()
                 QByteArray& head = heads_[s];
                 head += s->readAll();
                 if (!head.contains("\r\n\r\n")) return;
-                targets << QString::fromLatin1(head.split(' ').value(1));
+                const QString target = QString::fromLatin1(head.split(' ').value(1));
+                targets << target;
                 heads_.remove(s);
                 s->setProperty("answered", true);
-                serve(s);
+                serve(s, byTarget_.value(target, answer_));
             });
         }
     });
@@ -32,7 +50,7 @@ LocalHttpServer::LocalHttpServer()
 
 QString LocalHttpServer::base() const
 {
-    return QString("http://127.0.0.1:%1/api").arg(server_.serverPort());
+    return QString("%1://127.0.0.1:%2/api").arg(tls_ ? "https" : "http").arg(server_->serverPort());
 }
 
 QString LocalHttpServer::deadBase()
@@ -59,21 +77,26 @@ LocalHttpServer::Answer LocalHttpServer::status(int code, const QByteArray& reas
             body};
 }
 
+LocalHttpServer::Answer LocalHttpServer::redirect(const QString& to)
+{
+    return {"HTTP/1.1 302 Found\r\nLocation: " + to.toUtf8() + "\r\nContent-Length: 0\r\nConnection: close\r\n", {}};
+}
+
 LocalHttpServer::Answer LocalHttpServer::unbounded(const QByteArray& body)
 {
     return {"HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\nConnection: close\r\n", body};
 }
 
-void LocalHttpServer::serve(QTcpSocket* s)
+void LocalHttpServer::serve(QTcpSocket* s, const Answer& answer)
 {
-    const QByteArray head = answer_.head + "\r\n";
-    switch (answer_.mode) {
+    const QByteArray head = answer.head + "\r\n";
+    switch (answer.mode) {
     case Mode::Whole:
-        s->write(head + answer_.body);
+        s->write(head + answer.body);
         s->disconnectFromHost();
         break;
     case Mode::Cut:
-        s->write(head + answer_.body.left(answer_.body.size() / 2));
+        s->write(head + answer.body.left(answer.body.size() / 2));
         s->flush();
         s->disconnectFromHost();
         break;
@@ -82,7 +105,7 @@ void LocalHttpServer::serve(QTcpSocket* s)
         auto* timer = new QTimer(s);
         QPointer<QTcpSocket> socket(s);
         int sent = 0;
-        connect(timer, &QTimer::timeout, s, [socket, timer, sent, body = answer_.body]() mutable {
+        connect(timer, &QTimer::timeout, s, [socket, timer, sent, body = answer.body]() mutable {
             if (!socket || socket->state() != QAbstractSocket::ConnectedState || sent >= 200 || sent >= body.size()) {
                 timer->stop();
                 return;
@@ -93,15 +116,14 @@ void LocalHttpServer::serve(QTcpSocket* s)
         break;
     }
     case Mode::Hold:
-        held_ << s;
+        held_ << qMakePair(QPointer<QTcpSocket>(s), answer.head + "\r\n" + answer.body);
         break;
     }
 }
 
 void LocalHttpServer::release()
 {
-    const QByteArray whole = answer_.head + "\r\n" + answer_.body;
-    for (const QPointer<QTcpSocket>& s : std::exchange(held_, {})) {
+    for (const auto& [s, whole] : std::exchange(held_, {})) {
         if (!s) continue;
         s->write(whole);
         s->disconnectFromHost();

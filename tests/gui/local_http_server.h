@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A small HTTP server on 127.0.0.1 for the rate-fetch tests: it reads one
 // request at a time, keeps its target, and answers as the test scripts,
-// well or badly. It sends nothing anywhere else and stops with the test.
+// well or badly, over TLS too with a certificate of the test's own. It
+// sends nothing anywhere else and stops with the test.
 #pragma once
 
 #include <QByteArray>
@@ -11,6 +12,8 @@
 #include <QTcpServer>
 
 #include <QTcpSocket>
+
+#include <memory>
 
 namespace valkalk::test {
 
@@ -29,9 +32,14 @@ public:
     };
 
     LocalHttpServer();
+    // Over TLS, with a certificate and key in PEM.
+    LocalHttpServer(const QByteArray& certificate, const QByteArray& key);
     // The base address the program is pointed at (VALKALK_RATES_URL).
     QString base() const;
+    quint16 port() const { return server_->serverPort(); }
     void answerWith(Answer a) { answer_ = std::move(a); }
+    // The answer to one target, before the one for all others.
+    void answerAt(const QString& target, Answer a) { byTarget_[target] = std::move(a); }
     void release();
     // A port on which nothing listens.
     static QString deadBase();
@@ -41,13 +49,17 @@ public:
     static Answer ok(const QByteArray& body, const QByteArray& type = "text/csv; charset=utf-8");
     static Answer status(int code, const QByteArray& reason, const QByteArray& body);
     static Answer unbounded(const QByteArray& body); // no length: the close ends it
+    static Answer redirect(const QString& to);
 
 private:
-    void serve(QTcpSocket* s);
-    QTcpServer server_;
+    void start();
+    void serve(QTcpSocket* s, const Answer& answer);
+    std::unique_ptr<QTcpServer> server_;
+    bool tls_ = false;
     Answer answer_;
+    QHash<QString, Answer> byTarget_;
     QHash<QTcpSocket*, QByteArray> heads_;
-    QList<QPointer<QTcpSocket>> held_;
+    QList<QPair<QPointer<QTcpSocket>, QByteArray>> held_; // with what each is to get
 };
 
 } // namespace valkalk::test

@@ -3,6 +3,8 @@
 // line by line so a test can change one rate, one date or one column.
 #pragma once
 
+#include "common/services.h"
+
 #include <string>
 #include <vector>
 
@@ -13,7 +15,11 @@ struct BankRow {
     int unitMult;      // NOK are quoted for 10^unitMult units
     std::string value; // OBS_VALUE as written
     std::string date = "2026-08-07";
+    int decimals = -1; // DECIMALS; -1: as many as value has, as the bank writes them
 };
+
+// The afternoon of the day the rates below are from.
+inline constexpr LocalTime rateDay {2026, 8, 7, 16, 30, 0};
 
 // A Friday: USD 9.5145, DKK and SEK per 100.
 inline std::vector<BankRow> normalDay()
@@ -33,7 +39,10 @@ inline const char* bankHeader()
 
 inline std::string bankLine(const BankRow& r)
 {
-    return "B;Business;" + r.code + ";" + r.name + ";NOK;Norwegian krone;SP;Spot;4;false;" +
+    const size_t point = r.value.find_first_of(".,");
+    const size_t written = point == std::string::npos ? 0 : r.value.size() - point - 1;
+    const int decimals = r.decimals >= 0 ? r.decimals : static_cast<int>(written);
+    return "B;Business;" + r.code + ";" + r.name + ";NOK;Norwegian krone;SP;Spot;" + std::to_string(decimals) + ";false;" +
            std::to_string(r.unitMult) + ";" + (r.unitMult == 2 ? "Hundreds" : "Units") +
            ";C;ECB concertation time 14:15 CET;" + r.date + ";" + r.value;
 }

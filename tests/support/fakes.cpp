@@ -17,9 +17,25 @@
 
 namespace valkalk::test {
 
+void FakeTimers::advance(std::int64_t ms)
+{
+    const std::int64_t until = now + ms;
+    for (;;) {
+        auto next = due.end();
+        for (auto it = due.begin(); it != due.end(); ++it)
+            if (it->first <= until && (next == due.end() || it->first < next->first)) next = it;
+        if (next == due.end()) break;
+        now = next->first;
+        const std::function<void()> run = std::move(next->second);
+        due.erase(next);
+        run();
+    }
+    now = until;
+}
+
 BoxAnswer ScriptedBoxes::present(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons)
 {
-    ShownBox box {text, title, icon, buttons};
+    ShownBox box {text, title, icon, buttons, unprompted()};
     shown.push_back(box);
     if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
     if (answers.empty() && otherwise) return otherwise();

@@ -20,6 +20,7 @@ struct ShownBox {
     std::string text, title;
     BoxIcon icon;
     BoxButtons buttons;
+    bool unprompted = false; // it came on its own, not from what the user did
 };
 
 // Answers questions from a script. A box nobody scripted is recorded as
@@ -95,6 +96,27 @@ private:
         jobs.push_back(std::move(job));
         return result;
     }
+};
+
+// Time that moves only when the test moves it; calls come due as it does.
+class FakeTimers : public Timers {
+public:
+    std::int64_t nowMs() override { return now; }
+    void after(int ms, std::function<void()> run) override { due.emplace_back(now + ms, std::move(run)); }
+    bool boxOrMenuOpen() override { return menuOpen; }
+    void takeInput() override
+    {
+        if (onTakeInput) onTakeInput();
+    }
+    // Moves on by ms, running each call when its time comes.
+    void advance(std::int64_t ms);
+
+    std::int64_t now = 0;
+    bool menuOpen = false;
+    std::function<void()> onTakeInput; // the keys the system holds, delivered
+
+private:
+    std::vector<std::pair<std::int64_t, std::function<void()>>> due;
 };
 
 class FixedClock : public Clock {

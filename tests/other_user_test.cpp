@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Another local user against the real program: it locks the owner's
+// working folder, makes the runtime folder the owner's shell would fall
+// back to, and answers "ok" on every socket name a start might ask. The
+// owner's start still opens its window, and a second start finds that
+// window in the owner's own place. The launcher's folder keeps the other
+// user out of the journals. Root plays the other user (nobody); elsewhere
+// the tests are skipped, and under CI=true they fail.
+#include "common/file_io.h"
+#include "support/child.h"
+#include "support/fakes.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace valkalk;
+using valkalk::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+bool rootOrSkip()
+{
+    if (::geteuid() == 0) return true;
+    const char* ci = std::getenv("CI");
+    EXPECT_FALSE(ci && std::string(ci) == "true") << "CI runs these as root, to play a second user";
+    return false;
+}
+
+// Starts program in folder with exactly env; returns its process id.
+pid_t start(const std::vector<std::string>& argv, const fs::path& folder, const std::vector<std::string>& env)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(folder.c_str()) != 0) _exit(126);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        ::dup2(null, 2);
+        std::vector<char*> a, e;
+        for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        for (const std::string& s : env) e.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        e.push_back(nullptr);
+        ::execve(a[0], a.data(), e.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// The exit status once the process ends within ms, or -1 if it runs on.
+int waitFor(pid_t pid, int ms)
+{
+    for (int waited = 0; waited <= ms; waited += 20) {
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return -1;
+}
+
+void stop(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
+int listenAt(const fs::path& path)
+{
+    const int s = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    if (::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(s, 8) != 0) _exit(3);
+    return s;
+}
+
+// The other user, in a process of its own until killed: holds a lock on
+// folder, owns runtime, and answers "ok" at each socket, telling told of
+// every caller.
+pid_t playTheOtherUser(const fs::path& folder, const fs::path& runtime, const std::vector<fs::path>& sockets, int told)
+{
+    int ready[2];
+    if (::pipe(ready) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) _exit(2);
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) _exit(4);
+        if (::mkdir(runtime.c_str(), 0700) != 0) _exit(5);
+        std::vector<int> listeners;
+        for (const fs::path& p : sockets) listeners.push_back(listenAt(p));
+        if (::write(ready[1], "r", 1) != 1) _exit(6);
+        for (;;) {
+            fd_set set;
+            FD_ZERO(&set);
+            for (int l : listeners) FD_SET(l, &set);
+            if (::select(FD_SETSIZE, &set, nullptr, nullptr, nullptr) <= 0) continue;
+            for (int l : listeners) {
+                if (!FD_ISSET(l, &set)) continue;
+                const int c = ::accept(l, nullptr, nullptr);
+                if (c < 0) continue;
+                if (::write(told, "c", 1) != 1 || ::write(c, "ok\n", 3) != 3) {}
+                ::close(c);
+            }
+        }
+    }
+    ::close(ready[1]);
+    char r = 0;
+    const bool up = ::read(ready[0], &r, 1) == 1;
+    ::close(ready[0]);
+    if (!up) {
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+std::string journal(const fs::path& folder) { return TempDir::readFile(folder / "forste.dad"); }
+
+bool stamped(const fs::path& folder)
+{
+    const std::string j = journal(folder);
+    return j.size() == 20 && j.rfind("  Kl: ", 0) == 0;
+}
+
+} // namespace
+
+TEST(AnotherUser, CannotKeepTheOwnerOutNorAnswerForHisWindow)
+{
+    if (!rootOrSkip()) GTEST_SKIP() << "needs root to play a second local user";
+    TempDir sandbox;
+    // A folder others may read, as a data folder under a default home is.
+    ::chmod(sandbox.path().c_str(), 0755);
+    const fs::path work = sandbox.path() / "arbeid", tmp = sandbox.path() / "tmp", home = sandbox.path() / "hjem";
+    fs::create_directory(work);
+    fs::create_directory(tmp);
+    fs::create_directory(home);
+    ::chmod(work.c_str(), 0755);
+    ::chmod(tmp.c_str(), 01777); // a /tmp of the test's own
+    ::chmod(home.c_str(), 0700);
+
+    std::string key;
+    {
+        TempDir place;
+        key = FolderClaim::take(work, {place.path()}).key();
+    }
+    // The runtime folder a shell without a session was once given, and
+    // every name a start could once have fallen back to.
+    const fs::path runtime = tmp / "runtime-root";
+    int calls[2];
+    ASSERT_EQ(::pipe2(calls, O_NONBLOCK | O_CLOEXEC), 0);
+    const pid_t other = playTheOtherUser(work, runtime, {tmp / ("valkalk-" + key), runtime / ("valkalk-" + key)}, calls[1]);
+    ASSERT_GT(other, 0) << "the other user could not set up";
+
+    const std::vector<std::string> env {
+        "QT_QPA_PLATFORM=offscreen", "TMPDIR=" + tmp.string(), "XDG_RUNTIME_DIR=" + runtime.string(),
+        "HOME=" + home.string(),    "PATH=/usr/bin:/bin",     "ASAN_OPTIONS=detect_leaks=0",
+    };
+    const pid_t first = start({VALKALK_PROGRAM}, work, env);
+    for (int i = 0; i < 200 && !stamped(work); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(stamped(work)) << "the owner's start wrote no time stamp: " << journal(work).size() << " bytes";
+    EXPECT_EQ(waitFor(first, 500), -1) << "the owner's start ended instead of opening its window";
+
+    // A second start finds the first in the owner's own place.
+    const std::string before = journal(work);
+    const pid_t second = start({VALKALK_PROGRAM}, work, env);
+    EXPECT_EQ(waitFor(second, 10000), 0) << "a second start did not end quietly";
+    EXPECT_EQ(journal(work), before);
+    EXPECT_TRUE(fs::exists(home / ".cache" / "valkalk" / ("valkalk-" + key))) << "listening in the owner's cache";
+
+    stop(first);
+    stop(other);
+    char c;
+    EXPECT_EQ(::read(calls[0], &c, 1), -1) << "the owner's starts asked the other user's socket";
+    ::close(calls[0]);
+    ::close(calls[1]);
+}
+
+TEST(AnotherUser, CannotReadTheJournalsInTheLaunchersFolder)
+{
+    if (!rootOrSkip()) GTEST_SKIP() << "needs root to play a second local user";
+    TempDir sandbox;
+    ::chmod(sandbox.path().c_str(), 0755);
+    const fs::path made = sandbox.path() / "share" / "valkalk", chosen = sandbox.path() / "valgt";
+    fs::create_directory(chosen);
+    ::chmod(chosen.c_str(), 0755);
+    for (const fs::path& data : {made, chosen}) {
+        const pid_t launcher = start({VALKALK_LAUNCHER}, sandbox.path(),
+                                     {"VALKALK_DATA=" + data.string(), "VALKALK_SEED=" VALKALK_SEED_DIR,
+                                      "VALKALK_PROGRAM=/bin/true", "PATH=/usr/bin:/bin", "HOME=" + sandbox.path().string()});
+        ASSERT_EQ(waitFor(launcher, 10000), 0) << data;
+        ASSERT_TRUE(fs::exists(data / "Nkrkurs.krs")) << "seeded";
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0700u) << "a folder the launcher makes is private";
+    ASSERT_EQ(::stat(chosen.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << "one the user made stays as made";
+
+    const std::string verdict = valkalk::test::inChild(
+        [&]() -> std::string {
+            if (::access(made.c_str(), R_OK | X_OK) == 0) return "the other user can enter the folder";
+            if (::open((made / "Nkrkurs.krs").c_str(), O_RDONLY) >= 0) return "the other user can read a rate file";
+            return "";
+        },
+        true);
+    EXPECT_EQ(verdict, "");
+}
