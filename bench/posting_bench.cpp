@@ -12,7 +12,11 @@
 #include "support/fakes.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace valkalk::bench {
@@ -96,6 +100,66 @@ void ReadBackThroughTheCore(benchmark::State& state, long long records)
 READ_BACK(32767, 32767)
 READ_BACK(1000000, 1e6)
 READ_BACK(10000000, 1e7)
+
+// A working folder as the installer leaves it (the rate files with a
+// capital first letter, which the program asks for in small letters) and a
+// journal, beside files of others: none, or 300,000. Made once a run, its
+// times set back an hour, as a folder that nobody is changing.
+const std::filesystem::path& crowdedFolder(int others)
+{
+    static std::map<int, std::unique_ptr<test::TempDir>> dirs;
+    auto& dir = dirs[others];
+    if (!dir) {
+        dir = std::make_unique<test::TempDir>();
+        for (const char* name : {"Nkrkurs.krs", "Dkkurs.krs", "Svkurs.krs", "Eukurs.krs", "Chfkurs.krs", "Frikurs.krs", "Tkst.krs"})
+            dir->write(name, "1         ");
+        dir->write("forste.dad", std::string(20, ' '));
+        for (int i = 0; i < others; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "bilde%06d.jpg", i);
+            ::close(::open((dir->path() / name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        }
+        const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+        ::utimensat(AT_FDCWD, dir->path().c_str(), hourAgo, 0);
+    }
+    return dir->path();
+}
+
+void StartUpIn(benchmark::State& state, int others)
+{
+    const std::filesystem::path& folder = crowdedFolder(others);
+    test::ScriptedBoxes boxes;
+    test::FixedClock clock;
+    for (auto _ : state) {
+        auto w = makeMainWindow(folder, boxes, clock);
+        startUp(*w);
+        benchmark::DoNotOptimize(w->rate(Currency::Dkk)->text);
+    }
+}
+
+void StartUpInAnEmptyFolder(benchmark::State& state) { StartUpIn(state, 0); }
+BENCHMARK(StartUpInAnEmptyFolder)->Unit(benchmark::kMicrosecond)->MinTime(2);
+void StartUpAmong300000Files(benchmark::State& state) { StartUpIn(state, 300000); }
+BENCHMARK(StartUpAmong300000Files)->Unit(benchmark::kMicrosecond)->MinTime(2);
+Ratio crowdedStart("StartUpAmong300000Files", "StartUpInAnEmptyFolder");
+
+// A key typed into the journal box: the counter follows a name no file has.
+void KeystrokeIn(benchmark::State& state, int others)
+{
+    const std::filesystem::path& folder = crowdedFolder(others);
+    test::ScriptedBoxes boxes;
+    test::FixedClock clock;
+    auto w = makeMainWindow(folder, boxes, clock);
+    startUp(*w);
+    int n = 0;
+    for (auto _ : state) w->form.type(*w->journalChooser, "ny" + std::to_string(n++ % 1000) + ".dad");
+}
+
+void KeystrokeInAnEmptyFolder(benchmark::State& state) { KeystrokeIn(state, 0); }
+BENCHMARK(KeystrokeInAnEmptyFolder)->Unit(benchmark::kMicrosecond);
+void KeystrokeAmong300000Files(benchmark::State& state) { KeystrokeIn(state, 300000); }
+BENCHMARK(KeystrokeAmong300000Files)->Unit(benchmark::kMicrosecond);
+Ratio crowdedKey("KeystrokeAmong300000Files", "KeystrokeInAnEmptyFolder");
 
 } // namespace
 

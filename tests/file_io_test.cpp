@@ -99,6 +99,25 @@ TEST(Files, OnlyARegularFileIsOpenedAndNothingElseIsTouched)
     EXPECT_EQ(replaceFile(d.path(), "mappe.dad", "x"), Status::IsFolder);
 }
 
+TEST(Files, ANameIsFoundWhateverItsCaseAndFollowsWhatOthersDoToTheFolder)
+{
+    TempDir d;
+    const Folder folder(d.path()); // one listing for every look below
+    auto found = [&](const char* name) { return folder.resolve(name).filename().string(); };
+    d.write("NKRKURS.KRS", "a");
+    EXPECT_EQ(found("nkrkurs.krs"), "NKRKURS.KRS");
+    d.write("Nkrkurs.krs", "b"); // another program, at once
+    EXPECT_EQ(found("nkrkurs.krs"), "NKRKURS.KRS") << "the first in byte order";
+    EXPECT_EQ(found("Nkrkurs.krs"), "Nkrkurs.krs") << "the name as written first";
+    fs::remove(d.path() / "NKRKURS.KRS");
+    EXPECT_EQ(found("nkrkurs.krs"), "Nkrkurs.krs");
+    EXPECT_EQ(found("dkkurs.krs"), "dkkurs.krs") << "none there: the name as asked";
+    // A file the program makes itself is found at once, in its own case.
+    File made = File::open(folder, "Dkkurs.krs", File::Access::ReadWrite, true);
+    ASSERT_TRUE(made.isOpen());
+    EXPECT_EQ(found("DKKURS.KRS"), "Dkkurs.krs");
+}
+
 TEST(Files, AKillWhileReplacingLeavesTheOldContentOrTheNew)
 {
     // The child ends itself just before one of the calls; the step after

@@ -49,14 +49,6 @@ std::string lowered(std::string_view name)
     return s;
 }
 
-bool sameIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i])) return false;
-    return true;
-}
-
 int openFlags(File::Access access, bool create)
 {
     int flags = access == File::Access::ReadWrite ? O_RDWR : O_RDONLY;
@@ -90,24 +82,9 @@ bool isPlainFileName(std::string_view name)
     return true;
 }
 
-fs::path resolveName(const fs::path& folder, std::string_view name)
-{
-    fs::path exact = folder / fromUtf8(name);
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(exact, ec))) return exact;
-    // Directory order differs between file systems and runs; byte order
-    // does not.
-    std::string best;
-    fs::path found = exact;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = toUtf8(it->path().filename());
-        if (sameIgnoringCase(entry, name) && (best.empty() || entry < best)) {
-            best = entry;
-            found = it->path();
-        }
-    }
-    return found;
-}
+fs::path resolveName(const fs::path& folder, std::string_view name) { return Folder(folder).resolve(name); }
+
+Folder::Folder(fs::path path) : path_(std::move(path)), listing_(std::make_shared<FolderListing>()) {}
 
 Folder Folder::keepingChoices(fs::path path)
 {
@@ -115,6 +92,19 @@ Folder Folder::keepingChoices(fs::path path)
     f.choices_ = std::make_shared<std::map<std::string, fs::path>>();
     return f;
 }
+
+fs::path Folder::resolve(std::string_view name) const
+{
+    fs::path exact = path_ / fromUtf8(name);
+    std::error_code ec;
+    if (fs::exists(fs::symlink_status(exact, ec))) return exact;
+    const std::optional<std::string> entry = listing_->find(path_, name);
+    return entry ? path_ / fromUtf8(*entry) : exact;
+}
+
+bool Folder::listingCurrent() const { return listing_->current(path_); }
+
+void Folder::added(std::string_view name) const { listing_->added(path_, name); }
 
 const fs::path* Folder::chosen(std::string_view name) const
 {
@@ -262,8 +252,10 @@ File File::open(const Folder& folder, std::string_view name, Access access, bool
         f.path_ = folder.path() / fromUtf8(name);
         f.openPath(access, false);
         if (!f.isOpen() && f.status_ == Status::NotFound) {
-            f.path_ = resolveName(folder.path(), name);
+            f.path_ = folder.resolve(name);
+            const bool making = create && f.path_.filename() == fromUtf8(name) && folder.listingCurrent();
             f.openPath(access, create);
+            if (making && f.isOpen()) folder.added(name);
         }
     }
     if (!f.isOpen()) return f;
@@ -553,7 +545,7 @@ File::Status prepare(const Folder& folder, std::string_view name, std::string_vi
     using Status = File::Status;
     if (!isPlainFileName(name)) return Status::BadName;
     const fs::path* fixed = folder.chosen(name);
-    p.named = fixed ? *fixed : resolveName(folder.path(), name);
+    p.named = fixed ? *fixed : folder.resolve(name);
     p.target = followLinks(p.named);
     p.temp = p.target.parent_path() / ".";
     p.temp += p.target.filename();
@@ -597,6 +589,7 @@ void syncFolders(const std::vector<Pending>& done)
 ReplaceResult replaceFiles(const Folder& folder, const std::vector<Replacement>& files)
 {
     ReplaceResult result;
+    const bool listed = folder.listingCurrent();
     std::vector<Pending> pending(files.size());
     auto removeNew = [&](size_t from) {
         for (size_t i = from; i < pending.size(); ++i)
@@ -626,6 +619,8 @@ ReplaceResult replaceFiles(const Folder& folder, const std::vector<Replacement>&
         }
         ++result.renamed;
         if (!folder.chosen(files[i].name)) folder.choose(files[i].name, pending[i].named);
+        // The new files beside the old ones came and went: only a new name stays.
+        if (listed && pending[i].named.parent_path() == folder.path()) folder.added(toUtf8(pending[i].named.filename()));
     }
     syncFolders(pending);
     return result;

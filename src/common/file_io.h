@@ -6,6 +6,8 @@
 // stays free of platform calls.
 #pragma once
 
+#include "common/folder_listing.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,10 +36,13 @@ std::filesystem::path resolveName(const std::filesystem::path& folder, std::stri
 // later use of that name, in any letter case, opens that same file: where
 // a case-sensitive file system holds both Nkrkurs.krs and nkrkurs.krs,
 // the start-up's load and a later save must not each take their own.
+//
+// Names not found as written are looked up in one listing of the folder,
+// kept while the folder is unchanged (see FolderListing).
 class Folder {
 public:
     // Not explicit: wherever a folder is asked for, a plain path will do.
-    Folder(std::filesystem::path path) : path_(std::move(path)) {}
+    Folder(std::filesystem::path path);
     static Folder keepingChoices(std::filesystem::path path);
 
     const std::filesystem::path& path() const { return path_; }
@@ -45,10 +50,18 @@ public:
     const std::filesystem::path* chosen(std::string_view name) const;
     void choose(std::string_view name, std::filesystem::path file) const;
 
+    // As resolveName, through the folder's listing.
+    std::filesystem::path resolve(std::string_view name) const;
+    // Around a change the program makes in the folder itself: whether the
+    // listing held just before it, and the name the change added.
+    bool listingCurrent() const;
+    void added(std::string_view name) const;
+
 private:
     std::filesystem::path path_;
     // By the name in lower case; shared by the copies of one folder.
     std::shared_ptr<std::map<std::string, std::filesystem::path>> choices_;
+    std::shared_ptr<FolderListing> listing_;
 };
 
 // What tells two names of one file apart from two files: the same id is
