@@ -82,7 +82,7 @@ TEST(Form, KeyPreviewSeesEveryKey)
 {
     Form f;
     std::vector<int> keys;
-    f.onKeyDown = [&](int k) { keys.push_back(k); };
+    f.onKeyDown = [&](int k, char) { keys.push_back(k); };
     f.keyDown(vk::numpad0);
     f.keyDown(vk::control);
     EXPECT_EQ(keys, (std::vector<int> {vk::numpad0, vk::control}));

@@ -51,6 +51,30 @@ TEST(Keypad, KeysDoWhatClicksDo)
     }
 }
 
+// A laptop without a keypad: where the focus takes no text, the main
+// keyboard's digits, signs and point or comma are the keypad's keys.
+TEST(Keypad, MainKeysActAsTheKeypadWhereTheFocusTakesNoText)
+{
+    const struct { const char* laptop; const char* keypad; } cases[] = {
+        {"focus:Cancel char:6 char:0 char:+ char:4 char:. char:5 char:+ key:control",
+         "focus:Cancel key:numpad6 key:numpad0 key:add key:numpad4 key:decimal key:numpad5 key:add key:control"},
+        {"focus:Command5 char:8 char:* char:3 char:/ char:2 char:- char:1 char:, char:5 key:control",
+         "focus:Command5 key:numpad8 key:multiply key:numpad3 key:divide key:numpad2 key:subtract key:numpad1 key:decimal key:numpad5 key:control"},
+        {"sel:List1:0 char:7 char:9", "sel:List1:0 key:numpad7 key:numpad9"}, // the tape
+    };
+    for (const auto& c : cases) {
+        Outcome k = runFresh(c.laptop), m = runFresh(c.keypad);
+        EXPECT_EQ(k.journal, m.journal) << c.laptop;
+        EXPECT_EQ(k.tape, m.tape) << c.laptop;
+        EXPECT_EQ(k.rows, m.rows) << c.laptop;
+        EXPECT_EQ(k.lese, m.lese) << c.laptop;
+    }
+    // In a field they only type; other characters mean nothing anywhere.
+    for (const char* keys : {"focus:Text18 char:5 char:+ char:5 char:*", "focus:Combo1 char:7 char:,",
+                             "focus:Cancel char:x char:= char:a char:%"})
+        EXPECT_EQ(runFresh(keys).lese, "0") << keys;
+}
+
 struct KeyRow {
     const char* actions;
     std::vector<std::string> journal = {};      // after the start-up stamp
@@ -120,9 +144,17 @@ const KeyRow keyRows[] = {
      .texts = {{"Lese", "0"}, {"T1", "0"}}, .focus = "Text5"},
     {.actions = "5 + focus:Text5 key:home", .journal = {"+000005.00", "Ikke fullført"},
      .texts = {{"Text5", std::string(19, ' ')}}, .focus = "Operator(0)"},
-    // Keys with no row change nothing.
-    {.actions = "key:digit5 key:letterA key:enter key:escape key:tab key:left key:up key:right key:down key:shift key:separator key:clear",
+    // Keys with no row change nothing: a main digit where the focus takes
+    // text, the other keys anywhere.
+    {.actions = "focus:Text18 key:digit5 key:letterA key:enter key:escape key:tab key:left key:up key:right key:down key:shift key:separator key:clear",
      .texts = {{"Lese", "0"}}},
+    {.actions = "focus:Cancel key:letterA key:enter key:escape key:left key:up key:right key:down key:shift key:separator key:clear",
+     .texts = {{"Lese", "0"}}},
+    // The main keyboard: the keypad's twin on a button, typing in a field.
+    {.actions = "focus:Cancel char:6 char:0 char:+ char:4 char:0 char:+ key:control",
+     .journal = {"+000060.00", "+000040.00", "+000000.00", d20, "= 100", d20}, .texts = {{"T10", "= 100"}},
+     .focus = "liksom"},
+    {.actions = "focus:Text18 char:5 char:+ char:5", .texts = {{"Lese", "0"}}, .focus = "Text18"},
     // The keypad 1 works after the NKR field was used and left.
     {.actions = "focus:Text5 click:Cancel key:numpad1", .texts = {{"Lese", "1"}}, .focus = "Number(1)"},
     // A rate field asks its question before the key's operation runs.

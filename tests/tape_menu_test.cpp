@@ -35,12 +35,14 @@ struct TapeHarness : Harness {
     }
 };
 
-// Everything a menu entry could have changed: every control, the focus,
-// the calculator's running values, every file in the folder.
+// Everything a menu entry could have changed: every control (but the
+// lower notice line, which says where a saved tape went), the focus, the
+// calculator's running values, every file in the folder.
 std::string picture(Harness& h)
 {
     std::string p;
     for (const auto& c : h.w->form.controls()) {
+        if (c.get() == h.w->lowerNotice) continue;
         p += c->name + "=" + c->text + "|" + std::to_string(c->enabled) + std::to_string(c->visible) + "|" +
              std::to_string(c->selected);
         for (const std::string& item : c->lines.all()) p += "|" + item;
@@ -131,7 +133,7 @@ TEST(TapeMenu, PrintAndSaveGetTheHeadingAndEveryLine)
         EXPECT_FALSE(h.output.jobs[1].printed);
         for (const auto& job : h.output.jobs) {
             const TapeDocument& d = job.doc;
-            EXPECT_EQ(d.heading,
+            EXPECT_EQ(d.heading(),
                       (std::vector<std::string> {std::string("Journal: ") + c.journal, "Dato: 08.01.2026 kl. 14:05:09"}));
             EXPECT_EQ(d.title, std::string("Strimmel fra ") + c.journal);
             EXPECT_EQ(d.fileStem, c.stem);
@@ -140,6 +142,18 @@ TEST(TapeMenu, PrintAndSaveGetTheHeadingAndEveryLine)
         }
         EXPECT_TRUE(h.boxes.shown.empty());
     }
+}
+
+// The print dialog may stay open a while: the heading is read when the
+// pages are laid out, after it, and carries that time.
+TEST(TapeMenu, TheHeadingCarriesTheTimeItIsLaidOut)
+{
+    TapeHarness h;
+    h.start();
+    h.choose("List1", "Skriv ut strimmelen …");
+    ASSERT_EQ(h.output.jobs.size(), 1u);
+    h.clock.time = {2026, 1, 8, 14, 7, 30};
+    EXPECT_EQ(h.output.jobs[0].doc.heading()[1], "Dato: 08.01.2026 kl. 14:07:30");
 }
 
 TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
@@ -154,6 +168,8 @@ TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
     } cases[] = {
         {"Lagre strimmelen som …", TapeOutcome::Done, file, nullptr, nullptr},
         {"Lagre strimmelen som …", TapeOutcome::Cancelled, file, nullptr, nullptr},
+        {"Skriv ut strimmelen …", TapeOutcome::Done, file, nullptr, nullptr}, // to a PDF file
+        {"Skriv ut strimmelen …", TapeOutcome::Done, "", nullptr, nullptr},   // to a printer
         {"Lagre strimmelen som …", TapeOutcome::NotOpened, file, "Lagre strimmelen",
          "Kan ikke lagre strimmelen i /hjem/strimmel.pdf.\r\n"
          "Mappen finnes ikke, eller programmet får ikke skrive der.\r\nIngen fil er laget eller endret."},
@@ -177,7 +193,12 @@ TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
         TapeHarness h;
         h.start();
         h.output.result = {c.outcome, c.where};
+        h.run("1"); // the notice lines are disabled and blank
         h.choose("List1", c.entry);
+        // Only a tape that went to a file says where, on the lower notice line.
+        const bool saved = c.outcome == TapeOutcome::Done && !c.where.empty();
+        EXPECT_EQ(h.w->lowerNotice->text, saved ? "Strimmelen er lagret i " + c.where : std::string(30, ' ')) << c.entry;
+        EXPECT_EQ(h.w->lowerNotice->enabled, saved) << c.entry;
         if (!c.title) {
             EXPECT_TRUE(h.boxes.shown.empty()) << c.entry;
             continue;

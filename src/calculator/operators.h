@@ -18,15 +18,17 @@ struct OperatorInfo {
     Operator op;
     char symbol;         // first on the tape line, display row and record of an entry
     const char* caption; // on its button
+    const char* spoken;  // its name to a screen reader
     int key;             // its keypad key
+    char typed;          // what its key types, on the keypad and the main keyboard
 };
 
 // In the order of their buttons.
 inline constexpr std::array<OperatorInfo, 4> operators {{
-    {Operator::Plus, '+', "+", vk::add},
-    {Operator::Minus, '-', "-", vk::subtract},
-    {Operator::Times, 'x', "x", vk::multiply},
-    {Operator::Divide, '/', "/", vk::divide},
+    {Operator::Plus, '+', "+", "pluss", vk::add, '+'},
+    {Operator::Minus, '-', "-", "minus", vk::subtract, '-'},
+    {Operator::Times, 'x', "x", "gange", vk::multiply, '*'},
+    {Operator::Divide, '/', "/", "dele", vk::divide, '/'},
 }};
 
 // Where an operator's button stands among the four.

@@ -111,7 +111,10 @@ void fetchTodaysRates(MainWindow& w)
 
 void bindRateFetch(MainWindow& w)
 {
-    auto offer = [&w](Control* c) { c->contextActions.push_back({fetchRatesCaption, [&w](int) { fetchTodaysRates(w); }}); };
+    auto offer = [&w](Control* c) {
+        c->contextActions.push_back({fetchRatesCaption, [&w](int) { fetchTodaysRates(w); }});
+        c->toolTip = fetchRatesHint;
+    };
     for (const CurrencyInfo& c : currencies)
         if (c.currency != Currency::Usd) offer(w.rate(c.currency));
     offer(w.freeName);

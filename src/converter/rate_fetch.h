@@ -13,10 +13,13 @@ namespace valkalk {
 struct MainWindow;
 
 inline constexpr const char* fetchRatesCaption = "Hent dagens kurser fra Norges Bank";
+// The tooltip of every control that offers it: nothing else points to it.
+inline constexpr const char* fetchRatesHint = "Høyreklikk (eller Shift+F10) og velg «Hent dagens kurser fra Norges Bank»";
 
 void fetchTodaysRates(MainWindow& w);
 
-// The context-menu entry on every rate field and on "Dagens kurs er:".
+// The context-menu entry, and a tooltip that names it, on every rate field
+// and on "Dagens kurs er:".
 void bindRateFetch(MainWindow& w);
 
 } // namespace valkalk

@@ -70,6 +70,10 @@ struct Control {
     // A field for an amount or a rate: the keypad's decimal key types a
     // point into it whatever the keyboard layout gives.
     bool numericField = false;
+    // What appears here is read out to a screen reader as it appears (a new
+    // line of a list, a new text), wherever the focus is.
+    bool live = false;
+    std::string toolTip;
 
     ListLines lines;                // list box lines, combo box list
     std::int64_t selected = -1;     // selected list line, -1 for none

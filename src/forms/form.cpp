@@ -148,9 +148,9 @@ void Form::doubleClick(Control& c)
     if (c.enabled && c.visible && c.onDblClick) c.onDblClick();
 }
 
-void Form::keyDown(int keyCode)
+void Form::keyDown(int keyCode, char typed)
 {
-    if (onKeyDown) onKeyDown(keyCode);
+    if (onKeyDown) onKeyDown(keyCode, typed);
 }
 
 void Form::pickFromList(Control& combo, int index)

@@ -44,7 +44,8 @@ public:
     bool canMaximize = true;
     Font defaultFont;      // for controls that name none
     std::string iconName;  // the window's own icon, by theme name
-    std::function<void(int keyCode)> onKeyDown;
+    // Given the key's code and the character it types (0 for none).
+    std::function<void(int keyCode, char typed)> onKeyDown;
     // Runs whenever a control's text or list lines change, by the program
     // or the user, before that control's own change handling: for a rule
     // of the window that must see every such change, whoever made it.
@@ -94,7 +95,7 @@ public:
     // first (leave handling and any question), then onClose.
     void close();
     void doubleClick(Control& c);
-    void keyDown(int keyCode);
+    void keyDown(int keyCode, char typed = 0);
     void type(Control& c, std::string text) { setText(c, std::move(text)); }
     void pickFromList(Control& combo, int index);
 

@@ -51,10 +51,27 @@ void unlockedKey(MainWindow& w, int code)
     }
 }
 
+bool isKeypadCode(int code) { return code >= vk::numpad0 && code <= vk::divide; }
+
+// The keypad key a main-keyboard key stands for where the focus takes no
+// text; the key's own code otherwise.
+int keypadTwin(const MainWindow& w, int code, char typed)
+{
+    const Control* f = w.form.focused();
+    const bool takesText = f && (f->kind == ControlKind::TextField || f->kind == ControlKind::ComboBox);
+    if (isKeypadCode(code) || takesText || !typed) return code;
+    if (typed >= '0' && typed <= '9') return vk::numpad0 + (typed - '0');
+    if (typed == '.' || typed == ',') return vk::decimal;
+    for (const OperatorInfo& o : operators)
+        if (typed == o.typed) return o.key;
+    return code;
+}
+
 } // namespace
 
-void keyDispatch(MainWindow& w, int keyCode)
+void keyDispatch(MainWindow& w, int keyCode, char typed)
 {
+    keyCode = keypadTwin(w, keyCode, typed);
     // The ten digit buttons are disabled together while a conversion
     // field has the focus; Number(0) stands for all of them.
     if (w.digitButtons[0]->enabled) unlockedKey(w, keyCode);

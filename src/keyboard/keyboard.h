@@ -4,6 +4,11 @@
 // stands for and runs that button's operation. Key codes are Windows
 // virtual-key codes; the view translates its toolkit's keys into them.
 // keyDispatch never consumes a key.
+//
+// A laptop has no keypad: while the focus is on a control that takes no
+// text (a button, the tape), the main keyboard's digits, + - * / and its
+// point or comma, as the layout types them, act as their keypad twins. In
+// a field they only type.
 #pragma once
 
 #include "forms/virtual_keys.h"
@@ -12,6 +17,7 @@ namespace valkalk {
 
 struct MainWindow;
 
-void keyDispatch(MainWindow& w, int keyCode);
+// typed: the character the key types (0 for none).
+void keyDispatch(MainWindow& w, int keyCode, char typed = 0);
 
 } // namespace valkalk

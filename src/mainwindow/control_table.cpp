@@ -66,6 +66,12 @@ ControlRow& font(ControlRow& r, const char* family, double points, bool bold = f
     return r;
 }
 
+ControlRow& spoken(ControlRow& r, std::string name)
+{
+    r.control.accessibleName = std::move(name);
+    return r;
+}
+
 ControlRow& colour(ControlRow& r, std::optional<Rgb> back, std::optional<Rgb> fore = std::nullopt)
 {
     r.control.back = back;
@@ -155,9 +161,12 @@ std::vector<ControlRow> mainControlTable()
                    [d](MainWindow& w) { digitPress(w, d); }));
     add(button(role(&MainWindow::digitButtons, 0), "Number(0)", "0", 6450, 3165, 855, 630,
                [](MainWindow& w) { digitPress(w, 0); }));
-    font(add(button(role(&MainWindow::pointButton), "Desim", ".", 7290, 3180, 435, 615, pointPress)), "MS Sans Serif", 13.5);
-    add(button(role(&MainWindow::equalsButton), "liksom", "= (Ctrl)", 7710, 3180, 750, 615, equalsPress));
-    add(button(role(&MainWindow::percentButton), "Percent", " %   (<--)", 8445, 3180, 435, 615, percentPress));
+    // Signs read out by a screen reader as words.
+    spoken(font(add(button(role(&MainWindow::pointButton), "Desim", ".", 7290, 3180, 435, 615, pointPress)), "MS Sans Serif", 13.5),
+           "desimaltegn");
+    spoken(add(button(role(&MainWindow::equalsButton), "liksom", "= (Ctrl)", 7710, 3180, 750, 615, equalsPress)), "er lik (Ctrl)");
+    spoken(add(button(role(&MainWindow::percentButton), "Percent", " %   (<--)", 8445, 3180, 435, 615, percentPress)),
+           "prosent (Backspace)");
     add(button(role(&MainWindow::cancelButton), "Cancel", "C", 8025, 1905, 855, 435, clearEntry));
     const int opLeft[4] = {8025, 8445, 8025, 8445}, opTop[4] = {2325, 2325, 2745, 2745};
     for (const OperatorInfo& o : operators) {
@@ -165,6 +174,7 @@ std::vector<ControlRow> mainControlTable()
         ControlRow& r = add(button(role(&MainWindow::operatorButtons, i), "Operator(" + std::to_string(i) + ")", o.caption,
                                    opLeft[i], opTop[i], 435, 435, [op = o.op](MainWindow& w) { operatorPress(w, op); }));
         if (o.op == Operator::Minus) font(r, "MS Sans Serif", 12);
+        spoken(r, o.spoken);
     }
 
     // Display.
@@ -178,12 +188,17 @@ std::vector<ControlRow> mainControlTable()
         ControlRow& r = add(make(role(&MainWindow::tape), "List1", ControlKind::ListBox, "", 3120, 960, 1800, 5640));
         font(r, "Arial", 11.25);
         r.control.accessibleName = "Strimmel";
+        r.control.live = true; // each new line is read out
     }
     const int rowTop[7] = {1515, 1830, 2145, 2460, 2775, 3090, 3405};
     for (size_t i = 1; i <= 7; ++i)
         add(displayRow(role(&MainWindow::displayRows, i), "T" + std::to_string(i), 4965, rowTop[i - 1], 1380, 330))
             .control.accessibleName = "Display rad " + std::to_string(i);
-    add(displayRow(role(&MainWindow::resultRow), "T10", 4920, 4080, 2535, 330)).control.accessibleName = "Resultat";
+    {
+        Control& result = add(displayRow(role(&MainWindow::resultRow), "T10", 4920, 4080, 2535, 330)).control;
+        result.accessibleName = "Resultat";
+        result.live = true; // "= 100" is read out after "="
+    }
     {
         ControlRow& r = add(label(role(&MainWindow::overflowNote), "Label2", "Videre vises i display!", 5040, 3780, 1770, 225));
         colour(r, std::nullopt, colours::darkBlue);
@@ -218,22 +233,23 @@ std::vector<ControlRow> mainControlTable()
     }
     add(button(role(&MainWindow::readAllButton), "Command10", "lese alle", 7320, 1380, 900, 375));
     add(button(role(&MainWindow::emptyJournalButton), "Command11", "Slette", 6450, 1380, 885, 375));
-    add(button(role(&MainWindow::stampButton), "Command12", "Dt/kl.", 8190, 540, 645, 330));
+    spoken(add(button(role(&MainWindow::stampButton), "Command12", "Dt/kl.", 8190, 540, 645, 330)), "Dato og klokkeslett (Dt/kl.)");
 
-    // Help and notices.
-    add(button(role(&MainWindow::calculatorHelpButton), "Command6", "Hjelp", 7200, 540, 540, 330));
+    // Help and notices. Four buttons say "Hjelp": a listener hears which.
+    spoken(add(button(role(&MainWindow::calculatorHelpButton), "Command6", "Hjelp", 7200, 540, 540, 330)), "Hjelp – kalkulatoren");
     add(button(role(&MainWindow::infoButton), "Command4", "Info", 7740, 540, 435, 330));
     add(button(role(&MainWindow::tipsButton), "Command20", "Tips og veiledning", 4950, 510, 1440, 315));
-    add(button(role(&MainWindow::journalHelpButton), "Command18", "Hjelp", 8220, 1380, 615, 375));
-    add(button(role(&MainWindow::rateHelpButton), "Command19", "Hjelp", 180, 1380, 615, 255));
-    add(button(role(&MainWindow::converterHelpButton), "Command17", "Hjelp", 1500, 2400, 615, 255));
+    spoken(add(button(role(&MainWindow::journalHelpButton), "Command18", "Hjelp", 8220, 1380, 615, 375)), "Hjelp – journalfilene");
+    spoken(add(button(role(&MainWindow::rateHelpButton), "Command19", "Hjelp", 180, 1380, 615, 255)), "Hjelp – kursene");
+    spoken(add(button(role(&MainWindow::converterHelpButton), "Command17", "Hjelp", 1500, 2400, 615, 255)), "Hjelp – omregningen");
     add(button(role(&MainWindow::findRatesButton), "Command23", "Finne kurser", 120, 1875, 735, 555));
-    for (auto [notice, name, top, spoken] : {std::tuple {&MainWindow::upperNotice, "Text18", -30, "Øvre merknadslinje"},
+    for (auto [notice, name, top, heard] : {std::tuple {&MainWindow::upperNotice, "Text18", -30, "Øvre merknadslinje"},
                                              std::tuple {&MainWindow::lowerNotice, "Text19", 210, "Nedre merknadslinje"}}) {
         ControlRow& r = add(field(role(notice), name, "", 4740, top, 4695, 240));
         r.control.border = false;
         colour(r, colours::grey);
-        r.control.accessibleName = spoken;
+        spoken(r, heard);
+        r.control.live = true; // where a save or a fetch of rates says how it went
     }
 
     // Converter, rate side.

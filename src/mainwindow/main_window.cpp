@@ -63,7 +63,7 @@ std::unique_ptr<MainWindow> makeMainWindow(const std::filesystem::path& folder, 
 void startUp(MainWindow& w)
 {
     // Key preview: the window sees every key before the focused control.
-    w.form.onKeyDown = [&w](int code) { keyDispatch(w, code); };
+    w.form.onKeyDown = [&w](int code, char typed) { keyDispatch(w, code, typed); };
 
     w.st = CalculatorState {};
     w.st.displayRow = 1;

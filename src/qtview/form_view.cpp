@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/form_view.h"
 
+#include "qtview/accessibility.h"
+#include "qtview/colours.h"
 #include "qtview/context_menu.h"
+#include "qtview/control_widgets.h"
+#include "qtview/focus_mark.h"
 #include "qtview/key_translation.h"
 #include "qtview/tape_view.h"
 
@@ -32,133 +36,6 @@ namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QColor qc(const Rgb& c) { return QColor(c.r, c.g, c.b); }
-
-// A button whose caption wraps onto more lines when it is wider than the
-// button, as a classic Windows button does (" %   (<--)", "Finne kurser").
-class CaptionButton : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        // A caption that fits on one line is drawn the ordinary way.
-        if (fontMetrics().horizontalAdvance(text()) <= width() - 4) {
-            QPushButton::paintEvent(event);
-            return;
-        }
-        QStylePainter p(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        const QString caption = opt.text;
-        opt.text.clear();
-        p.drawControl(QStyle::CE_PushButton, opt);
-        const QPalette::ColorGroup group = isEnabled() ? QPalette::Normal : QPalette::Disabled;
-        p.setPen(opt.palette.color(group, QPalette::ButtonText));
-        QRect r = rect().adjusted(1, 1, -1, -1);
-        if (isDown()) r.translate(1, 1);
-        p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, QString(caption).replace("&&", "&"));
-    }
-};
-
-// A text field. An amount field takes the keypad's decimal key as a
-// point whatever the layout gives (a Norwegian keypad sends a comma), as
-// the calculator does.
-class FieldEdit : public QLineEdit {
-public:
-    FieldEdit(bool numeric, QWidget* parent) : QLineEdit(parent), numeric_(numeric) {}
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        const bool decimalKey = e->key() == Qt::Key_Comma || e->key() == Qt::Key_Period;
-        if (numeric_ && decimalKey && e->modifiers().testFlag(Qt::KeypadModifier)) {
-            QKeyEvent point(e->type(), Qt::Key_Period, e->modifiers(), QStringLiteral("."), e->isAutoRepeat(),
-                            static_cast<quint16>(e->count()));
-            QLineEdit::keyPressEvent(&point);
-            e->setAccepted(point.isAccepted());
-            return;
-        }
-        QLineEdit::keyPressEvent(e);
-    }
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        QLineEdit::focusOutEvent(e);
-        // Once the user has gone on, the field shows its text from the
-        // start, not the end of its blanks (Tab selects all and scrolls).
-        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason) setCursorPosition(0);
-    }
-
-private:
-    bool numeric_;
-};
-
-// An editable drop-down whose text is exactly what the user typed or
-// chose: no completion, and only a choice from its list (a click or
-// Return in the open list, or an arrow key stepping through it) counts as
-// a choice. Return in the text, or the wheel, chooses nothing.
-class ChoiceCombo : public QComboBox {
-public:
-    explicit ChoiceCombo(QWidget* parent) : QComboBox(parent)
-    {
-        setEditable(true);
-        setInsertPolicy(QComboBox::NoInsert);
-        setCompleter(nullptr);
-        setMaxVisibleItems(12);
-        view()->setTextElideMode(Qt::ElideNone);
-        // After the popup's own filters are in place, so ours runs first.
-        view()->installEventFilter(this);
-        view()->viewport()->installEventFilter(this);
-    }
-    // Whether the activation Qt reports now is a choice from the list.
-    bool takeChoice() { return std::exchange(chose_, false); }
-
-    void fitPopupToItems()
-    {
-        int widest = 0;
-        const QFontMetrics fm(view()->font());
-        for (int i = 0; i < count(); ++i) widest = qMax(widest, fm.horizontalAdvance(itemText(i)));
-        const int frame = 2 * view()->frameWidth() + 12; // item margins
-        const int bar = count() > maxVisibleItems() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0;
-        view()->setMinimumWidth(widest + frame + bar);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* e) override
-    {
-        bool choosing = e->type() == QEvent::MouseButtonRelease && watched == view()->viewport();
-        if (e->type() == QEvent::KeyPress && watched == view()) {
-            const int key = static_cast<QKeyEvent*>(e)->key();
-            choosing = key == Qt::Key_Return || key == Qt::Key_Enter;
-        }
-        if (choosing) {
-            // Qt reports the choice inside this same event, if there is one
-            // (a release just after the list opened is none).
-            chose_ = true;
-            QTimer::singleShot(0, this, [this] { chose_ = false; });
-        }
-        return QComboBox::eventFilter(watched, e);
-    }
-    void keyPressEvent(QKeyEvent* e) override
-    {
-        const int key = e->key();
-        const bool stepping = !e->modifiers().testFlag(Qt::AltModifier) &&
-                              (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown);
-        chose_ = stepping;
-        QComboBox::keyPressEvent(e);
-        chose_ = false;
-    }
-    void wheelEvent(QWheelEvent* e) override { e->ignore(); }
-    void focusOutEvent(QFocusEvent* e) override
-    {
-        QComboBox::focusOutEvent(e);
-        if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
-            lineEdit()->setCursorPosition(0); // the name from its start
-    }
-
-private:
-    bool chose_ = false;
-};
 
 // Whether a caption, wrapped at the room's width as the control wraps it,
 // leaves every glyph inside the room.
@@ -297,6 +174,7 @@ QRect FormView::visiblePart(const Control& c) const
 FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
 {
     installFontSubstitutions();
+    installAccessibility();
     setWindowTitle(qs(form.caption));
     if (!form.iconName.empty()) setWindowIcon(QIcon::fromTheme(qs(form.iconName)));
     if (!form.canMaximize) setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
@@ -321,6 +199,8 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
         else if (auto* edit = qobject_cast<QLineEdit*>(w)) offerEditMenu(edit);
         else if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) offerEditMenu(cb->lineEdit());
     }
+    announcer_ = new Announcer(this);
+    focusMark_ = new FocusMark(this);
     form.setObserver(this);
     qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &FormView::onFocusChanged);
@@ -352,7 +232,8 @@ QWidget* FormView::createWidget(Control& c)
         return b;
     }
     case ControlKind::Label: {
-        auto* l = new QLabel(this);
+        // A label named apart from its caption shows a value (a display row).
+        auto* l = c.accessibleName.empty() ? new QLabel(this) : new ValueLabel(this);
         l->setTextFormat(Qt::PlainText);
         l->setWordWrap(!c.singleLine); // a label breaks its caption at its width
         return l;
@@ -392,30 +273,41 @@ QWidget* FormView::createWidget(Control& c)
     return new QWidget(this);
 }
 
+// Colours come in pairs: a background the form fixes gets a text colour
+// that reads on it, a text colour it fixes a background it reads on, and
+// what the palette gives alone (disabled grey included) is made to read.
+void FormView::applyColours(const Control& c, QWidget* w)
+{
+    const bool label = c.kind == ControlKind::Label, button = c.kind == ControlKind::Button;
+    const QPalette::ColorRole backRole = label ? QPalette::Window : button ? QPalette::Button : QPalette::Base;
+    const QPalette::ColorRole foreRole = label ? QPalette::WindowText : button ? QPalette::ButtonText : QPalette::Text;
+    const QPalette system = QApplication::palette(w);
+    QPalette p = system;
+    bool ownBackground = c.back || c.windowColours;
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        QColor back = c.back ? qc(*c.back) : system.color(g, c.windowColours ? QPalette::Base : backRole);
+        QColor fore = c.fore ? qc(*c.fore) : system.color(g, c.windowColours ? QPalette::Text : foreRole);
+        if (c.fore && !c.back && contrast(fore, back) < readableContrast) {
+            back = backgroundFor(fore, back); // dark blue on a dark window: a light ground
+            ownBackground = true;
+        } else if (!c.fore) {
+            // The style draws a button's face somewhat lighter than its colour.
+            const QColor face = button ? back.lighter(125) : QColor();
+            fore = g == QPalette::Disabled ? greyedOn(back, fore, face) : readableOn(back, fore);
+        }
+        p.setColor(g, backRole, back);
+        p.setColor(g, foreRole, fore);
+        if (c.kind == ControlKind::ListBox)
+            p.setColor(g, QPalette::HighlightedText, readableOn(p.color(g, QPalette::Highlight), p.color(g, QPalette::HighlightedText)));
+    }
+    w->setPalette(p);
+    w->setAutoFillBackground(ownBackground);
+}
+
 void FormView::applyLook(Control& c, QWidget* w)
 {
     if (!c.font.family.empty()) w->setFont(controlFont(c.font));
-    QPalette p = w->palette();
-    const QPalette::ColorRole backRole =
-        (c.kind == ControlKind::Label || c.kind == ControlKind::Button) ? QPalette::Window : QPalette::Base;
-    const QPalette::ColorRole foreRole = c.kind == ControlKind::Label ? QPalette::WindowText
-                                         : c.kind == ControlKind::Button ? QPalette::ButtonText
-                                                                         : QPalette::Text;
-    if (c.windowColours) {
-        p.setColor(backRole, p.color(QPalette::Base));
-        p.setColor(foreRole, p.color(QPalette::Text));
-        w->setAutoFillBackground(true);
-    }
-    if (c.back) {
-        p.setColor(backRole, qc(*c.back));
-        if (c.kind == ControlKind::TextField) p.setColor(QPalette::Disabled, QPalette::Base, qc(*c.back));
-        w->setAutoFillBackground(true);
-    }
-    if (c.fore) p.setColor(foreRole, qc(*c.fore));
-    // A disabled field's text in the system's usual grey, which can be read
-    // on yellow and on grey (the style's own is close to the grey itself).
-    if (c.kind == ControlKind::TextField) p.setColor(QPalette::Disabled, QPalette::Text, QColor(109, 109, 109));
-    w->setPalette(p);
+    applyColours(c, w);
 
     if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setAlignment(qtAlign(c.align));
@@ -426,6 +318,11 @@ void FormView::applyLook(Control& c, QWidget* w)
     }
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setFrame(c.border);
     w->setAccessibleName(qs(c.accessibleName.empty() ? c.text : c.accessibleName));
+    if (!c.toolTip.empty()) {
+        w->setToolTip(qs(c.toolTip));
+        // Read out with the control when the keyboard reaches it.
+        if (c.kind != ControlKind::Label) w->setAccessibleDescription(qs(c.toolTip));
+    }
 }
 
 void FormView::syncText(Control& c, QWidget* w)
@@ -436,7 +333,8 @@ void FormView::syncText(Control& c, QWidget* w)
         b->setText(QString(t).replace("&", "&&"));
         fitCaption(b, t);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        l->setText(t);
+        if (auto* v = qobject_cast<ValueLabel*>(l)) v->setValue(t);
+        else l->setText(t);
         if (c.singleLine) fitSingleLine(l, t);
         else fitCaption(l, t);
         if (c.accessibleName.empty()) l->setAccessibleName(t);
@@ -481,7 +379,10 @@ void FormView::controlChanged(Control& c, Aspect aspect)
     if (!w) return;
     ++syncing_;
     switch (aspect) {
-    case Aspect::Text: syncText(c, w); break;
+    case Aspect::Text:
+        syncText(c, w);
+        if (c.live) announcer_->say(qs(c.text));
+        break;
     case Aspect::Enabled:
         // Qt would hand the focus of a disabled widget to the next one in
         // the tab chain and run that control's focus handling; the model
@@ -497,6 +398,7 @@ void FormView::controlChanged(Control& c, Aspect aspect)
         if (auto* v = qobject_cast<TapeView*>(w)) {
             // A new set of lines shows its newest ones, or its selected one.
             v->linesChanged();
+            v->linesReplaced();
             if (c.selected < 0) v->scrollToEnd();
             v->selectionChanged();
         } else {
@@ -518,13 +420,16 @@ void FormView::itemAppended(Control& c)
     // The list ends at the window's edge (visiblePart), so its own bottom
     // is the last line the user can see: the newest line stands there.
     v->scrollToEnd();
+    v->lineAppended();
+    if (c.live) announcer_->say(v->lineText(v->lineCount() - 1));
 }
 
-void FormView::itemRemoved(Control& c, std::int64_t)
+void FormView::itemRemoved(Control& c, std::int64_t index)
 {
     auto* v = qobject_cast<TapeView*>(widgets_.value(&c));
     if (!v) return;
     v->linesChanged();
+    v->lineRemoved(index);
     v->scrollToEnd();
 }
 
@@ -539,10 +444,26 @@ void FormView::focusMoved(Control* to)
 
 void FormView::onFocusChanged(QWidget*, QWidget* now)
 {
+    showFocusMark();
     if (syncing_ || !now || now->window() != this) return;
     Control* c = controlFor(now);
     if (!c || c == form_.focused()) return;
     form_.setFocus(*c);
+}
+
+void FormView::showFocusMark()
+{
+    // On whichever control Qt's focus is in this window, however it got there.
+    const Control* c = controlFor(focusWidget());
+    QWidget* w = c ? widgets_.value(c) : nullptr;
+    if (!w || !w->isVisible()) {
+        focusMark_->mark({}, {});
+        return;
+    }
+    const QPalette::ColorRole ground = c->kind == ControlKind::Button ? QPalette::Button
+                                       : c->kind == ControlKind::Label ? QPalette::Window
+                                                                       : QPalette::Base;
+    focusMark_->mark(visiblePart(*c), w->palette().color(ground));
 }
 
 bool FormView::handleMouse(QEvent* event)
@@ -635,7 +556,8 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
         const int code = virtualKeyCode(*key);
-        if (code) form_.keyDown(code);
+        const char typed = typedCharacter(*key);
+        if (code || typed) form_.keyDown(code, typed);
         const bool menuKey = key->key() == Qt::Key_Menu ||
                              (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
         if (menuKey && form_.focused() && !form_.focused()->contextActions.empty())
@@ -649,6 +571,16 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
         return handleMouse(event);
     default:
         return false;
+    }
+}
+
+void FormView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The desktop's palette changed: every pair is chosen again.
+    if (event->type() == QEvent::PaletteChange) {
+        for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it) applyColours(*it.key(), it.value());
+        showFocusMark();
     }
 }
 

@@ -20,6 +20,9 @@ class QPushButton;
 
 namespace valkalk {
 
+class Announcer;
+class FocusMark;
+
 class FormView : public QWidget, public FormObserver {
     Q_OBJECT
 public:
@@ -42,12 +45,15 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QWidget* createWidget(Control& c);
     void applyLook(Control& c, QWidget* w);
+    void applyColours(const Control& c, QWidget* w);
     void syncText(Control& c, QWidget* w);
     void onFocusChanged(QWidget* old, QWidget* now);
+    void showFocusMark();
     bool handleMouse(QEvent* event);
     void popUpFromKeyboard(Control& c); // the menu key or Shift+F10
 
@@ -56,6 +62,8 @@ private:
     QHash<QWidget*, Control*> controls_;
     int syncing_ = 0; // >0 while the view follows the model
     QPushButton* held_ = nullptr; // the button pressed, until released
+    Announcer* announcer_ = nullptr;
+    FocusMark* focusMark_ = nullptr;
     bool closing_ = false;
 };
 

@@ -56,12 +56,27 @@ int virtualKeyCode(int key, bool keypad)
     }
 }
 
+bool isKeypadKeysym(unsigned keysym)
+{
+    // XK_KP_Space (0xff80) to XK_KP_Equal (0xffbd): X's keypad block.
+    return keysym >= 0xff80 && keysym <= 0xffbd;
+}
+
 int virtualKeyCode(const QKeyEvent& e)
 {
 #ifdef Q_OS_WIN
     if (e.nativeVirtualKey()) return static_cast<int>(e.nativeVirtualKey());
 #endif
-    return virtualKeyCode(e.key(), e.modifiers().testFlag(Qt::KeypadModifier));
+    const bool keypad = e.modifiers().testFlag(Qt::KeypadModifier) || isKeypadKeysym(e.nativeVirtualKey());
+    return virtualKeyCode(e.key(), keypad);
+}
+
+char typedCharacter(const QKeyEvent& e)
+{
+    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return 0;
+    const QString t = e.text();
+    if (t.size() != 1 || t.at(0).unicode() < 0x21 || t.at(0).unicode() > 0x7e) return 0;
+    return static_cast<char>(t.at(0).unicode());
 }
 
 } // namespace valkalk

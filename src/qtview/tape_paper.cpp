@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QPageRanges>
 #include <QPainter>
 #include <QPdfWriter>
@@ -15,7 +16,6 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -78,8 +78,10 @@ public:
         chars_ = qMax(1, qMin(rollChars, static_cast<int>(width / charWidth)));
         left_ = (width - chars_ * charWidth) / 2;
         right_ = left_ + chars_ * charWidth;
+        // The heading as it is now, as the first page is laid out.
+        if (doc_.heading) heading_ = doc_.heading();
         headingRows_ = 0;
-        for (const std::string& h : doc_.heading) headingRows_ += static_cast<int>(pieces(qs(h)).size());
+        for (const std::string& h : heading_) headingRows_ += static_cast<int>(pieces(qs(h)).size());
         bottom_ = height;
         const qreal body = height - (headingRows_ + 1) * lineHeight_ - 2 * lineHeight_;
         bodyRows_ = qMax(1, static_cast<int>(body / lineHeight_));
@@ -125,7 +127,7 @@ private:
         painter_.save();
         painter_.setFont(bold_);
         qreal y = 0;
-        for (const std::string& h : doc_.heading)
+        for (const std::string& h : heading_)
             for (const QString& row : pieces(qs(h))) {
                 painter_.drawText(QPointF(left_, y + ascent_), row);
                 y += lineHeight_;
@@ -144,6 +146,7 @@ private:
     QPainter& painter_;
     std::function<bool(int)> wanted_;
     QFont bold_;
+    std::vector<std::string> heading_;
     qreal ascent_ = 0, lineHeight_ = 0, left_ = 0, right_ = 0, bottom_ = 0;
     int chars_ = rollChars, headingRows_ = 0, bodyRows_ = 1;
     int page_ = 0, inked_ = 0;
@@ -276,11 +279,10 @@ private:
 
 } // namespace
 
-SaveTarget QtTapeOutput::askForTarget(QWidget* parent, const QString& name)
+SaveTarget QtTapeOutput::askForTarget(QWidget* parent, const QString& offered)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
-    QFileDialog dialog(parent, QStringLiteral("Lagre strimmelen som"), folder);
+    const QFileInfo offer(offered);
+    QFileDialog dialog(parent, QStringLiteral("Lagre strimmelen som"), offer.absolutePath());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters({pdfFilter, textFilter, csvFilter});
@@ -290,7 +292,7 @@ SaveTarget QtTapeOutput::askForTarget(QWidget* parent, const QString& name)
         for (const SaveType& t : saveTypes)
             if (filter == t.filter) dialog.setDefaultSuffix(QLatin1String(t.suffix));
     });
-    dialog.selectFile(name);
+    dialog.selectFile(offer.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return targetFor(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter());
 }
@@ -311,10 +313,14 @@ SaveTarget QtTapeOutput::targetFor(QString path, const QString& filter)
     return {path + QStringLiteral(".pdf"), TapeFormat::Pdf};
 }
 
-bool QtTapeOutput::askForPrinter(QPrinter& printer, QWidget* parent)
+bool QtTapeOutput::askForPrinter(QPrinter& printer, QWidget* parent, const QString& offered)
 {
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(QString::fromUtf8(title::printTape));
+    // Printing to a file offers the folder the last tape went to. (Qt's
+    // own offer is the working folder only when it lies in the home.)
+    if (auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename")); file && printer.outputFileName().isEmpty())
+        file->setText(offered);
     return dialog.exec() == QDialog::Accepted;
 }
 
@@ -324,7 +330,9 @@ TapeResult QtTapeOutput::print(const TapeDocument& doc)
     printer.setDocName(qs(doc.title));
     printer.setCreator(QStringLiteral("valkalk"));
     printer.setPageMargins(QMarginsF(10, 12, 10, 12), QPageLayout::Millimeter);
-    const bool chosen = setUpPrinter(printer, parent_);
+    if (!lastPrinter_.isEmpty()) printer.setPrinterName(lastPrinter_);
+    else if (printedToFile_) printer.setOutputFileName(offer(doc, ".pdf")); // to a file again, where the last went
+    const bool chosen = setUpPrinter(printer, parent_, offer(doc, ".pdf"));
     backToWindow(parent_);
     const QString target = printer.outputFileName();
     TapeResult r {TapeOutcome::Cancelled, shown(target).toStdString()};
@@ -360,12 +368,17 @@ TapeResult QtTapeOutput::print(const TapeDocument& doc)
     const bool printed = ended && printer.printerState() != QPrinter::Error;
     if (file) r.outcome = printed && file->commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;
     else r.outcome = printed ? TapeOutcome::Done : TapeOutcome::NotPrinted;
+    if (r.outcome == TapeOutcome::Done) {
+        printedToFile_ = !target.isEmpty();
+        lastPrinter_ = printedToFile_ ? QString() : printer.printerName();
+        if (printedToFile_) folder_ = QFileInfo(target).absolutePath();
+    }
     return r;
 }
 
 TapeResult QtTapeOutput::save(const TapeDocument& doc)
 {
-    const SaveTarget target = chooseTarget(parent_, qs(doc.fileStem));
+    const SaveTarget target = chooseTarget(parent_, offer(doc, ""));
     backToWindow(parent_);
     TapeResult r {TapeOutcome::Cancelled, shown(target.path).toStdString()};
     if (target.path.isEmpty()) return r;
@@ -409,7 +422,14 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
         return r;
     }
     r.outcome = file.commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;
+    if (r.outcome == TapeOutcome::Done) folder_ = QFileInfo(target.path).absolutePath();
     return r;
 }
+
+QString QtTapeOutput::offer(const TapeDocument& doc, const QString& type) const
+{
+    return QDir(folder_).filePath(qs(doc.fileStem) + type);
+}
+
 
 } // namespace valkalk

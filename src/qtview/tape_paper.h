@@ -18,6 +18,7 @@
 
 #include "tape/tape_output.h"
 
+#include <QDir>
 #include <QString>
 
 #include <functional>
@@ -45,18 +46,22 @@ public:
     TapeResult print(const TapeDocument& doc) override;
     TapeResult save(const TapeDocument& doc) override;
 
-    // Qt's save dialog, in the documents folder, offering name.pdf, .txt or
-    // .csv.
-    static SaveTarget askForTarget(QWidget* parent, const QString& name);
+    // Qt's save dialog, in the offered file's folder, offering its name
+    // with .pdf, .txt or .csv.
+    static SaveTarget askForTarget(QWidget* parent, const QString& offered);
     // What a name chosen under a filter is saved as (see askForTarget).
     static SaveTarget targetFor(QString path, const QString& filter);
-    // Qt's print dialog; false when the user said no.
-    static bool askForPrinter(QPrinter& printer, QWidget* parent);
+    // Qt's print dialog, offering that file to print to; false when the
+    // user said no.
+    static bool askForPrinter(QPrinter& printer, QWidget* parent, const QString& offered);
 
     // What stands for the dialogs: tests answer them without a user and
     // let the rest run for real.
-    std::function<SaveTarget(QWidget* parent, const QString& name)> chooseTarget = askForTarget;
-    std::function<bool(QPrinter& printer, QWidget* parent)> setUpPrinter = askForPrinter;
+    std::function<SaveTarget(QWidget* parent, const QString& offered)> chooseTarget = askForTarget;
+    std::function<bool(QPrinter& printer, QWidget* parent, const QString& offered)> setUpPrinter = askForPrinter;
+    // Where the dialogs start: the working folder, then wherever the last
+    // tape of this run went (a print to a printer: that printer).
+    QString startFolder() const { return folder_; }
     // A tape this long or shorter is written at once, too quick to show
     // progress for; a longer one in steps behind the progress dialog. Text
     // goes about a hundred times faster than pages (a 32767-line tape:
@@ -65,7 +70,12 @@ public:
     int textLinesAtOnce = 100000;
 
 private:
+    QString offer(const TapeDocument& doc, const QString& type) const;
+
     QWidget* parent_ = nullptr;
+    QString folder_ = QDir::currentPath();
+    QString lastPrinter_;        // the last print's, when it went to a printer
+    bool printedToFile_ = false; // the last print went to a file
 };
 
 } // namespace valkalk

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/tape_view.h"
 
+#include "qtview/accessibility.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -31,6 +34,8 @@ TapeView::TapeView(const Control& list, QWidget* parent) : QAbstractScrollArea(p
         viewport()->update();
     });
 }
+
+TapeView::~TapeView() { tapeLinesReplaced(this); }
 
 int TapeView::lineHeight() const { return fontMetrics().height() + 2; }
 
@@ -107,7 +112,14 @@ void TapeView::selectionChanged()
 {
     if (list_.selected >= 0) scrollToLine(list_.selected);
     viewport()->update();
+    tapeCurrentLineMoved(this);
 }
+
+void TapeView::lineAppended() { tapeLineAdded(this); }
+
+void TapeView::lineRemoved(std::int64_t line) { tapeLineRemoved(this, line); }
+
+void TapeView::linesReplaced() { tapeLinesReplaced(this); }
 
 void TapeView::paintEvent(QPaintEvent*)
 {
@@ -164,6 +176,14 @@ void TapeView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
     linesChanged();
+}
+
+void TapeView::focusInEvent(QFocusEvent* event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    // After Qt has told a screen reader that the list has the focus: then
+    // which line is current.
+    QTimer::singleShot(0, this, [this] { tapeCurrentLineMoved(this); });
 }
 
 void TapeView::changeEvent(QEvent* event)

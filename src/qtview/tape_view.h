@@ -12,6 +12,7 @@
 #include "forms/control.h"
 
 #include <QAbstractScrollArea>
+#include <QHash>
 #include <cstdint>
 
 namespace valkalk {
@@ -20,6 +21,7 @@ class TapeView : public QAbstractScrollArea {
     Q_OBJECT
 public:
     TapeView(const Control& list, QWidget* parent);
+    ~TapeView() override;
 
     std::int64_t lineCount() const { return list_.lines.count(); }
     QString lineText(std::int64_t line) const { return QString::fromStdString(list_.lines.line(line)); }
@@ -37,6 +39,12 @@ public:
     // The control's lines or its selection changed.
     void linesChanged();
     void selectionChanged();
+    void lineAppended();           // after linesChanged: one line more at the end
+    void lineRemoved(std::int64_t line); // after linesChanged: that line taken off
+    void linesReplaced();          // after linesChanged: every line new
+
+    // The list items a screen reader was given, by line (see accessibility.h).
+    QHash<std::int64_t, unsigned>& accessibleLines() { return accessibleLines_; }
 
 signals:
     void lineChosen(std::int64_t line); // by a click or a key
@@ -47,6 +55,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     std::int64_t maxTop() const;
@@ -58,6 +67,7 @@ private:
     const Control& list_;
     std::int64_t top_ = 0; // the first line in sight
     int settingBar_ = 0;   // >0 while the bar follows top_
+    QHash<std::int64_t, unsigned> accessibleLines_;
 };
 
 } // namespace valkalk

@@ -44,17 +44,28 @@ void copyText(MainWindow& w, const std::string& text)
     if (w.clipboard) w.clipboard->setText(text);
 }
 
+// Nothing else tells where a tape went.
+void sayWhereItWent(MainWindow& w, const TapeResult& r)
+{
+    if (r.outcome != TapeOutcome::Done || r.where.empty()) return;
+    w.enable(w.lowerNotice, true);
+    w.set(w.lowerNotice, savedNotice + r.where);
+}
+
 } // namespace
 
 TapeDocument tapeDocument(MainWindow& w)
 {
     const LocalTime t = w.clock.now();
-    const std::string& journal = w.journalChooser->text;
+    const std::string journal = w.journalChooser->text;
     TapeDocument d;
     d.title = "Strimmel fra " + journal;
-    d.heading = {"Journal: " + journal, "Dato: " + twoDigits(t.day) + "." + twoDigits(t.month) + "." + fourDigits(t.year) +
-                                            " kl. " + twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" +
-                                            twoDigits(t.second)};
+    d.heading = [&w, journal] {
+        const LocalTime now = w.clock.now();
+        return std::vector<std::string> {"Journal: " + journal, "Dato: " + twoDigits(now.day) + "." + twoDigits(now.month) + "." +
+                                                                    fourDigits(now.year) + " kl. " + twoDigits(now.hour) + ":" +
+                                                                    twoDigits(now.minute) + ":" + twoDigits(now.second)};
+    };
     const std::string stem = nameForFile(journal);
     d.fileStem = "strimmel-" + (stem.empty() ? "" : stem + "-") + fourDigits(t.year) + "-" + twoDigits(t.month) + "-" +
                  twoDigits(t.day);
@@ -97,6 +108,7 @@ void printTape(MainWindow& w)
 {
     if (!w.tapeOutput) return;
     const TapeResult r = w.tapeOutput->print(tapeDocument(w));
+    sayWhereItWent(w, r); // printed to a file
     if (r.outcome == TapeOutcome::Done || r.outcome == TapeOutcome::Cancelled) return;
     // Printed to a file (the print dialog offers PDF), or to a printer.
     w.boxes.warn(r.where.empty() ? "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."
@@ -109,6 +121,7 @@ void saveTape(MainWindow& w)
 {
     if (!w.tapeOutput) return;
     const TapeResult r = w.tapeOutput->save(tapeDocument(w));
+    sayWhereItWent(w, r);
     if (r.outcome == TapeOutcome::Done || r.outcome == TapeOutcome::Cancelled) return;
     const std::string why = r.outcome == TapeOutcome::NoSuchType
                                 ? "Strimmelen lagres bare som PDF (.pdf), ren tekst (.txt) eller regneark (.csv)."

@@ -3,8 +3,9 @@
 // under the mouse or the whole tape, prints it or saves it (PDF, plain
 // text or a spreadsheet); one on the result row and on each display row copies its text as
 // shown. None of it is a command of the calculator or the journal: it
-// reads the tape and the rows, never writes a control, a journal or the
-// focus, and speaks only when printing or saving fails.
+// reads the tape and the rows, never writes a journal or the focus, and
+// writes no control but the lower notice line, which says where a saved
+// or printed-to-file tape went; it warns only when printing or saving fails.
 #pragma once
 
 #include "tape/tape_output.h"
@@ -21,6 +22,8 @@ inline constexpr const char* copyTapeCaption = "Kopier strimmelen";
 inline constexpr const char* printTapeCaption = "Skriv ut strimmelen …";
 inline constexpr const char* saveTapeCaption = "Lagre strimmelen som …";
 inline constexpr const char* copyRowCaption = "Kopier";
+// On the lower notice line after a save or a print to a file, before its path.
+inline constexpr const char* savedNotice = "Strimmelen er lagret i ";
 
 // The most "Kopier strimmelen" puts on the clipboard; a longer tape is
 // refused with a warning rather than held whole in memory (it can still be
@@ -28,7 +31,7 @@ inline constexpr const char* copyRowCaption = "Kopier";
 inline constexpr std::size_t maxCopiedBytes = 64u << 20;
 
 // The tape with its heading (the journal's name, the clock's date and
-// time) as it stands now.
+// time when the heading is asked for) as it stands now.
 TapeDocument tapeDocument(MainWindow& w);
 
 void copyTapeLine(MainWindow& w, std::int64_t line);

@@ -17,7 +17,9 @@ namespace valkalk {
 // the work runs, so a long tape is never copied whole.
 struct TapeDocument {
     std::string title;                // the print job's and the PDF's title
-    std::vector<std::string> heading; // atop every page
+    // Atop every page; asked for as the pages are laid out, so that a print
+    // carries the time it was printed, not the time its dialog opened.
+    std::function<std::vector<std::string>()> heading;
     std::string fileStem;             // the name a save offers, without its type
     std::int64_t lineCount = 0;
     std::function<std::string(std::int64_t)> line; // line i from 0, as the tape holds it

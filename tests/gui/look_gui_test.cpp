@@ -5,10 +5,12 @@
 // screen readers.
 #include "installer/installer.h"
 #include "mainwindow/main_window.h"
+#include "qtview/colours.h"
 #include "qtview/form_view.h"
 #include "support/fakes.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -111,6 +113,43 @@ QString showsWhole(QWidget* x, const QString& caption, const QRect& room, Qt::Al
         if (!(aligned & Qt::AlignBottom) && shown.at(x0, r.bottom()) > 0.5) return QString("ink on the bottom edge at %1").arg(x0);
     }
     return {};
+}
+
+// qt6ct's "darker" scheme, as a desktop with a dark theme gives it.
+QPalette darkPalette()
+{
+    const char* roles[] = {"#ffffff", "#424245", "#979797", "#5e5c5b", "#302f2e", "#4a4947", "#ffffff", "#ffffff",
+                           "#ffffff", "#3d3d3d", "#222020", "#e7e4e0", "#12608a", "#f9f9f9", "#0986d3", "#a70b06",
+                           "#5c5b5a", "#ffffff", "#3f3f36", "#ffffff"};
+    QPalette p;
+    for (int role = 0; role < 20; ++role)
+        for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            p.setColor(g, QPalette::ColorRole(role), QColor(roles[role]));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
+        p.setColor(QPalette::Disabled, role, QColor("#808080"));
+    return p;
+}
+
+// The contrast of a text with its ground, on the drawn pixels: the ground
+// is the commonest colour of the room, the text the pixel that stands out
+// most from it (drawn without antialiasing, a glyph is its full colour).
+struct Reading {
+    qreal ratio = 0;
+    QColor ink, ground;
+};
+Reading readingOf(const QImage& image, const QRect& room)
+{
+    std::map<QRgb, int> seen;
+    for (int y = room.top(); y <= room.bottom(); ++y)
+        for (int x = room.left(); x <= room.right(); ++x) ++seen[image.pixel(x, y)];
+    Reading r;
+    r.ground = QColor(std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+    for (const auto& [rgb, count] : seen)
+        if (const qreal c = contrast(QColor(rgb), r.ground); c > r.ratio) {
+            r.ratio = c;
+            r.ink = QColor(rgb);
+        }
+    return r;
 }
 
 } // namespace
@@ -240,13 +279,163 @@ private:
     }
 
 private slots:
+    // Every text reads on its ground, 4.5:1 at least, disabled ones too,
+    // under the default palette and a dark one set by the desktop.
+    void everyTextReadsUnderAnyPalette_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("whileRunning"); // the desktop's theme changes while the window is up
+        QTest::newRow("default") << false << false;
+        QTest::newRow("dark") << true << false;
+        QTest::newRow("dark while running") << true << true;
+    }
+    void everyTextReadsUnderAnyPalette()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, whileRunning);
+        const QPalette before = QApplication::palette();
+        if (dark && !whileRunning) QApplication::setPalette(darkPalette());
+        TempDir folder;
+        folder.write("frikurs.krs", "1.2       ");
+        folder.write("Tkst.krs", "GBP       ");
+        auto window = makeMainWindow(folder.path(), boxes, clock);
+        startUp(*window);
+        FormView shown(window->form);
+        shown.showForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        // Text in every kind of field, and a notice line disabled with its text.
+        window->set(window->amount(Currency::Nkr), "100");
+        window->set(window->upperNotice, "Kurser fra Norges Bank 07.08.2026");
+        window->set(window->lowerNotice, "Strimmelen er lagret i /tmp");
+        window->enable(window->lowerNotice, false);
+        if (whileRunning) {
+            // Qt tells every widget of the change once its event loop runs,
+            // which a test's never does: told here as Qt would.
+            QApplication::setPalette(darkPalette());
+            QEvent change(QEvent::ApplicationPaletteChange);
+            for (QWidget* widget : QApplication::allWidgets()) QCoreApplication::sendEvent(widget, &change);
+        }
+        shown.setFocus(); // no control's focus mark in the picture
+        // Text drawn without antialiasing, so that its pixels are its colour
+        // (a slanted "/" one pixel wide never covers a pixel whole).
+        for (QWidget* child : shown.findChildren<QWidget*>()) {
+            QFont f = child->font();
+            f.setStyleStrategy(QFont::NoAntialias);
+            child->setFont(f);
+        }
+
+        const QImage image = shown.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal dpr = shown.devicePixelRatioF();
+        QStringList seen;
+        for (const auto& c : window->form.controls()) {
+            const bool hasText = !QString::fromStdString(c->text).trimmed().isEmpty() || !c->lines.empty();
+            if (!c->visible || !hasText) continue;
+            const int inset = c->kind == ControlKind::Label ? (c->border ? 2 : 0) : 3;
+            const QRect room = shown.visiblePart(*c).adjusted(inset, inset, -inset, -inset);
+            const QRect px(QPoint(qCeil(room.left() * dpr), qCeil(room.top() * dpr)),
+                           QPoint(qFloor((room.right() + 1) * dpr) - 1, qFloor((room.bottom() + 1) * dpr) - 1));
+            const Reading r = readingOf(image, px & image.rect());
+            seen << QString("%1 %2:1").arg(QString::fromStdString(c->name)).arg(r.ratio, 0, 'f', 1);
+            QVERIFY2(r.ratio >= readableContrast, qPrintable(QString("%1%2: %3 on %4, %5:1")
+                                                                  .arg(QString::fromStdString(c->name))
+                                                                  .arg(c->enabled ? "" : " (disabled)")
+                                                                  .arg(r.ink.name(), r.ground.name())
+                                                                  .arg(r.ratio, 0, 'f', 2)));
+        }
+        QVERIFY(seen.size() > 40);
+        qInfo().noquote() << seen.join(", ");
+        QApplication::setPalette(before);
+    }
+
+    // The control with the focus has a mark around it, however the focus
+    // came: at least 2 pixels on every side, standing out 3:1 from the
+    // control's ground and from the window's.
+    void theFocusMarkShowsWhereverTheFocusGoes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("default") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theFocusMarkShowsWhereverTheFocusGoes()
+    {
+        QFETCH(bool, dark);
+        const QPalette before = QApplication::palette();
+        if (dark) QApplication::setPalette(darkPalette());
+        TempDir folder;
+        auto window = makeMainWindow(folder.path(), boxes, clock);
+        startUp(*window);
+        FormView shown(window->form);
+        shown.showForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        const qreal dpr = shown.devicePixelRatioF();
+        auto picture = [&] { return shown.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+        const QColor windowGround = shown.palette().color(QPalette::Window);
+
+        // Each way the focus comes: a keypad key, Tab, a click.
+        const std::pair<const char*, std::function<void()>> ways[] = {
+            {"Number(5) by keypad 5", [&] { QTest::keyClick(shown.windowHandle(), Qt::Key_5, Qt::KeypadModifier); }},
+            {"Text13 by Tab", [&] { shown.widgetFor(*window->rate(Currency::Nkr))->setFocus(Qt::TabFocusReason); }},
+            {"Text16 by Tab", [&] { shown.widgetFor(*window->freeName)->setFocus(Qt::TabFocusReason); }},
+            {"Text7 by the Tab key", [&] {
+                 shown.widgetFor(*window->rate(Currency::Nkr))->setFocus(Qt::TabFocusReason);
+                 boxes.expect(BoxAnswer::No);
+                 QTest::keyClick(shown.windowHandle(), Qt::Key_Tab);
+             }},
+            {"List1 by a click", [&] {
+                 QWidget* tape = shown.widgetFor(*window->tape);
+                 QTest::mouseClick(shown.windowHandle(), Qt::LeftButton, {}, tape->mapTo(&shown, QPoint(20, 150)));
+             }},
+            {"Operator(0) by keypad +", [&] { QTest::keyClick(shown.windowHandle(), Qt::Key_Plus, Qt::KeypadModifier); }},
+        };
+        for (const auto& [what, move] : ways) {
+            shown.setFocus();
+            const QImage unmarked = picture();
+            move();
+            const Control* c = window->form.focused();
+            if (c && c->onLostFocus) boxes.expect(BoxAnswer::No); // a rate field asks as the focus leaves it
+            QVERIFY2(c && QString(what).startsWith(QString::fromStdString(c->name)), what);
+            const QImage marked = picture();
+            const QRect r = shown.visiblePart(*c);
+            const QPoint mid((r.left() + r.right()) / 2, (r.top() + r.bottom()) / 2);
+            // The control's ground: its commonest colour, unmarked.
+            std::map<QRgb, int> seen;
+            for (int y = qRound(r.top() * dpr) + 4; y < qRound((r.bottom() + 1) * dpr) - 4; ++y)
+                for (int x = qRound(r.left() * dpr) + 4; x < qRound((r.right() + 1) * dpr) - 4; ++x) ++seen[unmarked.pixel(x, y)];
+            const QColor ground(std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+            // Across each side, at its middle: the pixels the mark changed.
+            const struct { const char* side; QPoint from, step; } sides[] = {
+                {"top", {mid.x(), r.top() - 3}, {0, 1}},     {"bottom", {mid.x(), r.bottom() + 3}, {0, -1}},
+                {"left", {r.left() - 3, mid.y()}, {1, 0}},   {"right", {r.right() + 3, mid.y()}, {-1, 0}},
+            };
+            for (const auto& s : sides) {
+                if (!QString(what).startsWith("List1") || std::string(s.side) != "bottom") { // cut at the window's edge
+                    int changed = 0;
+                    qreal onGround = 0, onWindow = 0;
+                    for (int i = 0; i < 8 * dpr; ++i) {
+                        const QPoint at = (QPointF(s.from) * dpr + QPointF(s.step) * i).toPoint();
+                        if (!marked.rect().contains(at) || marked.pixel(at) == unmarked.pixel(at)) continue;
+                        ++changed;
+                        onGround = qMax(onGround, contrast(QColor(marked.pixel(at)), ground));
+                        onWindow = qMax(onWindow, contrast(QColor(marked.pixel(at)), windowGround));
+                    }
+                    const QString where = QString("%1, %2 side: %3 px, %4:1 on the control, %5:1 on the window")
+                                              .arg(what, s.side).arg(changed / dpr).arg(onGround, 0, 'f', 1).arg(onWindow, 0, 'f', 1);
+                    QVERIFY2(changed >= 2 * dpr && onGround >= 3 && onWindow >= 3, qPrintable(where));
+                    if (std::string(s.side) == "left") qInfo().noquote() << where;
+                }
+            }
+        }
+        QVERIFY(boxes.unexpected.empty());
+        QApplication::setPalette(before);
+    }
+
     void everyControlHasANameForScreenReaders()
     {
         for (const auto& c : w->form.controls())
             QVERIFY2(!widget(*c)->accessibleName().isEmpty() || c->kind == ControlKind::Label, c->name.c_str());
         QCOMPARE(widget(w->form.get("Command13"))->accessibleName(), QString("Overfør summen til NKR"));
         QCOMPARE(widget(w->form.get("Command21"))->accessibleName(), QString("Overfør summen til valgfri valuta"));
-        QCOMPARE(widget(w->form.get("Operator(2)"))->accessibleName(), QString("x"));
+        QCOMPARE(widget(w->form.get("Operator(2)"))->accessibleName(), QString("gange"));
         w->set(w->resultRow, "= 8");
         QAccessibleInterface* result = QAccessible::queryAccessibleInterface(widget(*w->resultRow));
         QVERIFY(result);

@@ -139,6 +139,32 @@ private slots:
         for (const auto& c : cases) QCOMPARE(virtualKeyCode(c.key, c.keypad), c.code);
     }
 
+    // Wayland gives keypad keys no keypad modifier; the keysym both
+    // platforms report tells them from the main keyboard's.
+    void theKeypadIsToldByItsKeysymOnEveryPlatform()
+    {
+        const struct { int key; unsigned keysym; const char* text; Qt::KeyboardModifiers mods; int code; char typed; } cases[] = {
+            {Qt::Key_5, 0xffb5, "5", {}, vk::numpad0 + 5, '5'},            // XK_KP_5
+            {Qt::Key_5, 0x35, "5", {}, vk::digit0 + 5, '5'},               // the main row's 5
+            {Qt::Key_Comma, 0xffac, ",", {}, vk::decimal, ','},            // Norwegian keypad decimal
+            {Qt::Key_Period, 0xffae, ".", {}, vk::decimal, '.'},
+            {Qt::Key_Plus, 0xffab, "+", {}, vk::add, '+'},
+            {Qt::Key_Plus, 0x2b, "+", Qt::ShiftModifier, 0, '+'},         // US main keyboard: Shift+=
+            {Qt::Key_Asterisk, 0x2a, "*", Qt::ShiftModifier, 0, '*'},
+            {Qt::Key_Home, 0xff95, "", {}, vk::home, 0},                   // keypad 7, Num Lock off
+            {Qt::Key_Insert, 0xff9e, "", {}, vk::insert, 0},               // keypad 0, Num Lock off
+            {Qt::Key_Right, 0xff98, "", {}, vk::right, 0},                 // keypad 6, Num Lock off
+            {Qt::Key_Clear, 0xff9d, "", {}, vk::clear, 0},                 // keypad 5, Num Lock off
+            {Qt::Key_Enter, 0xff8d, "\r", {}, vk::enter, 0},
+            {Qt::Key_5, 0x35, "5", Qt::ControlModifier, vk::digit0 + 5, 0}, // a shortcut types nothing
+        };
+        for (const auto& c : cases) {
+            const QKeyEvent e(QEvent::KeyPress, c.key, c.mods, 0, c.keysym, 0, QString::fromLatin1(c.text));
+            QCOMPARE(virtualKeyCode(e), c.code);
+            QCOMPARE(typedCharacter(e), c.typed);
+        }
+    }
+
     void leavingARateFieldAsksOncePerLeave()
     {
         Fixture f(true);

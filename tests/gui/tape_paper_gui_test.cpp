@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QProgressDialog>
@@ -267,6 +268,31 @@ private slots:
         QVERIFY(!QApplication::activePopupWidget());
     }
 
+    // Reached by Tab, with no line chosen or none at all, the tape still
+    // has its menu; what needs a line is greyed.
+    void theMenuKeysOpenItWithoutALine_data() { theMenuKeysOpenItOnTheCurrentLine_data(); }
+    void theMenuKeysOpenItWithoutALine()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Fixture f;
+        for (bool empty : {false, true}) {
+            if (empty) f.click("Command22"); // "Cls (Home)" empties the tape
+            QCOMPARE(f.w->tapeCount() == 0, empty);
+            f.tape()->setFocus(Qt::TabFocusReason);
+            QCOMPARE(f.w->form.focused(), f.w->tape);
+            QTest::keyClick(f.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            QMenu* menu = nullptr;
+            QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
+            QStringList expected = tapeEntries;
+            expected.first() += " (av)";
+            QCOMPARE(Fixture::captions(menu), expected);
+            menu->close();
+            QTRY_VERIFY(!QApplication::activePopupWidget());
+        }
+        QVERIFY(f.boxes.shown.empty());
+    }
+
     void aLongTapeSavesAsPdfWithItsHeadingBehindProgress()
     {
         constexpr int lines = 32767;
@@ -362,12 +388,13 @@ private slots:
         f.click("Command10");
         const QString out = QString::fromStdString((f.dir.path() / "utskrift.pdf").string());
         int asked = 0;
-        f.paper.setUpPrinter = [&](QPrinter& printer, QWidget*) {
+        f.paper.setUpPrinter = [&](QPrinter& printer, QWidget*, const QString&) {
             ++asked;
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(out);
             printer.setPrintRange(QPrinter::PageRange);
             printer.setPageRanges(QPageRanges::fromString("2-3"));
+            f.clock.time = {2026, 1, 8, 14, 7, 30}; // the dialog was open a while
             return true;
         };
         f.chooseOnTape("Skriv ut strimmelen …", f.w->tapeCount() - 1);
@@ -379,6 +406,8 @@ private slots:
         QVERIFY2(rows.contains("Side 2") && rows.contains("Side 3"), qPrintable(rows.join('|')));
         QVERIFY(!rows.contains("Side 1") && !rows.contains("Side 4"));
         QCOMPARE(rows.count("Journal: forste.dad"), 2);
+        QCOMPARE(rows.count("Dato: 08.01.2026 kl. 14:07:30"), 2); // the time it was printed
+        QCOMPARE(f.w->lowerNotice->text, "Strimmelen er lagret i " + out.toStdString());
         // Page 2 goes on where page 1 ended: the roll's first lines are not there.
         QVERIFY(!rows.contains("+100000.00"));
         const int second = rows.indexOf(QRegularExpression("^\\+1\\d{5}\\.00$"));
@@ -450,7 +479,7 @@ private slots:
         f.click("Command10");
         if (existing) f.dir.write("strimmel.pdf", "den gamle utskriften\n");
         const QString out = QString::fromStdString((f.dir.path() / "strimmel.pdf").string());
-        f.paper.setUpPrinter = [&](QPrinter& printer, QWidget*) {
+        f.paper.setUpPrinter = [&](QPrinter& printer, QWidget*, const QString&) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(out);
             return true;
@@ -527,6 +556,50 @@ private slots:
             QVERIFY2(seen.contains(t), qPrintable(t + (" not in " + seen.join('|'))));
         QVERIFY(f.boxes.shown.empty());
         QCOMPARE(f.dir.files(), files);
+    }
+
+    // The first save offers the working folder; then each dialog, the
+    // print dialog's file too, starts where the last tape went.
+    void theDialogsStartWhereTheLastTapeWent()
+    {
+        Fixture f;
+        TempDir elsewhere;
+        const QString there = QString::fromStdString(elsewhere.path().string());
+        f.paper.chooseTarget = QtTapeOutput::askForTarget;
+        f.paper.setUpPrinter = QtTapeOutput::askForPrinter;
+        QStringList started; // each dialog's folder
+        QString typed;       // the file to answer the next one with; empty: Avbryt
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* save = qobject_cast<QFileDialog*>(modal); save && save->isVisible()) {
+                started << save->directory().absolutePath();
+                if (typed.isEmpty()) return save->reject();
+                auto* name = save->findChild<QLineEdit*>("fileNameEdit");
+                name->setText(typed);
+                QTest::keyClick(name, Qt::Key_Return);
+            } else if (auto* print = qobject_cast<QPrintDialog*>(modal); print && print->isVisible()) {
+                started << QFileInfo(print->findChild<QLineEdit*>("filename")->text()).absolutePath();
+                print->reject();
+            }
+        });
+        timer.start(10);
+        auto ask = [&](const char* entry, const QString& answer) {
+            const qsizetype before = started.size();
+            typed = answer;
+            f.chooseOnTape(entry, 0);
+            QTRY_COMPARE(started.size(), before + 1);
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+        };
+        ask("Lagre strimmelen som …", there + "/strimmel.txt");
+        QCOMPARE(started.last(), QDir::currentPath());
+        QTRY_VERIFY(elsewhere.exists("strimmel.txt"));
+        QCOMPARE(f.w->lowerNotice->text, "Strimmelen er lagret i " + (there + "/strimmel.txt").toStdString());
+        ask("Lagre strimmelen som …", {});
+        QCOMPARE(started.last(), there);
+        ask("Skriv ut strimmelen …", {});
+        QCOMPARE(started.last(), there);
+        QVERIFY(f.boxes.shown.empty());
     }
 
     void theSaveDialogTakesTheTypeFromTheNameOrTheFilter_data()

@@ -230,6 +230,33 @@ TEST(View, OpeningAndClosingTheJournalListChoosesNothing)
     EXPECT_EQ(h.dir.read("Fkonf.dat"), "4\r\n");
 }
 
+// By keys alone: the list opened with Alt+Down, a name stepped to, and
+// Return or Enter chooses it exactly as a click does. Keys go through the
+// list's own window, as a real keyboard's do (Qt takes Return there as a
+// shortcut first).
+TEST(View, KeysInTheOpenJournalListChooseAsAClickDoes)
+{
+    for (Qt::Key choose : {Qt::Key_Return, Qt::Key_Enter}) {
+        ViewHarness h;
+        h.dir.write("tredje.dad", std::string(60, ' '));
+        h.start();
+        auto* combo = static_cast<QComboBox*>(h.widget("Combo1"));
+        h.run("focus:Combo1");
+        QTest::keyClick(h.view->windowHandle(), Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return combo->view()->isVisible(); }));
+        QWindow* list = combo->view()->window()->windowHandle();
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, choose, choose == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !combo->view()->isVisible(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(h.dir.read("Fkonf.dat"), "2\r\n");
+        EXPECT_EQ(h.text("Combo1"), "tredje.dad");
+        EXPECT_EQ(h.text("Text2"), "3") << "the counter follows the choice";
+        EXPECT_TRUE(h.boxes.shown.empty());
+    }
+}
+
 TEST(View, QuestionsAreInBokmaalAndAsWideAsTheirTitle)
 {
     ViewHarness h;
@@ -272,7 +299,14 @@ TEST(View, AFieldShowsItsTextFromTheStartOnceLeft)
     ViewHarness h;
     h.dir.write("Tkst.krs", "GBP       ");
     h.start();
-    h.run("focus:Text15 no key:tab no key:tab"); // Tab into the name field and on
+    h.run("focus:Text15 no key:tab"); // Tab into the name field: all of it chosen, its start in sight
+    QLineEdit* name = field(h, "Text16");
+    ASSERT_TRUE(name->hasFocus());
+    EXPECT_EQ(name->selectedText(), "GBP       ");
+    name->grab(); // drawn, and so scrolled where the cursor is
+    EXPECT_EQ(name->cursorPosition(), 0);
+    EXPECT_LT(name->inputMethodQuery(Qt::ImCursorRectangle).toRect().left(), 6) << "scrolled to the blanks after GBP";
+    h.run("no key:tab"); // and on
     ASSERT_EQ(h.boxes.shown.size(), 2u);
     for (const char* name : {"Text16", "Text17"}) {
         EXPECT_EQ(field(h, name)->cursorPosition(), 0) << name;

@@ -1,8 +1,9 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Real X key events on the real window: keypad digits, point, operators and
-# Ctrl, under an English and a Norwegian layout, checked in the journal; the
-# keypad's decimal key in a currency field; a rate typed and the window
+# Ctrl, and the main keyboard's keys where the focus takes no text, under an
+# English and a Norwegian layout, checked in the journal; the keypad's
+# decimal key in a currency field; a rate typed and the window
 # closed with Alt+F4 under a window manager; J and N answering the question;
 # the tape's menu opened by the Menu key, Shift+F10 and a right click.
 # Outside CI it skips (77) where a tool is missing; under CI it fails.
@@ -87,6 +88,31 @@ run_keypad() {
   else
     echo "FAIL: keypad under layout $layout"; echo "expected: $expected"; echo "actual:   $actual"
     cat "$work/app.log"
+    fail=1
+  fi
+}
+
+# A laptop without a keypad: the main keyboard's keys as the layout types
+# them (Shift included) act as the keypad's where the focus takes no text,
+# here the tape; in a field (the upper notice line) they only type.
+run_laptop() {
+  layout=$1
+  dir="$work/laptop-$layout"; mkdir -p "$dir"
+  start_app "$dir"
+  click_twips 4740 0 4695 200              # the upper notice line
+  xdotool key --delay 60 7 plus 3 asterisk
+  xdotool mousemove --window "$win" 260 250 click 1   # the tape, below its lines
+  sleep 0.2
+  xdotool key --delay 60 1 2 comma 5 asterisk 2 minus 5 period 5 slash 4 plus Control_L
+  sleep 0.3
+  stop_app
+  expected=$(printf '%-20s' '+000012.50' 'x000002.00' '-000005.50' '/000004.00' '+000000.00' \
+    '--------------------' '= 4.875' '--------------------')
+  actual=$(tail -c +21 "$dir/forste.dad")
+  if [ "$actual" = "$expected" ]; then
+    echo "ok: the main keyboard works the calculator under layout $layout"
+  else
+    echo "FAIL: main keyboard under layout $layout"; echo "expected: $expected"; echo "actual:   $actual"
     fail=1
   fi
 }
@@ -212,6 +238,7 @@ run_killed() {
 for layout in us no; do
   setxkbmap "$layout" || missing "setxkbmap $layout failed"
   run_keypad "$layout"
+  run_laptop "$layout"
   run_currency_field "$layout"
 done
 run_tape_menu

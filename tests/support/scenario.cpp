@@ -89,6 +89,7 @@ bool Harness::act(const std::string& a)
     else if (a == "yes") boxes.expect(BoxAnswer::Yes);
     else if (a == "no") boxes.expect(BoxAnswer::No);
     else if (a.rfind("key:", 0) == 0) key(keyCode(after(3)));
+    else if (a.rfind("char:", 0) == 0 && a.size() == 6) typeKey(a[5]);
     else if (a.rfind("focus:", 0) == 0) focus(c(after(5)));
     else if (a.rfind("click:", 0) == 0) click(c(after(5)));
     else if (a.rfind("dbl:", 0) == 0) doubleClick(c(after(3)));
@@ -138,6 +139,10 @@ void Harness::selectLine(Control& list, int line)
 void Harness::pick(Control& combo, int index) { w->form.pickFromList(combo, index); }
 
 void Harness::key(int code) { w->form.keyDown(code); }
+
+// Only the main keyboard's digits have a code of their own on every
+// layout; its signs come as what they type.
+void Harness::typeKey(char typed) { w->form.keyDown(typed >= '0' && typed <= '9' ? vk::digit0 + (typed - '0') : 0, typed); }
 
 void Harness::typeInto(Control& c, const std::string& text) { w->form.type(c, text); }
 

@@ -7,6 +7,7 @@
 //   0..9 . + - x / = %   click the calculator button
 //   C Cls ClsHome Del Ins   click Cancel, Command1, Command22, Command2, Command7
 //   key:NAME            a key-down of the named key (numpad5, add, control, ...)
+//   char:X              a key of the main keyboard that types X (5, +, *, ,)
 //   type:Name:text      the user types text into a field ("_" for a blank)
 //   focus:Name          the focus moves to a control
 //   click:Name          a mouse click on any control
@@ -67,6 +68,7 @@ protected:
     virtual void selectLine(Control& list, int line);
     virtual void pick(Control& combo, int index);
     virtual void key(int code);
+    virtual void typeKey(char typed);
     virtual void typeInto(Control& c, const std::string& text);
     virtual void focus(Control& c);
 };

@@ -205,6 +205,8 @@ void ViewHarness::key(int code)
     QTest::keyClick(view->windowHandle(), Qt::Key(qtKey), keypad ? Qt::KeypadModifier : Qt::NoModifier);
 }
 
+void ViewHarness::typeKey(char typed) { QTest::keyClick(view->windowHandle(), typed); }
+
 void ViewHarness::typeInto(Control& c, const std::string& text)
 {
     QWidget* x = view->widgetFor(c);

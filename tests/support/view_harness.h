@@ -62,6 +62,7 @@ protected:
     void selectLine(Control& list, int line) override;
     void pick(Control& combo, int index) override;
     void key(int code) override;
+    void typeKey(char typed) override;
     void typeInto(Control& c, const std::string& text) override;
     void focus(Control& c) override;
 

@@ -1,0 +1,69 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "qtview/colours.h"
+
+#include <QtMath>
+
+namespace valkalk {
+
+namespace {
+
+qreal channel(int c)
+{
+    const qreal v = c / 255.0;
+    return v <= 0.04045 ? v / 12.92 : qPow((v + 0.055) / 1.055, 2.4);
+}
+
+qreal luminance(const QColor& c)
+{
+    const QColor rgb = c.toRgb();
+    return 0.2126 * channel(rgb.red()) + 0.7152 * channel(rgb.green()) + 0.0722 * channel(rgb.blue());
+}
+
+QColor extremeOn(const QColor& back)
+{
+    const QColor black(0, 0, 0), white(255, 255, 255);
+    return contrast(black, back) >= contrast(white, back) ? black : white;
+}
+
+QColor mixed(const QColor& from, const QColor& to, qreal t)
+{
+    auto at = [t](int a, int b) { return qRound(a + (b - a) * t); };
+    const QColor f = from.toRgb(), g = to.toRgb();
+    return QColor(at(f.red(), g.red()), at(f.green(), g.green()), at(f.blue(), g.blue()));
+}
+
+} // namespace
+
+qreal contrast(const QColor& a, const QColor& b)
+{
+    const qreal la = luminance(a), lb = luminance(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& back, const QColor& wanted)
+{
+    return contrast(wanted, back) >= readableContrast ? wanted : extremeOn(back);
+}
+
+QColor greyedOn(const QColor& back, const QColor& wanted, const QColor& alsoOn)
+{
+    // Above the least: the thin slanted strokes of "x" and "/" are drawn
+    // only partly covering their pixels, which shades them towards the
+    // ground; they must still read.
+    constexpr qreal aim = readableContrast + 1.5;
+    auto reads = [&](const QColor& c) { return contrast(c, back) >= aim && (!alsoOn.isValid() || contrast(c, alsoOn) >= aim); };
+    if (reads(wanted)) return wanted;
+    const QColor extreme = extremeOn(back);
+    for (int step = 1; step <= 20; ++step) {
+        const QColor c = mixed(wanted, extreme, step / 20.0);
+        if (reads(c)) return c;
+    }
+    return extreme;
+}
+
+QColor backgroundFor(const QColor& fore, const QColor& wanted)
+{
+    return contrast(fore, wanted) >= readableContrast ? wanted : extremeOn(fore);
+}
+
+} // namespace valkalk

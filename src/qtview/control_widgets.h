@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The widgets the renderer draws controls with, where Qt's own behave
+// otherwise than a form's controls do: a caption that wraps, a field that
+// takes the keypad's decimal key as a point and shows its text from the
+// start, a drop-down where only a choice from the list counts, and a label
+// whose text is a value with a name of its own (a display row).
+#pragma once
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace valkalk {
+
+// A button whose caption wraps onto more lines when it is wider than the
+// button, as a classic Windows button does (" %   (<--)", "Finne kurser").
+class CaptionButton : public QPushButton {
+    Q_OBJECT
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// A text field. An amount field takes the keypad's decimal key as a
+// point whatever the layout gives (a Norwegian keypad sends a comma), as
+// the calculator does. Entered or left, it shows its text from the start.
+class FieldEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    FieldEdit(bool numeric, QWidget* parent) : QLineEdit(parent), numeric_(numeric) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    bool numeric_;
+};
+
+// An editable drop-down whose text is exactly what the user typed or
+// chose: no completion, and only a choice from its list (a click, or
+// Return or Enter in the open list, or an arrow key stepping through the
+// closed one) counts as a choice. Return in the text, or the wheel,
+// chooses nothing.
+class ChoiceCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit ChoiceCombo(QWidget* parent);
+    // Whether the activation Qt reports now is a choice from the list.
+    bool takeChoice() { return std::exchange(chose_, false); }
+    void fitPopupToItems();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    void choosing();
+    bool chose_ = false;
+};
+
+// A label that shows a value under a name of its own ("Resultat" showing
+// "= 8"): a screen reader gets the name, and the value as its text.
+class ValueLabel : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    void setValue(const QString& text); // as setText, and tells a screen reader
+};
+
+} // namespace valkalk

@@ -1,0 +1,133 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Reads the running program as Orca does, through AT-SPI: the window's
+# role and the names a listener hears, then real keys (xdotool) and the
+# events that make a screen reader speak: a line added to the tape, the
+# announcement of it, and "= 100" after 60 + 40 and Ctrl.
+# Usage: atspi_check.py JOURNAL-FOLDER; prints ok/FAIL lines, exits 1 on a failure.
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+failures = 0
+
+
+def check(ok, what, detail=""):
+    global failures
+    print(("ok: " if ok else "FAIL: ") + what + ("" if ok or not detail else " (" + detail + ")"))
+    if not ok:
+        failures += 1
+
+
+def find_app(name, seconds=15):
+    end = time.time() + seconds
+    while time.time() < end:
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            if app is not None and app.name == name and app.childCount > 0:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def walk(node, found):
+    found.append(node)
+    for child in node:
+        if child is not None and child.getRole() != pyatspi.ROLE_LIST_ITEM:
+            walk(child, found)
+    return found
+
+
+def text_of(obj):
+    t = obj.queryText()
+    return t.getText(0, t.characterCount)
+
+
+app = find_app("valkalk")
+if app is None:
+    print("FAIL: valkalk never appeared on the accessibility bus")
+    sys.exit(1)
+frame = app[0]
+check(frame.getRole() == pyatspi.ROLE_FRAME, "the window is a frame", frame.getRoleName())
+check(frame.name == "Display-kalkulator og vekslo ", "the frame has the window's caption", frame.name)
+
+controls = walk(frame, [])
+by_name = {}
+for c in controls:
+    by_name.setdefault(c.name, []).append(c)
+for name, role in [("Hjelp – kalkulatoren", pyatspi.ROLE_PUSH_BUTTON), ("Hjelp – journalfilene", pyatspi.ROLE_PUSH_BUTTON),
+                   ("Hjelp – kursene", pyatspi.ROLE_PUSH_BUTTON), ("Hjelp – omregningen", pyatspi.ROLE_PUSH_BUTTON),
+                   ("pluss", pyatspi.ROLE_PUSH_BUTTON), ("minus", pyatspi.ROLE_PUSH_BUTTON),
+                   ("gange", pyatspi.ROLE_PUSH_BUTTON), ("dele", pyatspi.ROLE_PUSH_BUTTON),
+                   ("Journalfil", pyatspi.ROLE_COMBO_BOX), ("Strimmel", pyatspi.ROLE_LIST),
+                   ("Resultat", pyatspi.ROLE_LABEL), ("Display rad 1", pyatspi.ROLE_LABEL)]:
+    hits = by_name.get(name, [])
+    check(len(hits) == 1 and hits[0].getRole() == role, "one %s named %r" % (role, name),
+          ", ".join(h.getRoleName() for h in hits) or "none")
+check("Hjelp" not in by_name, "no control is named just Hjelp")
+tape = by_name["Strimmel"][0]
+result = by_name["Resultat"][0]
+
+heard = []  # (event type, source role, what a reader would say)
+
+
+def on_event(e):
+    try:
+        if e.type.startswith("object:children-changed:add"):
+            heard.append(("added", e.source.getRole(), e.any_data.name if e.any_data else ""))
+        elif e.type.startswith("object:state-changed:showing") and e.detail1:
+            heard.append(("shown", e.source.getRole(), e.source.name))
+        elif e.type.startswith("object:text-changed:insert"):
+            heard.append(("text", e.source.getRole(), e.any_data))
+    except Exception as error:  # a source gone meanwhile
+        heard.append(("error", None, str(error)))
+
+
+# Orca listens for name changes too, which keep the names it reads fresh.
+events = ["object:children-changed:add", "object:state-changed:showing", "object:text-changed:insert",
+          "object:property-change:accessible-name"]
+pyatspi.Registry.registerEventListener(on_event, *events)
+
+# Keycodes of the evdev keymap: KP_0 90, KP_4 83, KP_6 85, KP_Add 86, Control_L 37.
+steps = [("60 +", ["85", "90", "86"]), ("40 +", ["83", "90", "86"]), ("Ctrl", ["37"])]
+marks = {}
+
+
+def step():
+    if not steps:
+        pyatspi.Registry.stop()
+        return False
+    label, keys = steps.pop(0)
+    marks[label] = len(heard)
+    subprocess.run(["xdotool", "key", "--delay", "80"] + keys, check=True)
+    return True
+
+
+GLib.timeout_add(1500, step)  # Qt learns of the listeners first
+GLib.timeout_add(15000, lambda: pyatspi.Registry.stop())
+pyatspi.Registry.start()
+pyatspi.Registry.deregisterEventListener(on_event, *events)
+
+
+def after(label):
+    start = marks.get(label, len(heard))
+    later = [m for m in marks.values() if m > start]
+    return heard[start:min(later) if later else len(heard)]
+
+
+posting = after("60 +")
+check(("added", pyatspi.ROLE_LIST, "+000060.00") in posting, "the tape's new line is added as an item", str(posting))
+check(("shown", pyatspi.ROLE_NOTIFICATION, "+000060.00") in posting, "the new line is announced", str(posting))
+equals = after("Ctrl")
+check(("shown", pyatspi.ROLE_NOTIFICATION, "= 100") in equals, "\"= 100\" is heard after Ctrl", str(equals))
+check(("text", pyatspi.ROLE_LABEL, "= 100") in equals, "the result row's text changes to \"= 100\"", str(equals))
+
+lines = [tape[i].name for i in range(tape.childCount)]
+check(lines[-4:] == ["+000040.00", "------------------------", "= 100", "------------------------"],
+      "the tape's last lines are read as items", str(lines))
+check(tape[tape.childCount - 1].getRole() == pyatspi.ROLE_LIST_ITEM, "the newest line is a list item")
+check(text_of(result) == "= 100", "the result row's text is its value", text_of(result))
+sys.exit(1 if failures else 0)

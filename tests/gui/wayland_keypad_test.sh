@@ -1,0 +1,92 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The keypad on Wayland: weston nested in an Xvfb of the test's own (its
+# X11 backend, the kiosk shell, which gives the one window the keyboard),
+# the program on Qt's wayland platform, and real key events pressed into
+# weston's window. Wayland gives keypad keys no keypad modifier, so this is
+# where telling the keypad by the physical key shows. The journal is
+# checked byte for byte, on an English and a Norwegian layout.
+# Outside CI it skips (77) where a tool is missing; under CI it fails.
+set -u
+valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+. "$(dirname "$0")/x_server.sh"
+require_tools Xvfb xdotool setxkbmap xset weston
+
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${app:-}" ] && kill "$app" 2>/dev/null
+  [ -n "${compositor:-}" ] && kill "$compositor" 2>/dev/null
+  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_x_server
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+printf '[core]\nidle-time=0\n[keyboard]\nnumlock-on=true\n' > "$work/weston.ini"
+
+fail=0
+# weston takes the X server's keymap when it starts: one per layout.
+start_weston() {
+  socket="valkalk-$$-$1"
+  weston --config="$work/weston.ini" --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman \
+    --socket="$socket" --width=800 --height=480 >"$work/weston.log" 2>&1 &
+  compositor=$!
+  for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
+  [ -S "$XDG_RUNTIME_DIR/$socket" ] || { cat "$work/weston.log"; missing "weston would not start"; }
+  output=$(xdotool search --classname weston | head -1)
+}
+stop_weston() { kill "$compositor" 2>/dev/null; wait "$compositor" 2>/dev/null; compositor=; }
+
+# Starts valkalk on Wayland in folder $1 and waits for its start-up stamp.
+start_app() {
+  (cd "$1" && QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" exec "$valkalk") >"$work/app.log" 2>&1 &
+  app=$!
+  for _ in $(seq 100); do [ -s "$1/forste.dad" ] && break; sleep 0.1; done
+  if grep -q 'platform plugin "wayland"' "$work/app.log"; then missing "Qt's wayland plugin (qt6-wayland) is not installed"; fi
+  sleep 0.7 # mapped and given the keyboard by the shell
+}
+stop_app() { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; app=; }
+
+# Keycodes of the standard evdev keymap: KP_1 87, KP_2 88, KP_3 89, KP_4 83,
+# KP_5 84, KP_6 85, KP_7 79, KP_0 90, KP_Decimal 91, KP_Add 86,
+# KP_Multiply 63, Control_L 37, Num_Lock 77.
+run_layout() {
+  layout=$1
+  setxkbmap "$layout" || missing "setxkbmap $layout failed"
+  xset q | grep -q "Num Lock: *on" || xdotool key 77
+  start_weston "$layout"
+  dir="$work/$layout"; mkdir -p "$dir"
+  start_app "$dir"
+  # Each run of keypad keys starts in the posting counter, a text field,
+  # where the main keyboard's keys would only type: only the keypad acts.
+  # (kiosk shell centres the window: its 0,0 is at 100,66.)
+  counter() { xdotool mousemove --window "$output" 600 139 click 1; sleep 0.2; }
+  # 5 + 3 + Ctrl;  decimal 5 x 4 Ctrl;  the main keyboard's 6 0 + 4 0 Ctrl
+  # with the focus on a button;  5 +, Num Lock off, keypad 7 (Home).
+  counter; xdotool key --delay 80 84 86 89 86 37
+  counter; xdotool key --delay 80 91 84 63 83 37
+  xdotool key --delay 80 6 0 plus 4 0 plus Control_L
+  counter; xdotool key --delay 80 84 86 77 79
+  sleep 0.5
+  xdotool key 77 # Num Lock back on
+  stop_app
+  stop_weston
+  expected=$(printf '%-20s' '+000005.00' '+000003.00' '+000000.00' '--------------------' '= 8' \
+    '--------------------' '+000000.50' 'x000004.00' '--------------------' '= 2' '--------------------' \
+    '+000060.00' '+000040.00' '+000000.00' '--------------------' '= 100' '--------------------' \
+    '+000005.00' "$(printf 'Ikke fullf\370rt')")
+  actual=$(tail -c +21 "$dir/forste.dad" 2>/dev/null)
+  if [ "$actual" = "$expected" ]; then
+    echo "ok: keypad and main keys on Wayland under layout $layout"
+  else
+    echo "FAIL: keys on Wayland under layout $layout"; echo "expected: $expected"; echo "actual:   $actual"
+    cat "$work/app.log"
+    fail=1
+  fi
+}
+
+run_layout us
+run_layout no
+exit $fail
