@@ -188,6 +188,10 @@ void SaveTapeAsText(benchmark::State& state) { saveTapeAs(state, TapeFormat::Tex
 BENCHMARK(SaveTapeAsText)->Unit(benchmark::kMillisecond);
 Ratio saveText("SaveTapeAsText", "WriteTapeWithStdio");
 
+void SaveTapeAsCsv(benchmark::State& state) { saveTapeAs(state, TapeFormat::Csv, "strimmel.csv"); }
+BENCHMARK(SaveTapeAsCsv)->Unit(benchmark::kMillisecond);
+Ratio saveCsv("SaveTapeAsCsv", "SaveTapeAsText");
+
 void SaveTapeAsPdf(benchmark::State& state) { saveTapeAs(state, TapeFormat::Pdf, "strimmel.pdf"); }
 BENCHMARK(SaveTapeAsPdf)->Unit(benchmark::kMillisecond);
 Ratio savePdf("SaveTapeAsPdf", "WriteTapeWithStdio");

@@ -2,6 +2,7 @@
 #include "qtview/tape_paper.h"
 
 #include "common/titles.h"
+#include "tape/tape_csv.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -27,6 +28,19 @@ namespace {
 
 const QString pdfFilter = QStringLiteral("PDF-dokument (*.pdf)");
 const QString textFilter = QStringLiteral("Ren tekst (*.txt)");
+const QString csvFilter = QStringLiteral("Regneark (CSV) (*.csv)");
+
+// The types a tape is saved as, by their file name's ending.
+struct SaveType {
+    TapeFormat format;
+    const char* suffix;
+    const QString& filter;
+};
+const SaveType saveTypes[] = {
+    {TapeFormat::Pdf, "pdf", pdfFilter},
+    {TapeFormat::Text, "txt", textFilter},
+    {TapeFormat::Csv, "csv", csvFilter},
+};
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
@@ -140,16 +154,22 @@ private:
     QStringList pending_; // the rest of a line wider than the roll
 };
 
-// The lines as UTF-8, each ended by a line feed, a block a step.
+// The lines as rows of a file, a block a step: plain text (each line and a
+// line feed) or a spreadsheet (a heading, then a row of tape_csv per line).
 class TextLines : public Steps {
 public:
-    TextLines(const TapeDocument& doc, QSaveFile& file) : doc_(doc), file_(file) {}
+    TextLines(const TapeDocument& doc, QSaveFile& file, TapeFormat format) : doc_(doc), file_(file), format_(format) {}
     bool step() override
     {
         QByteArray block;
+        if (next_ == 0 && format_ == TapeFormat::Csv) block += QByteArray::fromStdString(tapeCsvHead());
         for (std::int64_t end = std::min<std::int64_t>(doc_.lineCount, next_ + blockLines); next_ < end; ++next_) {
-            block += QByteArray::fromStdString(doc_.line(next_));
-            block += '\n';
+            if (format_ == TapeFormat::Csv) {
+                block += QByteArray::fromStdString(tapeCsvRow(doc_.line(next_)));
+            } else {
+                block += QByteArray::fromStdString(doc_.line(next_));
+                block += '\n';
+            }
         }
         // A short write is a failure too: the rest would be missing.
         if (file_.write(block) != block.size()) failed_ = true;
@@ -163,6 +183,7 @@ private:
     bool failed_ = false;
     const TapeDocument& doc_;
     QSaveFile& file_;
+    TapeFormat format_;
     std::int64_t next_ = 0;
 };
 
@@ -264,19 +285,32 @@ SaveTarget QtTapeOutput::askForTarget(QWidget* parent, const QString& offered)
     QFileDialog dialog(parent, QStringLiteral("Lagre strimmelen som"), offer.absolutePath());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({pdfFilter, textFilter});
+    dialog.setNameFilters({pdfFilter, textFilter, csvFilter});
     // The name goes without its type, which the chosen filter adds.
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        dialog.setDefaultSuffix(filter == textFilter ? QStringLiteral("txt") : QStringLiteral("pdf"));
+        for (const SaveType& t : saveTypes)
+            if (filter == t.filter) dialog.setDefaultSuffix(QLatin1String(t.suffix));
     });
     dialog.selectFile(offer.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    const QString path = dialog.selectedFiles().constFirst();
-    // A type typed with the name wins over the filter.
+    return targetFor(dialog.selectedFiles().constFirst(), dialog.selectedNameFilter());
+}
+
+SaveTarget QtTapeOutput::targetFor(QString path, const QString& filter)
+{
+    // The name decides: a type typed with it wins over the filter, a name
+    // without one gets the filter's, and any other type is no type of ours.
     const QString suffix = QFileInfo(path).suffix().toLower();
-    const bool text = suffix == QLatin1String("txt") || (suffix != QLatin1String("pdf") && dialog.selectedNameFilter() == textFilter);
-    return {path, text ? TapeFormat::Text : TapeFormat::Pdf};
+    for (const SaveType& t : saveTypes)
+        if (suffix == QLatin1String(t.suffix)) return {path, t.format};
+    if (!suffix.isEmpty()) return {path, TapeFormat::Other};
+    for (const SaveType& t : saveTypes)
+        if (filter == t.filter) {
+            if (!path.endsWith('.')) path += '.';
+            return {path + QLatin1String(t.suffix), t.format};
+        }
+    return {path + QStringLiteral(".pdf"), TapeFormat::Pdf};
 }
 
 bool QtTapeOutput::askForPrinter(QPrinter& printer, QWidget* parent, const QString& offered)
@@ -348,6 +382,10 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
     backToWindow(parent_);
     TapeResult r {TapeOutcome::Cancelled, shown(target.path).toStdString()};
     if (target.path.isEmpty()) return r;
+    if (target.format == TapeFormat::Other) {
+        r.outcome = TapeOutcome::NoSuchType;
+        return r;
+    }
 
     QSaveFile file(target.path);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -356,8 +394,8 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
     }
     const QString title = QString::fromUtf8(title::saveTape), label = QStringLiteral("Lagrer strimmelen …");
     bool whole = false, failed = false;
-    if (target.format == TapeFormat::Text) {
-        TextLines lines(doc, file);
+    if (target.format != TapeFormat::Pdf) {
+        TextLines lines(doc, file, target.format);
         whole = runSteps(lines, &file, doc.lineCount, textLinesAtOnce, parent_, title, label);
         failed = lines.failed();
     } else {

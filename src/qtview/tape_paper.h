@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tape on paper, through Qt's own print support: the print dialog and
-// QPrinter; a save dialog offering PDF (QPdfWriter) and plain text (UTF-8,
-// one line feed after each line), both written through QSaveFile, so a
-// save that fails or is stopped leaves nothing under the chosen name.
+// QPrinter; a save dialog offering PDF (QPdfWriter), plain text (UTF-8,
+// one line feed after each line) and a spreadsheet (tape/tape_csv), all
+// written through QSaveFile, so a save that fails or is stopped leaves
+// nothing under the chosen name.
 //
 // Paper looks like a till roll: one narrow column of a monospaced font,
 // the lines exactly as the tape holds them (a line wider than the roll
@@ -27,7 +28,12 @@ class QWidget;
 
 namespace valkalk {
 
-enum class TapeFormat { Pdf, Text };
+enum class TapeFormat {
+    Pdf,
+    Text,
+    Csv,
+    Other, // a type the user typed that the tape is never saved as
+};
 
 struct SaveTarget {
     QString path; // empty: the user said no
@@ -41,8 +47,10 @@ public:
     TapeResult save(const TapeDocument& doc) override;
 
     // Qt's save dialog, in the offered file's folder, offering its name
-    // with .pdf or .txt.
+    // with .pdf, .txt or .csv.
     static SaveTarget askForTarget(QWidget* parent, const QString& offered);
+    // What a name chosen under a filter is saved as (see askForTarget).
+    static SaveTarget targetFor(QString path, const QString& filter);
     // Qt's print dialog, offering that file to print to; false when the
     // user said no.
     static bool askForPrinter(QPrinter& printer, QWidget* parent, const QString& offered);

@@ -123,8 +123,10 @@ void saveTape(MainWindow& w)
     const TapeResult r = w.tapeOutput->save(tapeDocument(w));
     sayWhereItWent(w, r);
     if (r.outcome == TapeOutcome::Done || r.outcome == TapeOutcome::Cancelled) return;
-    w.boxes.warn("Kan ikke lagre strimmelen i " + r.where + ".\r\n" + whyNotWritten(r.outcome) +
-                     "\r\nIngen fil er laget eller endret.",
+    const std::string why = r.outcome == TapeOutcome::NoSuchType
+                                ? "Strimmelen lagres bare som PDF (.pdf), ren tekst (.txt) eller regneark (.csv)."
+                                : whyNotWritten(r.outcome);
+    w.boxes.warn("Kan ikke lagre strimmelen i " + r.where + ".\r\n" + why + "\r\nIngen fil er laget eller endret.",
                  title::saveTape);
 }
 

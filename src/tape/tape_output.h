@@ -32,6 +32,7 @@ enum class TapeOutcome {
     NotOpened,  // the file could not be made where the user chose
     NotWritten, // the file could not be written to its end (a full disk)
     NotPrinted, // the printer would not take the job
+    NoSuchType, // a file name whose type the tape is never saved as
 };
 
 struct TapeResult {

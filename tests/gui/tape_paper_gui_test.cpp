@@ -12,6 +12,7 @@
 #include "qtview/qt_services.h"
 #include "qtview/tape_paper.h"
 #include "qtview/tape_view.h"
+#include "support/csv.h"
 #include "support/fakes.h"
 
 #include <QClipboard>
@@ -349,6 +350,38 @@ private slots:
         QVERIFY(f.boxes.shown.empty());
     }
 
+    void aSpreadsheetHoldsEveryLineWithItsKindAndAmount()
+    {
+        Fixture f(journalOf(32766)); // with the stamp, 32,767 lines read back
+        f.click("Command10");
+        for (const char* name : {"Number(1)", "Number(2)", "Desim", "Number(5)", "Operator(0)", "Number(7)", "Desim", "Number(2)",
+                                 "Number(5)", "Operator(0)", "Number(1)", "Number(0)", "Number(0)", "liksom"})
+            f.click(name);
+        f.target = {QString::fromStdString((f.dir.path() / "strimmel.csv").string()), TapeFormat::Csv};
+        f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
+        QTRY_VERIFY(f.dir.exists("strimmel.csv"));
+        QTest::qWait(20);
+        QVERIFY(f.boxes.shown.empty());
+        const std::string bytes = f.dir.read("strimmel.csv");
+        QCOMPARE(bytes.substr(0, 24), std::string("\xEF\xBB\xBF" "Linje;Type;Beløp\r\n\"'"));
+        QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'), std::count(bytes.begin(), bytes.end(), '\r'));
+        const auto rows = parseCsv(bytes.substr(3));
+        QCOMPARE(std::int64_t(rows.size()), f.w->tapeCount() + 1);
+        // Every line as shown, in the tape's order; the new calculation at the end.
+        for (std::int64_t i = 0; i < f.w->tapeCount(); ++i) {
+            QCOMPARE(rows[size_t(i) + 1].size(), size_t(3));
+            std::string line = rows[size_t(i) + 1][0];
+            if (line.starts_with('\'')) line.erase(0, 1);
+            QCOMPARE(QString::fromStdString(line), withoutEndBlanks(f.w->tapeLine(i)));
+        }
+        double postings = 0;
+        for (size_t i = rows.size() - 6; i < rows.size(); ++i)
+            if (rows[i][1] == "postering") postings += commaNumber(rows[i][2]);
+        QCOMPARE(postings, 119.75);
+        QCOMPARE(rows[rows.size() - 2], (std::vector<std::string> {"'= 119.75", "resultat", "119,75"}));
+        QCOMPARE(rows[1][1], std::string("postering"));
+    }
+
     void printsThroughQPrinterTheAskedPages()
     {
         Fixture f(journalOf(400));
@@ -517,7 +550,7 @@ private slots:
         f.chooseOnTape("Lagre strimmelen som …", 0);
         QTRY_VERIFY(!seen.isEmpty());
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        for (const char* t : {"Lagre strimmelen som", "PDF-dokument (*.pdf)", "Ren tekst (*.txt)", "pdf",
+        for (const char* t : {"Lagre strimmelen som", "PDF-dokument (*.pdf)", "Ren tekst (*.txt)", "Regneark (CSV) (*.csv)", "pdf",
                               "strimmel-forste-2026-01-08", "Fil&navn:",
                                  "Filtype:", "&Lagre", "Avbryt"})
             QVERIFY2(seen.contains(t), qPrintable(t + (" not in " + seen.join('|'))));
@@ -571,14 +604,24 @@ private slots:
 
     void theSaveDialogTakesTheTypeFromTheNameOrTheFilter_data()
     {
-        QTest::addColumn<int>("filter"); // 0 PDF, 1 text
+        QTest::addColumn<int>("filter"); // 0 PDF, 1 text, 2 spreadsheet
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("format");
-        QTest::newRow("PDF") << 0 << "a" << "a.pdf" << int(TapeFormat::Pdf);
-        QTest::newRow("text") << 1 << "b" << "b.txt" << int(TapeFormat::Text);
-        QTest::newRow(".pdf typed, text chosen") << 1 << "c.pdf" << "c.pdf" << int(TapeFormat::Pdf);
-        QTest::newRow(".txt typed, PDF chosen") << 0 << "d.txt" << "d.txt" << int(TapeFormat::Text);
+        const char* filters[] = {"PDF", "text", "CSV"};
+        const char* suffixes[] = {"pdf", "txt", "csv"};
+        for (int filter = 0; filter < 3; ++filter) {
+            const QString under = QStringLiteral(" under the %1 filter").arg(filters[filter]);
+            // A name without a type gets the filter's.
+            QTest::newRow(qPrintable("no type" + under)) << filter << "a" << QStringLiteral("a.") + suffixes[filter] << filter;
+            // A type typed with the name chooses the format.
+            for (int typed = 0; typed < 3; ++typed)
+                QTest::newRow(qPrintable(QStringLiteral(".%1").arg(suffixes[typed]) + under))
+                    << filter << QStringLiteral("b.") + suffixes[typed] << QStringLiteral("b.") + suffixes[typed] << typed;
+            QTest::newRow(qPrintable(".CSV" + under)) << filter << "c.CSV" << "c.CSV" << int(TapeFormat::Csv);
+            // Any other type is no format of the tape's.
+            QTest::newRow(qPrintable(".doc" + under)) << filter << "d.doc" << "d.doc" << int(TapeFormat::Other);
+        }
     }
     void theSaveDialogTakesTheTypeFromTheNameOrTheFilter()
     {
@@ -594,7 +637,7 @@ private slots:
             if (!dialog) return;
             timer.stop();
             dialog->setDirectory(folder);
-            if (filter == 1) QTest::keyClick(dialog->findChild<QComboBox*>("fileTypeCombo"), Qt::Key_Down);
+            for (int i = 0; i < filter; ++i) QTest::keyClick(dialog->findChild<QComboBox*>("fileTypeCombo"), Qt::Key_Down);
             auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
             name->setText(typed);
             QTest::keyClick(name, Qt::Key_Return);
