@@ -164,9 +164,9 @@ void forgetPosting(MainWindow& w)
 // ends it here, and its button goes grey with it.
 void bindCorrections(MainWindow& w)
 {
-    w.form.onContentChange = [&w](Control& c) {
+    w.form.listenToContent([&w](Control& c) {
         if (w.st.lastPosting.armed && (&c == w.postingCounter || &c == w.journalChooser || &c == w.tape)) forgetPosting(w);
-    };
+    });
 }
 
 void deleteLast(MainWindow& w) { deleteLastPosting(w, false); }

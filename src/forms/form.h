@@ -46,10 +46,11 @@ public:
     std::string iconName;  // the window's own icon, by theme name
     // Given the key's code and the character it types (0 for none).
     std::function<void(int keyCode, char typed)> onKeyDown;
-    // Runs whenever a control's text or list lines change, by the program
+    // Hears whenever a control's text or list lines change, by the program
     // or the user, before that control's own change handling: for a rule
     // of the window that must see every such change, whoever made it.
-    std::function<void(Control&)> onContentChange;
+    // Every listener hears, in the order they came.
+    void listenToContent(std::function<void(Control&)> listener) { contentListeners_.push_back(std::move(listener)); }
     std::function<void()> onClose; // the window closed from its frame
 
     Control& add(Control c);
@@ -109,10 +110,11 @@ private:
     }
     void contentChanged(Control& c)
     {
-        if (onContentChange) onContentChange(c);
+        for (const auto& listener : contentListeners_) listener(c);
     }
 
     std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<std::function<void(Control&)>> contentListeners_;
     std::unordered_map<std::string, Control*> byName_;
     Control* focused_ = nullptr;
     FormObserver* observer_ = nullptr;
