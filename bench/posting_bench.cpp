@@ -6,7 +6,7 @@
 // the old bytes kept for a rollback) is what the ratio shows.
 #include "bench_journals.h"
 #include "bench_ratios.h"
-#include "calculator/calculator_state.h"
+#include "calculator/adding_machine.h"
 #include "journal/journal.h"
 #include "mainwindow/main_window.h"
 #include "support/fakes.h"
@@ -86,7 +86,7 @@ void ReadBackThroughTheCore(benchmark::State& state, long long records)
     std::filesystem::copy_file(journalOf(records) / "forste.dad", dir.path() / "forste.dad");
     auto w = makeMainWindow(dir.path(), boxes, clock);
     startUp(*w);
-    for (auto _ : state) readAll(*w);
+    for (auto _ : state) w->journal.readAll();
     if (!boxes.shown.empty()) state.SkipWithError("lese alle failed");
 }
 

@@ -56,7 +56,7 @@ TEST_P(Calculator, Scenario)
         EXPECT_EQ(on, *row.operators);
     }
     if (row.total) {
-        EXPECT_DOUBLE_EQ(h.w->st.total, *row.total);
+        EXPECT_DOUBLE_EQ(h.w->machine.state().total, *row.total);
     }
 }
 
@@ -170,7 +170,7 @@ TEST(CalculatorState, LabelTwoShowsPastRowSevenAndStaysThroughClearing)
     h.run("1 + 2 + 3 + 4 + 5 + 6 +");
     EXPECT_FALSE(h.w->overflowNote->visible);
     h.run("7 +");
-    EXPECT_EQ(h.w->st.displayRow, 8);
+    EXPECT_EQ(h.w->machine.state().displayRow, 8);
     EXPECT_TRUE(h.w->overflowNote->visible);
     h.run("8");
     EXPECT_EQ(h.text("T7"), "+ 7");
@@ -187,7 +187,7 @@ TEST(CalculatorState, PressPlusMovesTheFocusToPlusOnlyWhenEnabled)
     h.run("5 + 3 = C");
     EXPECT_EQ(h.w->form.focused(), h.w->operatorButtons[0]);
     h.run("5 + + C");
-    EXPECT_EQ(h.w->st.pendingOp, Operator::None);
+    EXPECT_EQ(h.w->machine.state().pendingOp, Operator::None);
     EXPECT_FALSE(h.w->operatorButtons[0]->enabled);
     EXPECT_EQ(h.w->form.focused(), h.w->cancelButton);
 }

@@ -220,6 +220,6 @@ TEST(ConversionFields, LockTheDigitsWhileFocusedAndClearWithoutConverting)
     EXPECT_TRUE(h.w->pointButton->enabled);
     h.run("type:Text5:100 click:Command1");
     for (Control* c : h.w->digitButtons) EXPECT_TRUE(c->enabled);
-    EXPECT_EQ(h.w->st.activeField, 0);
+    EXPECT_EQ(h.w->converter.activeField(), 0);
     for (const char* f : conversionFields) EXPECT_EQ(h.text(f), std::string(f == std::string("Text3") ? 20 : 19, ' ')) << f;
 }

@@ -105,7 +105,7 @@ TEST_P(Keys, Scenario)
     EXPECT_EQ(h.boxTitles(), row.boxes);
     EXPECT_TRUE(h.boxes.unexpected.empty());
     if (row.total) {
-        EXPECT_DOUBLE_EQ(h.w->st.total, *row.total);
+        EXPECT_DOUBLE_EQ(h.w->machine.state().total, *row.total);
     }
 }
 

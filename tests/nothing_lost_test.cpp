@@ -243,7 +243,7 @@ TEST(TapeCopy, WhatLeseAlleReadStaysWhateverAnotherProgramDoesToTheFile)
     for (int i = 1; i <= 50000; ++i) journal.push_back("+" + std::to_string(100000 + i) + ".00");
     h.dir.write("forste.dad", records(journal));
     h.start();
-    h.w->tapeOutput = &paper;
+    h.w->tapeMenu.output = &paper;
     h.run("click:Command10");
     const std::vector<std::string> read = h.tape();
     ASSERT_EQ(read.size(), 50001u);

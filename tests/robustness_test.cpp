@@ -265,9 +265,9 @@ public:
             const std::string before = bytesOf(filesBefore, journalBefore);
             // Where the next posting goes: after the counter, or after the
             // last record when the counter holds no number.
-            const int next = h_.w->nextRecord();
+            const int next = h_.w->journal.nextRecord();
             const int expectedAt = next >= 1 ? next : static_cast<int>(before.size() / recordLength) + 1;
-            const bool typing = h_.w->st.lastInput == LastInput::Nums && h_.w->st.resultShown == 0;
+            const bool typing = h_.w->machine.state().lastInput == LastInput::Nums && h_.w->machine.state().resultShown == 0;
             if (!typing) reloadedWhileTyping_ = false;
             const std::string what = act();
             if (what == "click:Command10" || what == "dbl:List1") reloadedWhileTyping_ = true;

@@ -49,9 +49,9 @@ TEST(TapeCsv, ThePostingsOfATapeSumToItsResult)
     Harness h;
     RecordingTapeOutput paper;
     h.start();
-    h.w->tapeOutput = &paper;
+    h.w->tapeMenu.output = &paper;
     h.run("1 2 . 5 0 + 7 . 2 5 + 1 0 0 =");
-    saveTape(*h.w);
+    h.w->tapeMenu.save();
     ASSERT_EQ(paper.jobs.size(), 1u);
     std::string file = tapeCsvHead();
     for (const std::string& line : paper.jobs[0].lines) file += tapeCsvRow(line);

@@ -94,7 +94,7 @@ void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCo
     showNotices(w, true);
     w.set(w.upperNotice, "Kurser fra Norges Bank " + rates.date);
     w.set(w.lowerNotice, note.empty() ? std::string(30, ' ') : note);
-    askSaveRates(w, rateLeavePrompt);
+    w.converter.askSaveRates(rateLeavePrompt);
 }
 
 // Keeps an eye on the user while a fetch runs: a key, a press, a box or a

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/control_table.h"
 
-#include "calculator/calculator_state.h"
 #include "converter/currencies.h"
 #include "mainwindow/main_window.h"
 
@@ -9,20 +8,20 @@ namespace valkalk {
 
 namespace {
 
-Role role(Control* MainWindow::*member)
+Role role(Control* WindowControls::*member)
 {
-    return [member](MainWindow& w) -> Control*& { return w.*member; };
+    return [member](WindowControls& w) -> Control*& { return w.*member; };
 }
 
 template <std::size_t N>
-Role role(std::array<Control*, N> MainWindow::*array, std::size_t i)
+Role role(std::array<Control*, N> WindowControls::*array, std::size_t i)
 {
-    return [array, i](MainWindow& w) -> Control*& { return (w.*array)[i]; };
+    return [array, i](WindowControls& w) -> Control*& { return (w.*array)[i]; };
 }
 
-Role role(Currency c, Control* MainWindow::CurrencyControls::*part)
+Role role(Currency c, Control* CurrencyControls::*part)
 {
-    return [c, part](MainWindow& w) -> Control*& { return w.currency[indexOf(c)].*part; };
+    return [c, part](WindowControls& w) -> Control*& { return w.currency[indexOf(c)].*part; };
 }
 
 const Role none {};
@@ -156,23 +155,23 @@ std::vector<ControlRow> mainControlTable()
     const int numLeft[3] = {6450, 6870, 7290};
     const int numTop[3] = {2745, 2325, 1905}; // rows of 1-3, 4-6, 7-9
     for (int d = 1; d <= 9; ++d)
-        add(button(role(&MainWindow::digitButtons, static_cast<size_t>(d)), "Number(" + std::to_string(d) + ")",
+        add(button(role(&WindowControls::digitButtons, static_cast<size_t>(d)), "Number(" + std::to_string(d) + ")",
                    std::to_string(d), numLeft[(d - 1) % 3], numTop[(d - 1) / 3], 435, 435,
-                   [d](MainWindow& w) { digitPress(w, d); }));
-    add(button(role(&MainWindow::digitButtons, 0), "Number(0)", "0", 6450, 3165, 855, 630,
-               [](MainWindow& w) { digitPress(w, 0); }));
+                   [d](MainWindow& w) { w.machine.digitPress(d); }));
+    add(button(role(&WindowControls::digitButtons, 0), "Number(0)", "0", 6450, 3165, 855, 630,
+               [](MainWindow& w) { w.machine.digitPress(0); }));
     // Signs read out by a screen reader as words.
-    spoken(font(add(button(role(&MainWindow::pointButton), "Desim", ".", 7290, 3180, 435, 615, pointPress)), "MS Sans Serif", 13.5),
+    spoken(font(add(button(role(&WindowControls::pointButton), "Desim", ".", 7290, 3180, 435, 615, [](MainWindow& w) { w.machine.pointPress(); })), "MS Sans Serif", 13.5),
            "desimaltegn");
-    spoken(add(button(role(&MainWindow::equalsButton), "liksom", "= (Ctrl)", 7710, 3180, 750, 615, equalsPress)), "er lik (Ctrl)");
-    spoken(add(button(role(&MainWindow::percentButton), "Percent", " %   (<--)", 8445, 3180, 435, 615, percentPress)),
+    spoken(add(button(role(&WindowControls::equalsButton), "liksom", "= (Ctrl)", 7710, 3180, 750, 615, [](MainWindow& w) { w.machine.equalsPress(); })), "er lik (Ctrl)");
+    spoken(add(button(role(&WindowControls::percentButton), "Percent", " %   (<--)", 8445, 3180, 435, 615, [](MainWindow& w) { w.machine.percentPress(); })),
            "prosent (Backspace)");
-    add(button(role(&MainWindow::cancelButton), "Cancel", "C", 8025, 1905, 855, 435, clearEntry));
+    add(button(role(&WindowControls::cancelButton), "Cancel", "C", 8025, 1905, 855, 435, [](MainWindow& w) { w.machine.clearEntry(); }));
     const int opLeft[4] = {8025, 8445, 8025, 8445}, opTop[4] = {2325, 2325, 2745, 2745};
     for (const OperatorInfo& o : operators) {
         const size_t i = buttonIndex(o.op);
-        ControlRow& r = add(button(role(&MainWindow::operatorButtons, i), "Operator(" + std::to_string(i) + ")", o.caption,
-                                   opLeft[i], opTop[i], 435, 435, [op = o.op](MainWindow& w) { operatorPress(w, op); }));
+        ControlRow& r = add(button(role(&WindowControls::operatorButtons, i), "Operator(" + std::to_string(i) + ")", o.caption,
+                                   opLeft[i], opTop[i], 435, 435, [op = o.op](MainWindow& w) { w.machine.operatorPress(op); }));
         if (o.op == Operator::Minus) font(r, "MS Sans Serif", 12);
         spoken(r, o.spoken);
     }
@@ -185,28 +184,28 @@ std::vector<ControlRow> mainControlTable()
         font(r, "Times New Roman", 11.25, true, true);
     }
     {
-        ControlRow& r = add(make(role(&MainWindow::tape), "List1", ControlKind::ListBox, "", 3120, 960, 1800, 5640));
+        ControlRow& r = add(make(role(&WindowControls::tape), "List1", ControlKind::ListBox, "", 3120, 960, 1800, 5640));
         font(r, "Arial", 11.25);
         r.control.accessibleName = "Strimmel";
         r.control.live = true; // each new line is read out
     }
     const int rowTop[7] = {1515, 1830, 2145, 2460, 2775, 3090, 3405};
     for (size_t i = 1; i <= 7; ++i)
-        add(displayRow(role(&MainWindow::displayRows, i), "T" + std::to_string(i), 4965, rowTop[i - 1], 1380, 330))
+        add(displayRow(role(&WindowControls::displayRows, i), "T" + std::to_string(i), 4965, rowTop[i - 1], 1380, 330))
             .control.accessibleName = "Display rad " + std::to_string(i);
     {
-        Control& result = add(displayRow(role(&MainWindow::resultRow), "T10", 4920, 4080, 2535, 330)).control;
+        Control& result = add(displayRow(role(&WindowControls::resultRow), "T10", 4920, 4080, 2535, 330)).control;
         result.accessibleName = "Resultat";
         result.live = true; // "= 100" is read out after "="
     }
     {
-        ControlRow& r = add(label(role(&MainWindow::overflowNote), "Label2", "Videre vises i display!", 5040, 3780, 1770, 225));
+        ControlRow& r = add(label(role(&WindowControls::overflowNote), "Label2", "Videre vises i display!", 5040, 3780, 1770, 225));
         colour(r, std::nullopt, colours::darkBlue);
         font(r, "MS Sans Serif", 8.25, false, true);
         r.control.visible = false;
     }
     {
-        ControlRow& r = add(label(role(&MainWindow::entry), "Lese", "0", 7080, 3840, 1320, 225));
+        ControlRow& r = add(label(role(&WindowControls::entry), "Lese", "0", 7080, 3840, 1320, 225));
         r.control.visible = false;
         r.control.windowColours = true;
         r.control.border = true;
@@ -214,37 +213,37 @@ std::vector<ControlRow> mainControlTable()
     }
 
     // Calculator commands.
-    add(button(role(&MainWindow::deleteLastButton), "Command2", "Slette  siste (Del)", 4965, 885, 1410, 330, deleteLast));
-    add(button(role(&MainWindow::sumBackInButton), "Command7", "Sum inn igjen (Ins)", 4965, 1200, 1410, 330, sumBackIn));
-    add(button(role(&MainWindow::clsHomeButton), "Command22", "Cls (Home)", 5100, 4560, 1215, 495,
-               [](MainWindow& w) { clearAll(w, true); }));
-    add(button(role(&MainWindow::exitButton), "Command5", "Avslutte", 7770, 4560, 1080, 495, exitProgram));
+    add(button(role(&WindowControls::deleteLastButton), "Command2", "Slette  siste (Del)", 4965, 885, 1410, 330, [](MainWindow& w) { w.machine.deleteLast(); }));
+    add(button(role(&WindowControls::sumBackInButton), "Command7", "Sum inn igjen (Ins)", 4965, 1200, 1410, 330, [](MainWindow& w) { w.machine.sumBackIn(); }));
+    add(button(role(&WindowControls::clsHomeButton), "Command22", "Cls (Home)", 5100, 4560, 1215, 495,
+               [](MainWindow& w) { w.clearAll(true); }));
+    add(button(role(&WindowControls::exitButton), "Command5", "Avslutte", 7770, 4560, 1080, 495, exitProgram));
 
     // Journal.
     {
-        Control& c = add(make(role(&MainWindow::journalChooser), "Combo1", ControlKind::ComboBox, "Combo1", 7800, 960, 1065, 315)).control;
+        Control& c = add(make(role(&WindowControls::journalChooser), "Combo1", ControlKind::ComboBox, "Combo1", 7800, 960, 1065, 315)).control;
         c.accessibleName = "Journalfil";
         c.singleLine = true; // a name as long as "syvende.dad" is drawn a little smaller
     }
     {
-        Control& c = add(field(role(&MainWindow::postingCounter), "Text2", "1", 7320, 960, 360, 285)).control;
+        Control& c = add(field(role(&WindowControls::postingCounter), "Text2", "1", 7320, 960, 360, 285)).control;
         c.accessibleName = "Antall posteringer";
         c.singleLine = true; // a counter of four or five digits is drawn smaller, never cut
     }
-    add(button(role(&MainWindow::readAllButton), "Command10", "lese alle", 7320, 1380, 900, 375));
-    add(button(role(&MainWindow::emptyJournalButton), "Command11", "Slette", 6450, 1380, 885, 375));
-    spoken(add(button(role(&MainWindow::stampButton), "Command12", "Dt/kl.", 8190, 540, 645, 330)), "Dato og klokkeslett (Dt/kl.)");
+    add(button(role(&WindowControls::readAllButton), "Command10", "lese alle", 7320, 1380, 900, 375));
+    add(button(role(&WindowControls::emptyJournalButton), "Command11", "Slette", 6450, 1380, 885, 375));
+    spoken(add(button(role(&WindowControls::stampButton), "Command12", "Dt/kl.", 8190, 540, 645, 330)), "Dato og klokkeslett (Dt/kl.)");
 
     // Help and notices. Four buttons say "Hjelp": a listener hears which.
-    spoken(add(button(role(&MainWindow::calculatorHelpButton), "Command6", "Hjelp", 7200, 540, 540, 330)), "Hjelp – kalkulatoren");
-    add(button(role(&MainWindow::infoButton), "Command4", "Info", 7740, 540, 435, 330));
-    add(button(role(&MainWindow::tipsButton), "Command20", "Tips og veiledning", 4950, 510, 1440, 315));
-    spoken(add(button(role(&MainWindow::journalHelpButton), "Command18", "Hjelp", 8220, 1380, 615, 375)), "Hjelp – journalfilene");
-    spoken(add(button(role(&MainWindow::rateHelpButton), "Command19", "Hjelp", 180, 1380, 615, 255)), "Hjelp – kursene");
-    spoken(add(button(role(&MainWindow::converterHelpButton), "Command17", "Hjelp", 1500, 2400, 615, 255)), "Hjelp – omregningen");
-    add(button(role(&MainWindow::findRatesButton), "Command23", "Finne kurser", 120, 1875, 735, 555));
-    for (auto [notice, name, top, heard] : {std::tuple {&MainWindow::upperNotice, "Text18", -30, "Øvre merknadslinje"},
-                                             std::tuple {&MainWindow::lowerNotice, "Text19", 210, "Nedre merknadslinje"}}) {
+    spoken(add(button(role(&WindowControls::calculatorHelpButton), "Command6", "Hjelp", 7200, 540, 540, 330)), "Hjelp – kalkulatoren");
+    add(button(role(&WindowControls::infoButton), "Command4", "Info", 7740, 540, 435, 330));
+    add(button(role(&WindowControls::tipsButton), "Command20", "Tips og veiledning", 4950, 510, 1440, 315));
+    spoken(add(button(role(&WindowControls::journalHelpButton), "Command18", "Hjelp", 8220, 1380, 615, 375)), "Hjelp – journalfilene");
+    spoken(add(button(role(&WindowControls::rateHelpButton), "Command19", "Hjelp", 180, 1380, 615, 255)), "Hjelp – kursene");
+    spoken(add(button(role(&WindowControls::converterHelpButton), "Command17", "Hjelp", 1500, 2400, 615, 255)), "Hjelp – omregningen");
+    add(button(role(&WindowControls::findRatesButton), "Command23", "Finne kurser", 120, 1875, 735, 555));
+    for (auto [notice, name, top, heard] : {std::tuple {&WindowControls::upperNotice, "Text18", -30, "Øvre merknadslinje"},
+                                             std::tuple {&WindowControls::lowerNotice, "Text19", 210, "Nedre merknadslinje"}}) {
         ControlRow& r = add(field(role(notice), name, "", 4740, top, 4695, 240));
         r.control.border = false;
         colour(r, colours::grey);
@@ -255,13 +254,13 @@ std::vector<ControlRow> mainControlTable()
     // Converter, rate side.
     add(label(none, "Label10", "En-1- US Dollar er:", 960, 0, 1455, 195));
     {
-        ControlRow& r = add(label(role(&MainWindow::ratesHeading), "Label11", "Dagens kurs er:", 60, 300, 795, 495));
+        ControlRow& r = add(label(role(&WindowControls::ratesHeading), "Label11", "Dagens kurs er:", 60, 300, 795, 495));
         colour(r, std::nullopt, colours::darkBlue);
         font(r, "Times New Roman", 11.25, true, true);
     }
     {
         // The US dollar's rate is always 1: the user cannot edit it.
-        ControlRow& r = add(field(role(Currency::Usd, &MainWindow::CurrencyControls::rate), "Text12", "1", 3150, 30, 885, 285));
+        ControlRow& r = add(field(role(Currency::Usd, &CurrencyControls::rate), "Text12", "1", 3150, 30, 885, 285));
         colour(r, colours::yellow);
         r.control.enabled = false;
         r.control.accessibleName = std::string("Kurs ") + infoOf(Currency::Usd).label;
@@ -270,21 +269,21 @@ std::vector<ControlRow> mainControlTable()
     add(label(none, "Label22", "Basiskurs = USD", 3180, 360, 1335, 195));
     for (const RateRow& rr : rateRows) {
         const char* code = infoOf(rr.currency).label;
-        rateLook(add(field(role(rr.currency, &MainWindow::CurrencyControls::rate), rr.field, "0", 960, rr.top, 1335, 285)), code);
+        rateLook(add(field(role(rr.currency, &CurrencyControls::rate), rr.field, "0", 960, rr.top, 1335, 285)), code);
         add(label(none, rr.label, code, 2340, rr.top, rr.labelWidth, 255));
     }
-    rateLook(add(field(role(Currency::Free, &MainWindow::CurrencyControls::rate), "Text15", "0", 960, 2040, 1335, 285)),
+    rateLook(add(field(role(Currency::Free, &CurrencyControls::rate), "Text15", "0", 960, 2040, 1335, 285)),
              infoOf(Currency::Free).label);
-    add(freeNameField(role(&MainWindow::freeName), "Text16", 2340, 2040));
-    add(button(role(&MainWindow::saveRatesButton), "Command16", "Lagre", 180, 1140, 615, 255));
+    add(freeNameField(role(&WindowControls::freeName), "Text16", 2340, 2040));
+    add(button(role(&WindowControls::saveRatesButton), "Command16", "Lagre", 180, 1140, 615, 255));
 
     // Converter, conversion side.
     for (const AmountRow& ar : amountRows) {
         const std::string spoken = infoOf(ar.currency).label;
-        Control& amount = add(field(role(ar.currency, &MainWindow::CurrencyControls::amount), ar.field, "", 960, ar.top, 1095, 285)).control;
+        Control& amount = add(field(role(ar.currency, &CurrencyControls::amount), ar.field, "", 960, ar.top, 1095, 285)).control;
         amount.accessibleName = "Beløp " + spoken;
         amount.numericField = true;
-        add(button(role(ar.currency, &MainWindow::CurrencyControls::transfer), ar.transfer, "", 2040, ar.transferTop, 195,
+        add(button(role(ar.currency, &CurrencyControls::transfer), ar.transfer, "", 2040, ar.transferTop, 195,
                    ar.transferHeight))
             .control.accessibleName = "Overfør summen til " + spoken;
         if (ar.nameLabel) {
@@ -292,8 +291,8 @@ std::vector<ControlRow> mainControlTable()
             add(label(none, ar.codeLabel, spoken, ar.codeLeft, ar.codeTop, ar.codeWidth, 255));
         }
     }
-    add(freeNameField(role(&MainWindow::freeNameMirror), "Text17", 2280, 4860));
-    add(button(role(&MainWindow::clsButton), "Command1", "Cls", 960, 2400, 555, 255, [](MainWindow& w) { clearAll(w, false); }));
+    add(freeNameField(role(&WindowControls::freeNameMirror), "Text17", 2280, 4860));
+    add(button(role(&WindowControls::clsButton), "Command1", "Cls", 960, 2400, 555, 255, [](MainWindow& w) { w.clearAll(false); }));
 
     return rows;
 }

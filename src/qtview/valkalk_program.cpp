@@ -57,7 +57,6 @@ int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
     QtMousePointer pointer;
     QtClipboard clipboard;
     QtTapeOutput paper;
-    QtProgress progress;
     auto window = makeMainWindow(".", boxes, clock);
     // Gone before the window: a fetch still under way then answers nobody.
     QtWebClient web;
@@ -65,15 +64,13 @@ int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
     window->web = &web;
     window->timers = &timers;
     window->pointer = &pointer;
-    window->clipboard = &clipboard;
-    window->tapeOutput = &paper;
-    window->progress = &progress;
+    window->tapeMenu.clipboard = &clipboard;
+    window->tapeMenu.output = &paper;
     startUp(*window);
 
     FormView view(window->form);
     boxes.setParent(&view);
     paper.setParent(&view);
-    progress.setParent(&view);
     window->onExit = [&view] {
         view.hide();
         QApplication::quit();

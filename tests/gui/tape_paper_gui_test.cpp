@@ -117,8 +117,8 @@ struct Fixture {
     {
         if (!journal.empty()) dir.write("forste.dad", journal);
         w = makeMainWindow(dir.path(), boxes, clock);
-        w->clipboard = &clipboard;
-        w->tapeOutput = &paper;
+        w->tapeMenu.clipboard = &clipboard;
+        w->tapeMenu.output = &paper;
         paper.chooseTarget = [this](QWidget*, const QString&) {
             ++dialogs;
             return target;

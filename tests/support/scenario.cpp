@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/scenario.h"
 
-#include "calculator/calculator_state.h"
+#include "calculator/adding_machine.h"
 #include "forms/virtual_keys.h"
 #include "journal/journal.h"
 
