@@ -124,6 +124,11 @@ const Row rows[] = {
      .texts = {{"T2", "12%"}, {"Text2", "2"}}},
 
     // Corrections.
+    // One line per entry, also with no operator pending (a second "+"
+    // locked the operators, so "C"'s own "+" never came): the 1's line goes
+    // when the 2 is typed.
+    {.actions = "5 + + C 1 2", .journal = {"+000005.00", "Ikke fullført"}, .tape = {"Ikke fullført", " 000012.00"},
+     .texts = {{"Lese", "12"}, {"T1", "12"}}},
     {.actions = "5 + 3 C", .journal = {"+000005.00", "Ikke fullført"}, .tape = {"Ikke fullført"},
      .texts = {{"Text2", "3"}, {"Lese", "0."}, {"T1", "0"}}, .operators = "+"},
     {.actions = "5 + 3 = C", .journal = {"+000005.00", "+000003.00", d20, "= 8", d20},
