@@ -107,26 +107,20 @@ ControlRow freeNameField(Role role, std::string name, int l, int t)
     return r;
 }
 
-// The rate side, top to bottom: field and label of each currency but the
-// US dollar (apart, top right) and the free one (its name field instead).
-struct RateRow {
+// Each currency's controls, one row a currency in the table's order. The
+// rate side: its yellow field and the label beside it (the free currency
+// has its name field there instead; the US dollar's fixed rate stands
+// apart, top right). The conversion side: the amount field, its transfer
+// button, the country's and the currency's labels (the free currency has
+// its name field instead).
+struct CurrencyLayout {
     Currency currency;
-    const char *field, *label;
-    int top, labelWidth;
-};
-const RateRow rateRows[] = {
-    {Currency::Nkr, "Text13", "Label21", 240, 435}, {Currency::Dkk, "Text7", "Label12", 600, 375},
-    {Currency::Sek, "Text8", "Label13", 960, 495},  {Currency::Eur, "Text9", "Label14", 1320, 435},
-    {Currency::Chf, "Text11", "Label17", 1680, 375},
-};
-
-// The conversion side, one row a currency in the table's order: the
-// amount field, its transfer button, the country's and the currency's
-// labels (the free currency has its name field instead).
-struct AmountRow {
-    Currency currency;
-    const char* field;
-    int top;
+    const char* rateField;
+    int rateLeft, rateTop, rateWidth;
+    const char* rateLabel;
+    int rateLabelLeft, rateLabelTop, rateLabelWidth;
+    const char* amountField;
+    int amountTop;
     const char* transfer;
     int transferTop, transferHeight;
     const char *nameLabel, *nameText;
@@ -134,14 +128,21 @@ struct AmountRow {
     const char* codeLabel;
     int codeLeft, codeTop, codeWidth;
 };
-const AmountRow amountRows[] = {
-    {Currency::Nkr, "Text5", 2700, "Command13", 2730, 225, "Label8", "Norsk", 2760, 495, "Label9", 2280, 2700, 435},
-    {Currency::Dkk, "Text1", 3030, "Command3", 3090, 225, "Label1", "Dansk", 3120, 495, "Label5", 2280, 3060, 435},
-    {Currency::Sek, "Text3", 3420, "Command8", 3420, 225, "Label3", "Svensk", 3420, 615, "Label6", 2280, 3420, 375},
-    {Currency::Eur, "Text4", 3780, "Command9", 3810, 225, "Label4", "Euro", 3780, 375, "Label7", 2280, 3780, 375},
-    {Currency::Chf, "Text6", 4140, "Command14", 4170, 225, "Label15", "Swiss", 4140, 495, "Label18", 2280, 4170, 435},
-    {Currency::Usd, "Text10", 4500, "Command15", 4500, 225, "Label16", "USA", 4500, 495, "Label19", 2310, 4500, 375},
-    {Currency::Free, "Text14", 4860, "Command21", 4860, 255, nullptr, nullptr, 0, 0, nullptr, 0, 0, 0},
+const CurrencyLayout currencyLayout[] = {
+    {Currency::Nkr, "Text13", 960, 240, 1335, "Label21", 2340, 240, 435, "Text5", 2700, "Command13", 2730, 225, "Label8", "Norsk",
+     2760, 495, "Label9", 2280, 2700, 435},
+    {Currency::Dkk, "Text7", 960, 600, 1335, "Label12", 2340, 600, 375, "Text1", 3030, "Command3", 3090, 225, "Label1", "Dansk",
+     3120, 495, "Label5", 2280, 3060, 435},
+    {Currency::Sek, "Text8", 960, 960, 1335, "Label13", 2340, 960, 495, "Text3", 3420, "Command8", 3420, 225, "Label3", "Svensk",
+     3420, 615, "Label6", 2280, 3420, 375},
+    {Currency::Eur, "Text9", 960, 1320, 1335, "Label14", 2340, 1320, 435, "Text4", 3780, "Command9", 3810, 225, "Label4", "Euro",
+     3780, 375, "Label7", 2280, 3780, 375},
+    {Currency::Chf, "Text11", 960, 1680, 1335, "Label17", 2340, 1680, 375, "Text6", 4140, "Command14", 4170, 225, "Label15",
+     "Swiss", 4140, 495, "Label18", 2280, 4170, 435},
+    {Currency::Usd, "Text12", 3150, 30, 885, "Label20", 4110, 60, 375, "Text10", 4500, "Command15", 4500, 225, "Label16", "USA",
+     4500, 495, "Label19", 2310, 4500, 375},
+    {Currency::Free, "Text15", 960, 2040, 1335, nullptr, 0, 0, 0, "Text14", 4860, "Command21", 4860, 255, nullptr, nullptr, 0, 0,
+     nullptr, 0, 0, 0},
 };
 
 } // namespace
@@ -258,37 +259,38 @@ std::vector<ControlRow> mainControlTable()
         colour(r, std::nullopt, colours::darkBlue);
         font(r, "Times New Roman", 11.25, true, true);
     }
-    {
-        // The US dollar's rate is always 1: the user cannot edit it.
-        ControlRow& r = add(field(role(Currency::Usd, &CurrencyControls::rate), "Text12", "1", 3150, 30, 885, 285));
-        colour(r, colours::yellow);
-        r.control.enabled = false;
-        r.control.accessibleName = std::string("Kurs ") + infoOf(Currency::Usd).label;
+    // The US dollar's first (the Tab key goes through the rates in this order).
+    for (bool usd : {true, false}) for (const CurrencyLayout& cl : currencyLayout) {
+        if ((cl.currency == Currency::Usd) != usd) continue;
+        const char* code = infoOf(cl.currency).label;
+        const Role rate = role(cl.currency, &CurrencyControls::rate);
+        if (usd) {
+            // The US dollar's rate is always 1: the user cannot edit it.
+            ControlRow& r = add(field(rate, cl.rateField, "1", cl.rateLeft, cl.rateTop, cl.rateWidth, 285));
+            colour(r, colours::yellow);
+            r.control.enabled = false;
+            r.control.accessibleName = std::string("Kurs ") + code;
+            add(label(none, cl.rateLabel, code, cl.rateLabelLeft, cl.rateLabelTop, cl.rateLabelWidth, 255));
+            add(label(none, "Label22", "Basiskurs = USD", 3180, 360, 1335, 195));
+            continue;
+        }
+        rateLook(add(field(rate, cl.rateField, "0", cl.rateLeft, cl.rateTop, cl.rateWidth, 285)), code);
+        if (cl.rateLabel) add(label(none, cl.rateLabel, code, cl.rateLabelLeft, cl.rateLabelTop, cl.rateLabelWidth, 255));
     }
-    add(label(none, "Label20", infoOf(Currency::Usd).label, 4110, 60, 375, 255));
-    add(label(none, "Label22", "Basiskurs = USD", 3180, 360, 1335, 195));
-    for (const RateRow& rr : rateRows) {
-        const char* code = infoOf(rr.currency).label;
-        rateLook(add(field(role(rr.currency, &CurrencyControls::rate), rr.field, "0", 960, rr.top, 1335, 285)), code);
-        add(label(none, rr.label, code, 2340, rr.top, rr.labelWidth, 255));
-    }
-    rateLook(add(field(role(Currency::Free, &CurrencyControls::rate), "Text15", "0", 960, 2040, 1335, 285)),
-             infoOf(Currency::Free).label);
     add(freeNameField(role(&WindowControls::freeName), "Text16", 2340, 2040));
     add(button(role(&WindowControls::saveRatesButton), "Command16", "Lagre", 180, 1140, 615, 255));
 
     // Converter, conversion side.
-    for (const AmountRow& ar : amountRows) {
-        const std::string spoken = infoOf(ar.currency).label;
-        Control& amount = add(field(role(ar.currency, &CurrencyControls::amount), ar.field, "", 960, ar.top, 1095, 285)).control;
+    for (const CurrencyLayout& cl : currencyLayout) {
+        const std::string spoken = infoOf(cl.currency).label;
+        Control& amount = add(field(role(cl.currency, &CurrencyControls::amount), cl.amountField, "", 960, cl.amountTop, 1095, 285)).control;
         amount.accessibleName = "Beløp " + spoken;
         amount.numericField = true;
-        add(button(role(ar.currency, &CurrencyControls::transfer), ar.transfer, "", 2040, ar.transferTop, 195,
-                   ar.transferHeight))
+        add(button(role(cl.currency, &CurrencyControls::transfer), cl.transfer, "", 2040, cl.transferTop, 195, cl.transferHeight))
             .control.accessibleName = "Overfør summen til " + spoken;
-        if (ar.nameLabel) {
-            add(label(none, ar.nameLabel, ar.nameText, 360, ar.nameTop, ar.nameWidth, 255));
-            add(label(none, ar.codeLabel, spoken, ar.codeLeft, ar.codeTop, ar.codeWidth, 255));
+        if (cl.nameLabel) {
+            add(label(none, cl.nameLabel, cl.nameText, 360, cl.nameTop, cl.nameWidth, 255));
+            add(label(none, cl.codeLabel, spoken, cl.codeLeft, cl.codeTop, cl.codeWidth, 255));
         }
     }
     add(freeNameField(role(&WindowControls::freeNameMirror), "Text17", 2280, 4860));
