@@ -41,9 +41,15 @@ test-plain: build
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALKALK_SANITIZE=ON $(CMAKE_ARGS)
 
+# Under the sanitizers everything runs again but the two checks that look
+# at no memory of ours: which connections the programs try (no_network,
+# already run above, which would trace every suite once more) and the
+# package's files (desktop_install).
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -E '^(no_network|desktop_install)$$'
+
 
 # libFuzzer targets: a short run in make test, a long one in make fuzz.
 FUZZ_BUILD ?= build-fuzz
