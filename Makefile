@@ -50,7 +50,6 @@ test-asan: deps $(ASAN_BUILD)/build.ninja
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -E '^(no_network|desktop_install)$$'
 
-
 # libFuzzer targets: a short run in make test, a long one in make fuzz.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
