@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The rates the books need: those of a date (a weekend's and a holiday's
 // are the business day's before), and the averages of a month and of a
-// year. The requests, and the replies read and checked as strictly as
-// today's.
+// year. The requests, the replies read and checked as strictly as today's,
+// and the fetch from the dialog's choice to the save question (over a
+// scripted web client; tests/gui runs it over a real server and window).
 #include "converter/bank_rates.h"
+#include "converter/rate_fetch.h"
 #include "support/bank_replies.h"
+#include "support/scenario.h"
 
 #include <gtest/gtest.h>
 
@@ -198,4 +201,120 @@ TEST(DatedRates, ADateThatCannotBeFetchedIsToldBeforeAsking)
     EXPECT_EQ(bankProblemText(nothingFor(year(2025), newYear)), "Norges Bank har ikke gjennomsnittet for 2025 ennå.");
     EXPECT_EQ(bankProblemText(nothingFor(year(2024), newYear)), "Norges Bank har ikke gjennomsnittet for 2024.");
     EXPECT_EQ(bankProblemText(nothingFor(day(2026, 1, 6), newYear)), "Datoen 06.01.2026 er etter dagens dato.");
+}
+
+namespace {
+
+struct DatedHarness : Harness {
+    ScriptedWeb web;
+    ScriptedRateDate dialog;
+    DatedHarness(bool withDialog = true)
+    {
+        clock.time = newYear;
+        start();
+        w->web = &web;
+        if (withDialog) w->rateDate = &dialog;
+    }
+    // The entry "Hent kurser for en annen dato fra Norges Bank …" on a control.
+    void choose(const char* control, std::optional<RateDate> answer)
+    {
+        dialog.answers.push_back(answer);
+        c(control).contextActions.at(1).run(-1);
+    }
+};
+
+} // namespace
+
+TEST(DatedRates, TheDialogStartsAtTodayThenAtTheLastDateFetched)
+{
+    DatedHarness h;
+    const char* const offered[] = {"Text13", "Text7", "Text8", "Text9", "Text11", "Text15", "Text16", "Label11"};
+    for (const char* name : offered) {
+        ASSERT_EQ(h.c(name).contextActions.size(), 2u) << name;
+        EXPECT_EQ(h.c(name).contextActions[1].caption, "Hent kurser for en annen dato fra Norges Bank …");
+    }
+    h.run("type:Text16:GBP type:Text18:øvre type:Text19:nedre");
+
+    // Avbryt: nothing sent, nothing changed.
+    h.choose("Label11", std::nullopt);
+    ASSERT_EQ(h.dialog.offered.size(), 1u);
+    EXPECT_EQ(h.dialog.offered[0], day(2026, 1, 5));
+    EXPECT_TRUE(h.web.urls.empty());
+    EXPECT_EQ(h.text("Text18"), "øvre");
+
+    h.choose("Text13", day(2025, 12, 13));
+    ASSERT_EQ(h.web.urls.size(), 1u);
+    EXPECT_NE(h.web.urls[0].find("/B.USD+DKK+SEK+EUR+CHF+GBP.NOK.SP?startPeriod=2025-11-29&endPeriod=2025-12-13&"),
+              std::string::npos);
+    EXPECT_EQ(h.text("Text18"), "Henter kurser fra Norges Bank ...");
+    // While it runs, neither entry starts another.
+    h.choose("Text7", month(2025, 11));
+    h.c("Text7").contextActions.at(0).run(-1);
+    EXPECT_EQ(h.dialog.offered.size(), 2u);
+    EXPECT_EQ(h.web.urls.size(), 1u);
+    h.dialog.answers.clear();
+
+    h.boxes.expect(BoxAnswer::No);
+    h.web.answer({WebOutcome::Ok, 200, bankCsv(decemberWeek()), ""});
+    EXPECT_EQ(h.text("Text13"), "9.5145");
+    EXPECT_EQ(h.text("Text7"), "6.50608589");
+    EXPECT_EQ(h.text("Text18"), "Kurser fra Norges Bank 12.12.2025");
+    EXPECT_EQ(h.text("Text19"), "Ingen kurs 13.12.2025; brukt 12.12.2025. Norges Bank har ingen kurs for GBP");
+    ASSERT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_EQ(h.boxes.shown[0].text, "Endringer i kursfeltet. Vil du lagre ny verdi? ");
+    EXPECT_TRUE(h.boxes.unexpected.empty());
+
+    // The date last fetched, with its choice; a date refused is not kept.
+    h.choose("Text9", day(2026, 1, 6));
+    EXPECT_EQ(h.dialog.offered.back(), day(2025, 12, 13));
+    ASSERT_EQ(h.boxes.shown.size(), 2u);
+    EXPECT_EQ(h.boxes.shown[1].text, "Datoen 06.01.2026 er etter dagens dato.\r\nKursfeltene er ikke endret.");
+    EXPECT_EQ(h.boxes.shown[1].title, "Kurser fra Norges Bank");
+    EXPECT_EQ(h.web.urls.size(), 1u);
+    h.choose("Text9", month(2025, 11));
+    EXPECT_EQ(h.dialog.offered.back(), day(2025, 12, 13));
+    EXPECT_NE(h.web.urls.at(1).find("/M.USD+DKK+SEK+EUR+CHF+GBP.NOK.SP?startPeriod=2025-11&endPeriod=2025-11&"),
+              std::string::npos);
+    h.boxes.expect(BoxAnswer::No);
+    h.web.answer({WebOutcome::Ok, 200, bankCsv(ratesOn("2025-11", "10.1234", "M")), ""});
+    EXPECT_EQ(h.text("Text18"), "Snitt fra Norges Bank 11.2025");
+    EXPECT_EQ(h.text("Text19"), "Norges Bank har ingen kurs for GBP");
+    h.choose("Text9", std::nullopt);
+    EXPECT_EQ(h.dialog.offered.back(), month(2025, 11));
+}
+
+TEST(DatedRates, WhatCannotBeFetchedIsOneWarningAndChangesNothing)
+{
+    const struct { const char* why; RateDate asked; WebReply reply; const char* text; bool sent = true; } cases[] = {
+        {"the month not over", {2026, 1, 2, RatePeriod::Month}, {}, "Norges Bank har ikke gjennomsnittet for 01.2026 ennå.",
+         false},
+        {"a day without rates (HTTP 404)", day(2025, 12, 13), {WebOutcome::HttpError, 404, "", ""},
+         "Norges Bank har ingen kurser fra 29.11.2025 til 13.12.2025."},
+        {"an average not published (HTTP 404)", month(2025, 12), {WebOutcome::HttpError, 404, "", ""},
+         "Norges Bank har ikke gjennomsnittet for 12.2025 ennå."},
+        {"an average not published (no lines)", year(2025), {WebOutcome::Ok, 200, std::string(bankHeader()) + "\n", ""},
+         "Norges Bank har ikke gjennomsnittet for 2025 ennå."},
+        {"another server error", day(2025, 12, 13), {WebOutcome::HttpError, 500, "", ""},
+         "Norges Bank svarte med en feil (HTTP 500)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        DatedHarness h;
+        h.run("type:Text13:6.5 type:Text18:øvre type:Text19:nedre");
+        h.choose("Text13", c.asked);
+        ASSERT_EQ(h.web.urls.size(), c.sent ? 1u : 0u);
+        if (c.sent) h.web.answer(c.reply);
+        ASSERT_EQ(h.boxes.shown.size(), 1u);
+        EXPECT_EQ(h.boxes.shown[0].text, std::string(c.text) + "\r\nKursfeltene er ikke endret.");
+        EXPECT_EQ(h.boxes.shown[0].icon, BoxIcon::Exclamation);
+        EXPECT_EQ(h.text("Text13"), "6.5");
+        EXPECT_EQ(h.text("Text18") + "|" + h.text("Text19"), "øvre|nedre");
+        EXPECT_FALSE(h.w->fetchingRates);
+    }
+
+    // Without a dialog to ask in, the entry does nothing.
+    DatedHarness h(false);
+    h.c("Text13").contextActions.at(1).run(-1);
+    EXPECT_TRUE(h.web.urls.empty());
+    EXPECT_TRUE(h.boxes.shown.empty());
 }
