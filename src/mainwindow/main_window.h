@@ -38,6 +38,9 @@ struct MainWindow {
     // Set by whoever shows the window; without a web client a fetch of
     // today's rates fails as having no connection.
     WebClient* web = nullptr;
+    // Set by whoever shows the window; without it the rates of another
+    // date are never asked for.
+    RateDateQuestion* rateDate = nullptr;
     MousePointer* pointer = nullptr;
     // Set by whoever shows the window; without them the tape's menu copies,
     // prints and saves nothing.

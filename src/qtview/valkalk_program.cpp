@@ -6,6 +6,7 @@
 #include "qtview/norwegian.h"
 #include "qtview/qt_services.h"
 #include "qtview/qt_web_client.h"
+#include "qtview/rate_date_dialog.h"
 #include "qtview/single_window.h"
 #include "qtview/tape_paper.h"
 
@@ -58,11 +59,13 @@ int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
     QtClipboard clipboard;
     QtTapeOutput paper;
     QtProgress progress;
+    QtRateDateQuestion rateDate;
     auto window = makeMainWindow(".", boxes, clock);
     // Gone before the window: a fetch still under way then answers nobody.
     QtWebClient web;
     QtTimers timers;
     window->web = &web;
+    window->rateDate = &rateDate;
     window->timers = &timers;
     window->pointer = &pointer;
     window->clipboard = &clipboard;
@@ -74,6 +77,7 @@ int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
     boxes.setParent(&view);
     paper.setParent(&view);
     progress.setParent(&view);
+    rateDate.setParent(&view);
     window->onExit = [&view] {
         view.hide();
         QApplication::quit();
