@@ -35,6 +35,9 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+// How long an unpainted window waits for its icon.
+constexpr int latestIconMs = 250;
+
 QColor qc(const Rgb& c) { return QColor(c.r, c.g, c.b); }
 
 // Whether a caption, wrapped at the room's width as the control wraps it,
@@ -176,7 +179,7 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
     installFontSubstitutions();
     installAccessibility();
     setWindowTitle(qs(form.caption));
-    if (!form.iconName.empty()) setWindowIcon(QIcon::fromTheme(qs(form.iconName)));
+    iconName_ = qs(form.iconName);
     if (!form.canMaximize) setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     if (!form.defaultFont.family.empty()) setFont(controlFont(form.defaultFont));
     setFixedSize(px(form.width), px(form.height));
@@ -371,6 +374,24 @@ void FormView::showForm()
     show();
     activateWindow();
     form_.setShown(true);
+    // A window that is not painted (started minimised) gets it all the same.
+    QTimer::singleShot(latestIconMs, this, &FormView::takeIcon);
+}
+
+void FormView::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // In the loop's next turn, once this frame is on the screen.
+    if (!iconName_.isEmpty()) QTimer::singleShot(0, this, &FormView::takeIcon);
+}
+
+// Finding an icon in the theme reads the theme's whole index (hicolor's
+// runs to 3,800 lines) and costs about as much as a fifth of a bare Qt
+// window's start, so the window is shown first and the desktop gets its
+// icon a few milliseconds later.
+void FormView::takeIcon()
+{
+    if (!iconName_.isEmpty()) setWindowIcon(QIcon::fromTheme(std::exchange(iconName_, QString())));
 }
 
 void FormView::controlChanged(Control& c, Aspect aspect)

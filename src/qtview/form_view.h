@@ -34,7 +34,8 @@ public:
     static int px(int twips);              // twips to device-independent pixels
     QRect visiblePart(const Control& c) const; // its place, cut at the window's edges
 
-    // Shows the window and tells the model it is on screen.
+    // Shows the window and tells the model it is on screen. The window's
+    // icon follows its first frame.
     void showForm();
 
     void controlChanged(Control& c, Aspect aspect) override;
@@ -46,6 +47,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     QWidget* createWidget(Control& c);
@@ -56,6 +58,7 @@ private:
     void showFocusMark();
     bool handleMouse(QEvent* event);
     void popUpFromKeyboard(Control& c); // the menu key or Shift+F10
+    void takeIcon();
 
     Form& form_;
     QHash<const Control*, QWidget*> widgets_;
@@ -65,6 +68,7 @@ private:
     Announcer* announcer_ = nullptr;
     FocusMark* focusMark_ = nullptr;
     bool closing_ = false;
+    QString iconName_; // the theme's icon, until the window has it
 };
 
 // Arial, Times New Roman and MS Sans Serif resolve to metric-compatible fonts.
