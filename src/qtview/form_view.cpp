@@ -334,12 +334,11 @@ void FormView::syncText(Control& c, QWidget* w)
     if (auto* b = qobject_cast<QPushButton*>(w)) {
         // "&" would become a mnemonic; captions show it as written.
         b->setText(QString(t).replace("&", "&&"));
-        fitCaption(b, t);
+        fitText(c, w);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         if (auto* v = qobject_cast<ValueLabel*>(l)) v->setValue(t);
         else l->setText(t);
-        if (c.singleLine) fitSingleLine(l, t);
-        else fitCaption(l, t);
+        fitText(c, w);
         if (c.accessibleName.empty()) l->setAccessibleName(t);
         else l->setAccessibleDescription(t);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -347,7 +346,7 @@ void FormView::syncText(Control& c, QWidget* w)
             e->setText(t);
             if (!e->hasFocus()) e->setCursorPosition(0); // a field shows its text from the start
         }
-        if (c.singleLine) fitSingleLine(e, e->property("baseFont").value<QFont>(), t);
+        fitText(c, w);
     } else if (auto* cb = dynamic_cast<ChoiceCombo*>(w)) {
         if (cb->count() != c.lines.count()) {
             cb->clear();
@@ -355,8 +354,26 @@ void FormView::syncText(Control& c, QWidget* w)
             cb->fitPopupToItems();
         }
         if (cb->currentText() != t) cb->setEditText(t);
-        if (c.singleLine) fitSingleLine(cb->lineEdit(), cb->font(), t);
+        fitText(c, w);
         if (!cb->hasFocus()) cb->lineEdit()->setCursorPosition(0); // show a name from its start
+    }
+}
+
+void FormView::fitText(const Control& c, QWidget* w)
+{
+    // A hidden control's font is seen by nobody: it is fitted once shown
+    // (measuring a text costs about what drawing it does).
+    if (!c.visible) return;
+    const QString t = qs(c.text);
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+        fitCaption(b, t);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (c.singleLine) fitSingleLine(l, t);
+        else fitCaption(l, t);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (c.singleLine) fitSingleLine(e, e->property("baseFont").value<QFont>(), t);
+    } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        if (c.singleLine) fitSingleLine(cb->lineEdit(), cb->font(), t);
     }
 }
 
@@ -413,6 +430,7 @@ void FormView::controlChanged(Control& c, Aspect aspect)
         break;
     case Aspect::Visible:
         if (!c.visible && w->hasFocus()) setFocus(Qt::OtherFocusReason);
+        fitText(c, w);
         w->setVisible(c.visible);
         break;
     case Aspect::Items:

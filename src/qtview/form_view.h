@@ -54,6 +54,7 @@ private:
     void applyLook(Control& c, QWidget* w);
     void applyColours(const Control& c, QWidget* w);
     void syncText(Control& c, QWidget* w);
+    void fitText(const Control& c, QWidget* w); // a caption too wide drawn smaller
     void onFocusChanged(QWidget* old, QWidget* now);
     void showFocusMark();
     bool handleMouse(QEvent* event);
