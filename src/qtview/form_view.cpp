@@ -279,7 +279,7 @@ QWidget* FormView::createWidget(Control& c)
 // Colours come in pairs: a background the form fixes gets a text colour
 // that reads on it, a text colour it fixes a background it reads on, and
 // what the palette gives alone (disabled grey included) is made to read.
-void FormView::applyColours(const Control& c, QWidget* w)
+void FormView::applyColours(const Control& c, QWidget* w, bool mayShare)
 {
     const bool label = c.kind == ControlKind::Label, button = c.kind == ControlKind::Button;
     const QPalette::ColorRole backRole = label ? QPalette::Window : button ? QPalette::Button : QPalette::Base;
@@ -303,14 +303,22 @@ void FormView::applyColours(const Control& c, QWidget* w)
         if (c.kind == ControlKind::ListBox)
             p.setColor(g, QPalette::HighlightedText, readableOn(p.color(g, QPalette::Highlight), p.color(g, QPalette::HighlightedText)));
     }
-    w->setPalette(p);
     w->setAutoFillBackground(ownBackground);
+    // Built enabled, a plain button whose text reads in the desktop's
+    // colours keeps the desktop's palette, and all such buttons share it.
+    // The style keeps a button's face drawn once for each palette and size;
+    // with a palette each of their own, it drew all 41 faces anew for the
+    // first frame. The greyed colours come when the button is disabled.
+    const bool plainButton = button && !c.back && !c.fore && !c.windowColours;
+    auto asTheDesktop = [&](QPalette::ColorGroup g) { return p.color(g, foreRole) == system.color(g, foreRole); };
+    if (mayShare && plainButton && c.enabled && asTheDesktop(QPalette::Active) && asTheDesktop(QPalette::Inactive)) return;
+    w->setPalette(p);
 }
 
 void FormView::applyLook(Control& c, QWidget* w)
 {
     if (!c.font.family.empty()) w->setFont(controlFont(c.font));
-    applyColours(c, w);
+    applyColours(c, w, true);
 
     if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setAlignment(qtAlign(c.align));
@@ -426,6 +434,7 @@ void FormView::controlChanged(Control& c, Aspect aspect)
         // the tab chain and run that control's focus handling; the model
         // keeps its focus where it was, so park Qt's on the window.
         if (!c.enabled && w->hasFocus()) setFocus(Qt::OtherFocusReason);
+        if (!c.enabled) applyColours(c, w); // its greyed colours
         w->setEnabled(c.enabled);
         break;
     case Aspect::Visible:
@@ -618,6 +627,9 @@ void FormView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     // The desktop's palette changed: every pair is chosen again.
     if (event->type() == QEvent::PaletteChange) {
+        // Each gets a palette of its own here: Qt tells the window before
+        // its children, and a shared one would still be the old one when
+        // the focus mark reads its ground.
         for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it) applyColours(*it.key(), it.value());
         showFocusMark();
     }

@@ -52,7 +52,7 @@ protected:
 private:
     QWidget* createWidget(Control& c);
     void applyLook(Control& c, QWidget* w);
-    void applyColours(const Control& c, QWidget* w);
+    void applyColours(const Control& c, QWidget* w, bool mayShare = false);
     void syncText(Control& c, QWidget* w);
     void fitText(const Control& c, QWidget* w); // a caption too wide drawn smaller
     void onFocusChanged(QWidget* old, QWidget* now);
