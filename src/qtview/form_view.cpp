@@ -33,10 +33,10 @@ namespace valkalk {
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
 // How long an unpainted window waits for its icon.
 constexpr int latestIconMs = 250;
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QColor qc(const Rgb& c) { return QColor(c.r, c.g, c.b); }
 
@@ -66,9 +66,8 @@ bool captionFits(const QFont& font, const QString& text, const QRect& room, bool
 // A caption that does not fit its button or label, even wrapped, is drawn
 // a little smaller rather than cut: the stand-in fonts run somewhat wider
 // than the ones the window was laid out for.
-void fitCaption(QWidget* w, const QString& text)
+void fitCaption(QWidget* w, const QFont& base, const QString& text)
 {
-    const QFont base = w->property("baseFont").value<QFont>();
     const bool button = qobject_cast<QPushButton*>(w) != nullptr;
     const QRect room = button ? w->rect().adjusted(1, 1, -1, -1) : static_cast<QLabel*>(w)->contentsRect();
     QFont f = base;
@@ -92,9 +91,9 @@ QFont fittedFont(const QFont& base, int room, Width widthIn)
 }
 
 // A one-line caption that does not fit is drawn smaller until it does.
-void fitSingleLine(QLabel* l, const QString& text)
+void fitSingleLine(QLabel* l, const QFont& base, const QString& text)
 {
-    const QFont f = fittedFont(l->property("baseFont").value<QFont>(), l->contentsRect().width() - 2 * l->margin(),
+    const QFont f = fittedFont(base, l->contentsRect().width() - 2 * l->margin(),
                                [&](const QFont& font) {
                                    const QFontMetrics fm(font);
                                    // A framed label indents its text by half an "x".
@@ -191,7 +190,7 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
         controls_.insert(w, c.get());
         w->setGeometry(visiblePart(*c));
         applyLook(*c, w);
-        w->setProperty("baseFont", w->font());
+        baseFonts_.insert(w, w->font());
         syncText(*c, w);
         w->setEnabled(c->enabled);
         w->setVisible(c->visible);
@@ -374,12 +373,12 @@ void FormView::fitText(const Control& c, QWidget* w)
     if (!c.visible) return;
     const QString t = qs(c.text);
     if (auto* b = qobject_cast<QPushButton*>(w)) {
-        fitCaption(b, t);
+        fitCaption(b, baseFonts_.value(w), t);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        if (c.singleLine) fitSingleLine(l, t);
-        else fitCaption(l, t);
+        if (c.singleLine) fitSingleLine(l, baseFonts_.value(w), t);
+        else fitCaption(l, baseFonts_.value(w), t);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (c.singleLine) fitSingleLine(e, e->property("baseFont").value<QFont>(), t);
+        if (c.singleLine) fitSingleLine(e, baseFonts_.value(w), t);
     } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
         if (c.singleLine) fitSingleLine(cb->lineEdit(), cb->font(), t);
     }

@@ -64,6 +64,7 @@ private:
     Form& form_;
     QHash<const Control*, QWidget*> widgets_;
     QHash<QWidget*, Control*> controls_;
+    QHash<const QWidget*, QFont> baseFonts_; // each widget's font before any fitting
     int syncing_ = 0; // >0 while the view follows the model
     QPushButton* held_ = nullptr; // the button pressed, until released
     Announcer* announcer_ = nullptr;
