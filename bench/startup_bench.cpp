@@ -118,6 +118,8 @@ private:
         probes_ = {
             {"BareQtWindowToFirstFrame", {(here() / "bare_probe").string(), (lists_.path() / "fonts.txt").string()}, {}, {}},
             {"DefaultFontQtWindowToFirstFrame", {(here() / "bare_probe").string(), (lists_.path() / "default.txt").string()}, {}, {}},
+            {"BareQtWindowWithLibrariesToFirstFrame",
+             {(here() / "bare_probe_with_libraries").string(), (lists_.path() / "fonts.txt").string()}, {}, {}},
             {"ValkalkToFirstFrame", {(here() / "valkalk_probe").string()}, {}, {}},
         };
         // One round unrecorded: the first starts read the libraries from disk.
@@ -133,7 +135,8 @@ private:
                 p.rssKb.push_back(static_cast<double>(kb));
             }
         for (const Probe& p : probes_) note(p, probes_[0]);
-        note(probes_[2], probes_[1]);
+        note(probes_[3], probes_[1]);
+        note(probes_[3], probes_[2]); // what the program does beyond loading its libraries
     }
 
     static double median(std::vector<double> v)
@@ -179,6 +182,12 @@ BENCHMARK(BareQtWindowToFirstFrame)->UseManualTime()->Iterations(kRounds)->Unit(
 
 void DefaultFontQtWindowToFirstFrame(benchmark::State& state) { replay(state, "DefaultFontQtWindowToFirstFrame"); }
 BENCHMARK(DefaultFontQtWindowToFirstFrame)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+
+void BareQtWindowWithLibrariesToFirstFrame(benchmark::State& state)
+{
+    replay(state, "BareQtWindowWithLibrariesToFirstFrame");
+}
+BENCHMARK(BareQtWindowWithLibrariesToFirstFrame)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 void ValkalkToFirstFrame(benchmark::State& state) { replay(state, "ValkalkToFirstFrame"); }
 BENCHMARK(ValkalkToFirstFrame)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);

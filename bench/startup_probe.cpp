@@ -5,8 +5,10 @@
 // of the event loop after the window's first paint.
 // bare_probe FILE: a plain Qt window with the widgets FILE lists, one a
 // line: kind (B, L, E, V, C), place and size in pixels, font family, size,
-// bold, italic, caption. valkalk_probe: the program's own run in the
-// current folder, claim, rendezvous, services and start-up sequence all.
+// bold, italic, caption. bare_probe_with_libraries FILE: the same, with
+// the program's libraries (and through them QtNetwork and QtPrintSupport)
+// loaded and unused. valkalk_probe: the program's own run in the current
+// folder, claim, rendezvous, services and start-up sequence all.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -18,10 +20,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
-#ifdef VALKALK_PROBE
+#if defined(VALKALK_PROBE) || defined(VALKALK_LIBRARIES_ONLY)
 #include "qtview/valkalk_program.h"
 #endif
 
@@ -75,6 +78,11 @@ int main(int argc, char** argv)
     return valkalk::runValkalk("org.example.Valkalk", sayShownAndEnd);
 #else
     if (argc < 2) return 2;
+#ifdef VALKALK_LIBRARIES_ONLY
+    // Named, so that the linker keeps the library; never called.
+    static int (*volatile unused)(const char*, const std::function<void()>&) = valkalk::runValkalk;
+    (void)unused;
+#endif
     QWidget window;
     window.setFixedSize(600, 347);
     std::ifstream list(argv[1]);
