@@ -253,6 +253,24 @@ private slots:
 
     void noCaptionIsCut() { noCaptionIsCutIn(w->form, *view); }
 
+    // A hidden control is fitted when it is shown, with the caption it got
+    // meanwhile: one too wide for the overflow note is drawn smaller, whole.
+    void aCaptionShownLaterIsNotCut()
+    {
+        Control& note = *w->overflowNote;
+        const std::string before = note.text;
+        const QString caption = "Videre vises i displayet, linje 8";
+        w->set(&note, caption.toStdString());
+        w->form.setVisible(note, true);
+        auto* l = static_cast<QLabel*>(widget(note));
+        const qreal points = l->font().pointSizeF();
+        const QString problem = showsWhole(l, caption, l->contentsRect(), l->alignment());
+        w->form.setVisible(note, false);
+        w->set(&note, before);
+        QVERIFY2(points < 8.25, qPrintable(QString("still %1 pt: not fitted").arg(points)));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
     void noCaptionOfTheInstallerIsCut()
     {
         ScriptedBoxes answers;
