@@ -321,11 +321,12 @@ private slots:
         FormView shown(window->form);
         shown.showForm();
         QVERIFY(QTest::qWaitForWindowExposed(&shown));
-        // Text in every kind of field, and a notice line disabled with its text.
+        // Text in every kind of field, a notice line disabled with its text, and a button.
         window->set(window->amount(Currency::Nkr), "100");
         window->set(window->upperNotice, "Kurser fra Norges Bank 07.08.2026");
         window->set(window->lowerNotice, "Strimmelen er lagret i /tmp");
         window->enable(window->lowerNotice, false);
+        window->enable(&window->form.get("Number(7)"), false); // a button greyed after the start
         if (whileRunning) {
             // Qt tells every widget of the change once its event loop runs,
             // which a test's never does: told here as Qt would.
