@@ -23,7 +23,9 @@ namespace {
 // keeps later starts waiting for its rendezvous.
 constexpr int latestListenMs = 250;
 
-// Tells once when the window it watches has painted.
+// Tells once when the window it watches has painted its first frame: in
+// the event loop's next turn, after the paint and the frame's handing to
+// the display, which happen after this filter sees the paint event.
 class FirstFrame : public QObject {
 public:
     explicit FirstFrame(std::function<void()> told) : told_(std::move(told)) {}
@@ -31,7 +33,7 @@ public:
     {
         if (e->type() == QEvent::Paint && told_) {
             watched->removeEventFilter(this);
-            std::exchange(told_, nullptr)();
+            QTimer::singleShot(0, this, std::exchange(told_, nullptr));
         }
         return false;
     }
@@ -90,7 +92,7 @@ int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
     };
     FirstFrame painted([&] {
         if (firstFrame) firstFrame();
-        QTimer::singleShot(0, &view, listen);
+        listen();
     });
     view.installEventFilter(&painted);
     QTimer::singleShot(latestListenMs, &view, listen);

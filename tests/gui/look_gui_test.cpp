@@ -217,6 +217,24 @@ private slots:
 
     void noCaptionIsCut() { noCaptionIsCutIn(w->form, *view); }
 
+    // A hidden control is fitted when it is shown, with the caption it got
+    // meanwhile: one too wide for the overflow note is drawn smaller, whole.
+    void aCaptionShownLaterIsNotCut()
+    {
+        Control& note = *w->overflowNote;
+        const std::string before = note.text;
+        const QString caption = "Videre vises i displayet, linje 8";
+        w->set(&note, caption.toStdString());
+        w->form.setVisible(note, true);
+        auto* l = static_cast<QLabel*>(widget(note));
+        const qreal points = l->font().pointSizeF();
+        const QString problem = showsWhole(l, caption, l->contentsRect(), l->alignment());
+        w->form.setVisible(note, false);
+        w->set(&note, before);
+        QVERIFY2(points < 8.25, qPrintable(QString("still %1 pt: not fitted").arg(points)));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
     void noCaptionOfTheInstallerIsCut()
     {
         ScriptedBoxes answers;
@@ -267,11 +285,12 @@ private slots:
         FormView shown(window->form);
         shown.showForm();
         QVERIFY(QTest::qWaitForWindowExposed(&shown));
-        // Text in every kind of field, and a notice line disabled with its text.
+        // Text in every kind of field, a notice line disabled with its text, and a button.
         window->set(window->amount(Currency::Nkr), "100");
         window->set(window->upperNotice, "Kurser fra Norges Bank 07.08.2026");
         window->set(window->lowerNotice, "Strimmelen er lagret i /tmp");
         window->enable(window->lowerNotice, false);
+        window->enable(&window->form.get("Number(7)"), false); // a button greyed after the start
         if (whileRunning) {
             // Qt tells every widget of the change once its event loop runs,
             // which a test's never does: told here as Qt would.
