@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Started by the start-up benchmark: shows a window, says "shown" once its
-// first frame is painted, then reports its resident memory and ends.
+// first frame is painted and handed to the display, then reports its
+// resident memory and ends. Both kinds say so at the same point: the turn
+// of the event loop after the window's first paint.
 // bare_probe FILE: a plain Qt window with the widgets FILE lists, one a
 // line: kind (B, L, E, V, C), place and size in pixels, font family, size,
-// bold, italic, caption. valkalk_probe: the program's own run in the
-// current folder, claim, rendezvous, services and start-up sequence all.
+// bold, italic, caption. bare_probe_with_libraries FILE: the same, with
+// the program's libraries (and through them QtNetwork and QtPrintSupport)
+// loaded and unused. valkalk_probe: the program's own run in the current
+// folder, claim, rendezvous, services and start-up sequence all.
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -16,10 +20,11 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 
-#ifdef VALKALK_PROBE
+#if defined(VALKALK_PROBE) || defined(VALKALK_LIBRARIES_ONLY)
 #include "qtview/valkalk_program.h"
 #endif
 
@@ -40,26 +45,28 @@ void sayShown()
     std::fflush(stdout);
 }
 
+void sayShownAndEnd()
+{
+    sayShown();
+    std::printf("%ld\n", residentKb());
+    std::fflush(stdout);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit); // ends as the program does
+}
+
 #ifndef VALKALK_PROBE
+// As the program's run tells of its first frame: after the paint, once the
+// frame has gone to the display.
 class FirstFrame : public QObject {
 public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* e) override
+    bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (e->type() == QEvent::Paint) painted = true;
+        if (e->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, qApp, sayShownAndEnd);
+        }
         return false;
     }
 };
-
-void waitForFirstFrame(QWidget* window)
-{
-    FirstFrame f;
-    window->installEventFilter(&f);
-    window->show();
-    while (!f.painted) QApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-    window->removeEventFilter(&f);
-    sayShown();
-}
 #endif
 
 } // namespace
@@ -68,14 +75,14 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
 #ifdef VALKALK_PROBE
-    return valkalk::runValkalk("org.example.Valkalk", [] {
-        sayShown();
-        std::printf("%ld\n", residentKb());
-        std::fflush(stdout);
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit); // ends as the program does
-    });
+    return valkalk::runValkalk("org.example.Valkalk", sayShownAndEnd);
 #else
     if (argc < 2) return 2;
+#ifdef VALKALK_LIBRARIES_ONLY
+    // Named, so that the linker keeps the library; never called.
+    static int (*volatile unused)(const char*, const std::function<void()>&) = valkalk::runValkalk;
+    (void)unused;
+#endif
     QWidget window;
     window.setFixedSize(600, 347);
     std::ifstream list(argv[1]);
@@ -107,8 +114,9 @@ int main(int argc, char** argv)
         }
         c->setVisible(f[0].size() < 2); // "B-" and the like: hidden
     }
-    waitForFirstFrame(&window);
-    std::printf("%ld\n", residentKb());
-    return 0;
+    FirstFrame painted;
+    window.installEventFilter(&painted);
+    window.show();
+    return QApplication::exec();
 #endif
 }

@@ -265,7 +265,7 @@ TEST(RateFetch, OfferedOnEveryRateFieldAndRunsOneRequestAtATime)
     const char* const offered[] = {"Text13", "Text7", "Text8", "Text9", "Text11", "Text15", "Text16", "Label11"};
     FetchHarness h;
     for (const char* name : offered) {
-        ASSERT_EQ(h.c(name).contextActions.size(), 1u) << name;
+        ASSERT_EQ(h.c(name).contextActions.size(), 2u) << name;
         EXPECT_EQ(h.c(name).contextActions[0].caption, "Hent dagens kurser fra Norges Bank");
     }
     EXPECT_TRUE(h.web.urls.empty()) << "nothing is fetched at start-up";

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the core asks of the world besides files: modal message boxes, the
-// clock, timers, the mouse pointer and the clipboard. The Qt view supplies
-// the real ones; tests supply fakes that answer questions from a script and
-// fix the time.
+// clock, timers, the mouse pointer, the clipboard and which of the central
+// bank's rates to fetch. The Qt view supplies the real ones; tests supply
+// fakes that answer questions from a script and fix the time.
 #pragma once
 
 #include <cstdint>
@@ -71,6 +71,26 @@ public:
 class SystemClock : public Clock {
 public:
     LocalTime now() override;
+};
+
+// Rates of another day than today's: those of a date, or the average of
+// the month or the year it lies in.
+enum class RatePeriod { Day, Month, Year };
+
+struct RateDate {
+    int year = 2000, month = 1, day = 1;
+    RatePeriod period = RatePeriod::Day;
+    bool operator==(const RateDate&) const = default;
+};
+
+// Asks the user which rates to fetch: a date and whether its own rate or
+// an average is meant.
+class RateDateQuestion {
+public:
+    virtual ~RateDateQuestion() = default;
+    // Offers choice to start with and no date after today; true, with the
+    // user's choice in choice, when the user asks for the rates.
+    virtual bool ask(RateDate& choice, const LocalTime& today) = 0;
 };
 
 // Time as the window lives it, for what must wait on the user: a clock

@@ -105,7 +105,7 @@ long dayNumber(const Date& d)
 
 std::string shownDate(const Date& d)
 {
-    char text[16];
+    char text[48];
     std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day, d.month, d.year);
     return text;
 }
@@ -250,18 +250,103 @@ std::string currencyCode(std::string_view name)
     return code;
 }
 
-std::string bankRatesAddress(std::string_view base, const std::string& freeCode)
+namespace {
+
+std::string currencyKey(const std::string& freeCode)
 {
     std::string key;
     for (const char* c : asked) key += std::string(key.empty() ? "" : "+") + c;
     bool among = freeCode == "NOK";
     for (const char* c : asked) among = among || freeCode == c;
     if (!freeCode.empty() && !among) key += "+" + freeCode;
-    return std::string(base) + "/data/EXR/B." + key + ".NOK.SP?format=csv&lastNObservations=1&locale=en";
+    return key;
 }
 
-BankRates readBankRates(std::string_view csv, const std::string& freeCode, const LocalTime& now)
+// The proleptic Gregorian date of a day number (the inverse of dayNumber).
+Date dateOfDay(long n)
 {
+    n += 719468;
+    const long era = (n >= 0 ? n : n - 146096) / 146097;
+    const long dayOfEra = n - era * 146097;
+    const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long shifted = (5 * dayOfYear + 2) / 153;
+    const int day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    const int month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
+    return {static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0)), month, day};
+}
+
+std::string isoDate(const Date& d)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return text;
+}
+
+// What a request asks for: the latest day, or a date's day, month or year.
+struct Query {
+    bool latest = true;
+    RatePeriod period = RatePeriod::Day;
+    Date asked; // the date; of a month or year its first day
+    char freq() const { return latest || period == RatePeriod::Day ? 'B' : period == RatePeriod::Month ? 'M' : 'A'; }
+};
+
+Query queryOf(const RateDate& a)
+{
+    Query q {false, a.period, {a.year, a.month, a.day}};
+    if (a.period != RatePeriod::Day) q.asked.day = 1;
+    if (a.period == RatePeriod::Year) q.asked.month = 1;
+    return q;
+}
+
+// A period as the user reads it: "13.12.2025", "12.2025", "2025".
+std::string shownPeriod(RatePeriod p, const Date& d)
+{
+    if (p == RatePeriod::Day) return shownDate(d);
+    char text[16];
+    if (p == RatePeriod::Month) std::snprintf(text, sizeof text, "%02d.%04d", d.month, d.year);
+    else std::snprintf(text, sizeof text, "%04d", d.year);
+    return text;
+}
+
+// A TIME_PERIOD as the reply writes one for its frequency: "2025-12-12",
+// "2025-12", "2025". Of a month or year, its first day.
+bool periodForm(std::string_view s, char freq, Date& d)
+{
+    if (freq == 'B') return isoForm(s, d);
+    const std::string full = freq == 'M' ? std::string(s) + "-01" : std::string(s) + "-01-01";
+    return s.size() == (freq == 'M' ? 7u : 4u) && isoForm(full, d);
+}
+
+// The last day of the period a query asks about.
+Date periodEnd(const Query& q)
+{
+    if (q.period == RatePeriod::Day) return q.asked;
+    if (q.period == RatePeriod::Year) return {q.asked.year, 12, 31};
+    const Date next = q.asked.month == 12 ? Date {q.asked.year + 1, 1, 1} : Date {q.asked.year, q.asked.month + 1, 1};
+    return dateOfDay(dayNumber(next) - 1);
+}
+
+BankRates askedProblem(BankProblem p, const Query& q, std::string detail = {})
+{
+    BankRates r = problem(p, "", std::move(detail));
+    r.asked = shownPeriod(q.period, q.asked);
+    return r;
+}
+
+BankRates nothingFor(const Query& q, const Date& today)
+{
+    if (q.period == RatePeriod::Day)
+        return askedProblem(BankProblem::NoRates, q, shownDate(dateOfDay(dayNumber(q.asked) - maxRateAgeDays)));
+    // The bank publishes an average once its period is over; for a while
+    // after that, not having it yet is the likeliest reason.
+    const bool recent = dayNumber(today) - dayNumber(periodEnd(q)) <= maxRateAgeDays;
+    return askedProblem(recent ? BankProblem::NotYet : BankProblem::NoAverage, q);
+}
+
+BankRates read(std::string_view csv, const std::string& freeCode, const LocalTime& now, const Query& q)
+{
+    const Date today {now.year, now.month, now.day};
     if (csv.substr(0, 3) == "\xEF\xBB\xBF") csv.remove_prefix(3);
     const std::vector<std::string_view> rows = lines(csv);
     if (rows.empty()) return problem(BankProblem::Format);
@@ -280,24 +365,41 @@ BankRates readBankRates(std::string_view csv, const std::string& freeCode, const
     // reply stopped early, perhaps inside its last number.
     if (csv.back() != '\n') return problem(BankProblem::Cut);
 
-    const Date today {now.year, now.month, now.day};
+    // Each currency's observation that counts: the only one of the latest
+    // day; a date's last on or before it; the average of the period asked.
     std::map<std::string, Observation> quoted;
+    std::map<std::string, std::vector<long>> days; // every day seen, by currency
+    const std::string wantedFreq(1, q.freq());
     for (size_t r = 1; r < rows.size(); ++r) {
         const std::vector<std::string> f = splitLine(rows[r], sep);
         // A line with fewer fields is one the reply cut off.
         if (f.size() != header.size()) return problem(BankProblem::Format);
         auto at = [&f](int i) { return std::string(trimmed(f[static_cast<size_t>(i)])); };
-        if ((quote >= 0 && at(quote) != "NOK") || (freq >= 0 && at(freq) != "B") || (tenor >= 0 && at(tenor) != "SP"))
+        if ((quote >= 0 && at(quote) != "NOK") || (freq >= 0 && at(freq) != wantedFreq) || (tenor >= 0 && at(tenor) != "SP"))
             continue;
         Observation o {at(value), at(mult), at(decimals), {}};
-        if (!isoForm(at(date), o.date)) return problem(BankProblem::Format);
+        if (!periodForm(at(date), q.freq(), o.date)) return problem(BankProblem::Format);
         if (!isRealDate(o.date) || dayNumber(o.date) > dayNumber(today))
             return problem(BankProblem::BadDate, at(base), at(date));
-        // One rate per currency: of two, neither is known to be right.
-        if (!quoted.emplace(at(base), o).second) return problem(BankProblem::Twice, at(base));
+        // One rate per currency and day: of two, neither is known to be
+        // right. The latest day has one rate per currency, whatever its day.
+        std::vector<long>& seen = days[at(base)];
+        const long day = dayNumber(o.date);
+        if (q.latest ? !seen.empty() : std::find(seen.begin(), seen.end(), day) != seen.end())
+            return problem(BankProblem::Twice, at(base));
+        seen.push_back(day);
+        const bool counts = q.latest || (q.period == RatePeriod::Day ? day <= dayNumber(q.asked) : day == dayNumber(q.asked));
+        if (!counts) continue;
+        auto it = quoted.find(at(base));
+        if (it == quoted.end()) quoted.emplace(at(base), o);
+        else if (day > dayNumber(it->second.date)) it->second = o;
     }
 
+    bool anyMain = false;
+    for (const char* c : asked) anyMain = anyMain || quoted.count(c);
+    if (!q.latest && !anyMain) return nothingFor(q, today);
     BankRates out;
+    if (!q.latest) out.asked = shownPeriod(q.period, q.asked);
     std::map<std::string, double> nok;
     for (const char* c : asked) {
         auto it = quoted.find(c);
@@ -306,8 +408,20 @@ BankRates readBankRates(std::string_view csv, const std::string& freeCode, const
         if (dayNumber(it->second.date) != dayNumber(quoted["USD"].date)) return problem(BankProblem::MixedDates, c);
     }
     const Date day = quoted["USD"].date;
-    if (dayNumber(today) - dayNumber(day) > maxRateAgeDays) return problem(BankProblem::OldRates, "", shownDate(day));
-    out.date = shownDate(day);
+    // Rates a fortnight older than the day they stand for are not that day's.
+    const Date reference = q.latest ? today : q.asked;
+    if (q.period == RatePeriod::Day && dayNumber(reference) - dayNumber(day) > maxRateAgeDays) {
+        BankRates old = problem(BankProblem::OldRates, "", shownDate(day));
+        old.asked = out.asked;
+        return old;
+    }
+    out.date = shownPeriod(q.latest ? RatePeriod::Day : q.period, day);
+    const char* source = q.latest || q.period == RatePeriod::Day ? "Kurser fra Norges Bank "
+                         : q.period == RatePeriod::Month         ? "Snitt fra Norges Bank "
+                                                                 : "Årssnitt fra Norges Bank ";
+    out.source = source + out.date;
+    if (!q.latest && q.period == RatePeriod::Day && dayNumber(day) != dayNumber(q.asked))
+        out.otherDay = "Ingen kurs " + out.asked + "; brukt " + out.date;
     const double usd = nok["USD"];
     out.perUsd["NOK"] = usd;
     for (const char* c : asked)
@@ -331,6 +445,60 @@ BankRates readBankRates(std::string_view csv, const std::string& freeCode, const
     return out;
 }
 
+Date dayOf(const LocalTime& t) { return {t.year, t.month, t.day}; }
+
+} // namespace
+
+std::string bankRatesAddress(std::string_view base, const std::string& freeCode)
+{
+    return std::string(base) + "/data/EXR/B." + currencyKey(freeCode) + ".NOK.SP?format=csv&lastNObservations=1&locale=en";
+}
+
+std::string bankRatesAddress(std::string_view base, const std::string& freeCode, const RateDate& a)
+{
+    const Query q = queryOf(a);
+    std::string from, to;
+    if (q.period == RatePeriod::Day) {
+        from = isoDate(dateOfDay(dayNumber(q.asked) - maxRateAgeDays));
+        to = isoDate(q.asked);
+    } else {
+        from = to = isoDate(q.asked).substr(0, q.period == RatePeriod::Month ? 7 : 4);
+    }
+    return std::string(base) + "/data/EXR/" + q.freq() + "." + currencyKey(freeCode) + ".NOK.SP?startPeriod=" + from +
+           "&endPeriod=" + to + "&format=csv&locale=en";
+}
+
+BankRates readBankRates(std::string_view csv, const std::string& freeCode, const LocalTime& now)
+{
+    return read(csv, freeCode, now, Query {});
+}
+
+BankRates checkAsked(const RateDate& asked, const LocalTime& now)
+{
+    const Query q = queryOf(asked);
+    const Date given {asked.year, asked.month, asked.day}, today = dayOf(now);
+    BankRates r;
+    r.asked = shownDate(given);
+    if (given.year < 1 || given.year > 9999 || !isRealDate(given)) r.problem = BankProblem::NoSuchDate;
+    else if (dayNumber(given) > dayNumber(today)) r.problem = BankProblem::AfterToday;
+    // An average of a period not over is not the period's average.
+    else if (q.period != RatePeriod::Day && dayNumber(periodEnd(q)) >= dayNumber(today)) return askedProblem(BankProblem::NotYet, q);
+    else r.asked.clear();
+    return r;
+}
+
+BankRates readBankRates(std::string_view csv, const std::string& freeCode, const LocalTime& now, const RateDate& asked)
+{
+    if (BankRates r = checkAsked(asked, now); r.problem != BankProblem::None) return r;
+    return read(csv, freeCode, now, queryOf(asked));
+}
+
+BankRates nothingFor(const RateDate& asked, const LocalTime& today)
+{
+    if (BankRates r = checkAsked(asked, today); r.problem != BankProblem::None) return r;
+    return nothingFor(queryOf(asked), dayOf(today));
+}
+
 std::string bankProblemText(const BankRates& r)
 {
     const std::string& c = r.currency;
@@ -351,9 +519,17 @@ std::string bankProblemText(const BankRates& r)
     case BankProblem::BadDate:
         return "Svaret fra Norges Bank ga kursen for " + c + " datoen " + r.detail + ", som ikke kan stemme.";
     case BankProblem::OldRates:
+        if (!r.asked.empty())
+            return "Kursene fra Norges Bank er fra " + r.detail + ", mer enn " + std::to_string(maxRateAgeDays) +
+                   " dager før " + r.asked + ".";
         return "Kursene fra Norges Bank er fra " + r.detail + ", mer enn " + std::to_string(maxRateAgeDays) +
                " dager gamle.";
     case BankProblem::MixedDates: return "Kursen for " + c + " fra Norges Bank var ikke fra samme dag som de andre.";
+    case BankProblem::NoSuchDate: return "Datoen " + r.asked + " finnes ikke.";
+    case BankProblem::AfterToday: return "Datoen " + r.asked + " er etter dagens dato.";
+    case BankProblem::NoRates: return "Norges Bank har ingen kurser fra " + r.detail + " til " + r.asked + ".";
+    case BankProblem::NotYet: return "Norges Bank har ikke gjennomsnittet for " + r.asked + " ennå.";
+    case BankProblem::NoAverage: return "Norges Bank har ikke gjennomsnittet for " + r.asked + ".";
     }
     return "";
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Today's rates from Norges Bank's open-data service (SDMX REST, dataflow
-// EXR, daily spot rates against NOK), read into the converter's terms.
+// Rates from Norges Bank's open-data service (SDMX REST, dataflow EXR,
+// spot rates against NOK), read into the converter's terms: the latest
+// day's, a given date's, or the average of a month or a year.
 //
 // The bank quotes NOK for 10^UNIT_MULT units of each currency; a rate
 // field holds units of its currency per US dollar. So the NKR field takes
@@ -42,6 +43,12 @@ std::string currencyCode(std::string_view name);
 // no quote), as CSV with the decimal point.
 std::string bankRatesAddress(std::string_view base, const std::string& freeCode);
 
+// The same currencies for a date: the daily rates of the 14 days up to it,
+// of which each currency's last on or before it counts (the bank quotes
+// none on weekends and holidays, and Friday's rate is Saturday's); or the
+// average of its month (M.) or its year (A.).
+std::string bankRatesAddress(std::string_view base, const std::string& freeCode, const RateDate& asked);
+
 enum class BankProblem {
     None,
     Format,      // not the bank's CSV: no header we know, a line of too few fields, a bad date,
@@ -56,6 +63,12 @@ enum class BankProblem {
     BadDate,     // currency's date is no calendar date, or lies after today (detail: the date)
     OldRates,    // the rates are more than 14 days old (detail: their date)
     MixedDates,  // the five rates are not all of one day
+    // Rates of a date or a period (detail: the date or period as shown).
+    NoSuchDate,  // the date asked is not in the calendar
+    AfterToday,  // the date asked lies after today
+    NoRates,     // no rate at all in the 14 days up to the date (detail: the first of them)
+    NotYet,      // the average of a month or year that is not over, or only just
+    NoAverage,   // no average for a month or year long past
 };
 
 struct BankRates {
@@ -63,7 +76,15 @@ struct BankRates {
     std::string currency; // what the problem is about
     std::string detail;   // a date the problem is about, as the reply wrote it or "dd.mm.yyyy"
 
-    std::string date; // of the rates, "dd.mm.yyyy"
+    std::string asked; // the date or period asked for, as shown; "" for the latest rates
+
+    std::string date; // of the rates, "dd.mm.yyyy", or the period averaged, "mm.yyyy" or "yyyy"
+    // Where the rates come from and of when, as the upper notice line says
+    // it: "Kurser fra Norges Bank 12.12.2025", "Snitt fra Norges Bank 11.2025".
+    std::string source;
+    // When the day the rates are of is not the day asked for, that it is
+    // not: "Ingen kurs 13.12.2025; brukt 12.12.2025"; "" otherwise.
+    std::string otherDay;
     // Units per US dollar, by code: NOK, DKK, SEK, EUR, CHF, and the free
     // currency where the bank quotes it for the same day.
     std::map<std::string, double> perUsd;
@@ -83,6 +104,20 @@ inline constexpr int maxRateAgeDays = 14;
 // date: anything doubtful refuses the whole reply, so that nothing wrong is
 // ever shown as the bank's.
 BankRates readBankRates(std::string_view csv, const std::string& freeCode, const LocalTime& today);
+
+// The reply to the request for asked, read the same way. A daily rate
+// after the date asked is passed over, and the age limit counts back from
+// the date asked; an average counts only for the period asked.
+BankRates readBankRates(std::string_view csv, const std::string& freeCode, const LocalTime& today,
+                        const RateDate& asked);
+
+// Why asked is not worth a request, problem None when it is: a date not
+// in the calendar or after today, an average of a month or year not over.
+BankRates checkAsked(const RateDate& asked, const LocalTime& today);
+
+// What the bank has for asked when it finds nothing at all (SDMX answers
+// such a query with HTTP 404): no rates in the window, or no average.
+BankRates nothingFor(const RateDate& asked, const LocalTime& today);
 
 // The reason as the user reads it, in a sentence.
 std::string bankProblemText(const BankRates& rates);

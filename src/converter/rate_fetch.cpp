@@ -8,6 +8,8 @@
 #include "mainwindow/main_window.h"
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <utility>
 
 namespace valkalk {
@@ -49,7 +51,8 @@ std::string replyProblem(const WebReply& r)
     return "";
 }
 
-void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCode, const WebReply& reply)
+void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCode, const std::optional<RateDate>& asked,
+                 const WebReply& reply)
 {
     w.fetchingRates = false;
     w.fetchedReply = nullptr;
@@ -59,8 +62,13 @@ void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCo
 
     std::string why = replyProblem(reply);
     BankRates rates;
-    if (why.empty()) {
-        rates = readBankRates(reply.body, freeCode, w.clock.now());
+    if (asked && reply.outcome == WebOutcome::HttpError && reply.status == 404) {
+        // How the service says that it found nothing for the query.
+        rates = nothingFor(*asked, w.clock.now());
+        why = bankProblemText(rates);
+    } else if (why.empty()) {
+        rates = asked ? readBankRates(reply.body, freeCode, w.clock.now(), *asked)
+                      : readBankRates(reply.body, freeCode, w.clock.now());
         why = bankProblemText(rates);
     }
     if (!why.empty()) {
@@ -89,10 +97,15 @@ void finishFetch(MainWindow& w, const Notices& before, const std::string& freeCo
         rates.freeNote = "Valgfri valuta ble endret, kursen for " + freeCode + " er ikke satt inn";
     else if (auto it = rates.perUsd.find(freeCode); !freeCode.empty() && it != rates.perUsd.end())
         put(Currency::Free, it->second);
-    std::string note = rates.freeNote;
-    if (!kept.empty()) note = "Innskrevet kurs beholdt: " + kept + (note.empty() ? "" : ". " + note);
+    std::string note;
+    auto add = [&note](const std::string& part) {
+        if (!part.empty()) note += (note.empty() ? "" : ". ") + part;
+    };
+    add(rates.otherDay);
+    if (!kept.empty()) add("Innskrevet kurs beholdt: " + kept);
+    add(rates.freeNote);
     showNotices(w, true);
-    w.set(w.upperNotice, "Kurser fra Norges Bank " + rates.date);
+    w.set(w.upperNotice, rates.source);
     w.set(w.lowerNotice, note.empty() ? std::string(30, ' ') : note);
     w.converter.askSaveRates(rateLeavePrompt);
 }
@@ -131,19 +144,28 @@ void watchUser(MainWindow& w)
 
 } // namespace
 
-void fetchTodaysRates(MainWindow& w)
+namespace {
+
+void refuse(MainWindow& w, const std::string& why) { w.boxes.warn(why + "\r\nKursfeltene er ikke endret.", title::fetchRates); }
+
+void fetchRates(MainWindow& w, const std::optional<RateDate>& asked)
 {
     if (w.fetchingRates) return;
     // Refused before anything is sent: the box answers the user's own request.
+    if (asked)
+        if (const BankRates r = checkAsked(*asked, w.clock.now()); r.problem != BankProblem::None) {
+            refuse(w, bankProblemText(r));
+            return;
+        }
     if (const std::string why = baseProblem(bankBase()); !why.empty()) {
-        w.boxes.warn(why + "\r\nKursfeltene er ikke endret.", title::fetchRates);
+        refuse(w, why);
         return;
     }
     Notices before {w.upperNotice->text, w.lowerNotice->text, w.upperNotice->enabled, {}};
     for (const CurrencyInfo& c : currencies) before.rates[indexOf(c.currency)] = w.rate(c.currency)->text;
     const std::string freeCode = currencyCode(w.freeName->text);
     if (!w.web) {
-        finishFetch(w, before, freeCode, WebReply {});
+        finishFetch(w, before, freeCode, asked, WebReply {});
         return;
     }
     w.fetchingRates = true;
@@ -153,17 +175,40 @@ void fetchTodaysRates(MainWindow& w)
     // The user has been quiet since who knows when: the watch starts now.
     w.userQuiet.inputs = -1;
     if (!w.userQuiet.watching) watchUser(w);
-    w.web->get(bankRatesAddress(bankBase(), freeCode), maxBankReplyBytes, [&w, before, freeCode](const WebReply& reply) {
-        auto show = [&w, before, freeCode, reply] { finishFetch(w, before, freeCode, reply); };
+    const std::string url = asked ? bankRatesAddress(bankBase(), freeCode, *asked) : bankRatesAddress(bankBase(), freeCode);
+    w.web->get(url, maxBankReplyBytes, [&w, before, freeCode, asked](const WebReply& reply) {
+        auto show = [&w, before, freeCode, asked, reply] { finishFetch(w, before, freeCode, asked, reply); };
         if (w.timers) w.fetchedReply = std::move(show);
         else show();
     });
 }
 
+// The dialog, starting at the date and choice last fetched in this run
+// (today's date at first), then the fetch.
+void askForRateDate(MainWindow& w, std::optional<RateDate>& last)
+{
+    if (w.fetchingRates || !w.rateDate) return;
+    const LocalTime now = w.clock.now();
+    RateDate choice = last.value_or(RateDate {now.year, now.month, now.day, RatePeriod::Day});
+    if (!w.rateDate->ask(choice, now)) return;
+    const BankProblem p = checkAsked(choice, now).problem;
+    if (p != BankProblem::NoSuchDate && p != BankProblem::AfterToday) last = choice;
+    fetchRatesOf(w, choice);
+}
+
+} // namespace
+
+void fetchTodaysRates(MainWindow& w) { fetchRates(w, std::nullopt); }
+
+void fetchRatesOf(MainWindow& w, const RateDate& asked) { fetchRates(w, asked); }
+
 void bindRateFetch(MainWindow& w)
 {
-    auto offer = [&w](Control* c) {
+    // The run's memory of the last date fetched, shared by every entry.
+    auto last = std::make_shared<std::optional<RateDate>>();
+    auto offer = [&w, last](Control* c) {
         c->contextActions.push_back({fetchRatesCaption, [&w](int) { fetchTodaysRates(w); }});
+        c->contextActions.push_back({fetchDatedRatesCaption, [&w, last](int) { askForRateDate(w, *last); }});
         c->toolTip = fetchRatesHint;
     };
     for (const CurrencyInfo& c : currencies)

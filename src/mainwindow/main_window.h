@@ -96,6 +96,9 @@ struct MainWindow : WindowControls, private TapeDisplay, private JournalSink {
     // Set by whoever shows the window; without a web client a fetch of
     // today's rates fails as having no connection.
     WebClient* web = nullptr;
+    // Set by whoever shows the window; without it the rates of another
+    // date are never asked for.
+    RateDateQuestion* rateDate = nullptr;
     MousePointer* pointer = nullptr;
     // Set by whoever shows the window; without timers a fetched reply is
     // shown as soon as it comes.

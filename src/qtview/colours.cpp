@@ -3,14 +3,25 @@
 
 #include <QtMath>
 
+#include <array>
+
 namespace valkalk {
 
 namespace {
 
+// A channel's share of the light, for each of its 256 values: the view
+// weighs a few thousand colour pairs as it builds a window.
 qreal channel(int c)
 {
-    const qreal v = c / 255.0;
-    return v <= 0.04045 ? v / 12.92 : qPow((v + 0.055) / 1.055, 2.4);
+    static const std::array<qreal, 256> linear = [] {
+        std::array<qreal, 256> t {};
+        for (int i = 0; i < 256; ++i) {
+            const qreal v = i / 255.0;
+            t[static_cast<std::size_t>(i)] = v <= 0.04045 ? v / 12.92 : qPow((v + 0.055) / 1.055, 2.4);
+        }
+        return t;
+    }();
+    return linear[static_cast<std::size_t>(qBound(0, c, 255))];
 }
 
 qreal luminance(const QColor& c)

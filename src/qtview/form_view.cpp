@@ -33,6 +33,9 @@ namespace valkalk {
 
 namespace {
 
+// How long an unpainted window waits for its icon.
+constexpr int latestIconMs = 250;
+
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QColor qc(const Rgb& c) { return QColor(c.r, c.g, c.b); }
@@ -63,9 +66,8 @@ bool captionFits(const QFont& font, const QString& text, const QRect& room, bool
 // A caption that does not fit its button or label, even wrapped, is drawn
 // a little smaller rather than cut: the stand-in fonts run somewhat wider
 // than the ones the window was laid out for.
-void fitCaption(QWidget* w, const QString& text)
+void fitCaption(QWidget* w, const QFont& base, const QString& text)
 {
-    const QFont base = w->property("baseFont").value<QFont>();
     const bool button = qobject_cast<QPushButton*>(w) != nullptr;
     const QRect room = button ? w->rect().adjusted(1, 1, -1, -1) : static_cast<QLabel*>(w)->contentsRect();
     QFont f = base;
@@ -89,9 +91,9 @@ QFont fittedFont(const QFont& base, int room, Width widthIn)
 }
 
 // A one-line caption that does not fit is drawn smaller until it does.
-void fitSingleLine(QLabel* l, const QString& text)
+void fitSingleLine(QLabel* l, const QFont& base, const QString& text)
 {
-    const QFont f = fittedFont(l->property("baseFont").value<QFont>(), l->contentsRect().width() - 2 * l->margin(),
+    const QFont f = fittedFont(base, l->contentsRect().width() - 2 * l->margin(),
                                [&](const QFont& font) {
                                    const QFontMetrics fm(font);
                                    // A framed label indents its text by half an "x".
@@ -176,7 +178,7 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
     installFontSubstitutions();
     installAccessibility();
     setWindowTitle(qs(form.caption));
-    if (!form.iconName.empty()) setWindowIcon(QIcon::fromTheme(qs(form.iconName)));
+    iconName_ = qs(form.iconName);
     if (!form.canMaximize) setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
     if (!form.defaultFont.family.empty()) setFont(controlFont(form.defaultFont));
     setFixedSize(px(form.width), px(form.height));
@@ -188,7 +190,7 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
         controls_.insert(w, c.get());
         w->setGeometry(visiblePart(*c));
         applyLook(*c, w);
-        w->setProperty("baseFont", w->font());
+        baseFonts_.insert(w, w->font());
         syncText(*c, w);
         w->setEnabled(c->enabled);
         w->setVisible(c->visible);
@@ -276,7 +278,7 @@ QWidget* FormView::createWidget(Control& c)
 // Colours come in pairs: a background the form fixes gets a text colour
 // that reads on it, a text colour it fixes a background it reads on, and
 // what the palette gives alone (disabled grey included) is made to read.
-void FormView::applyColours(const Control& c, QWidget* w)
+void FormView::applyColours(const Control& c, QWidget* w, bool mayShare)
 {
     const bool label = c.kind == ControlKind::Label, button = c.kind == ControlKind::Button;
     const QPalette::ColorRole backRole = label ? QPalette::Window : button ? QPalette::Button : QPalette::Base;
@@ -300,14 +302,22 @@ void FormView::applyColours(const Control& c, QWidget* w)
         if (c.kind == ControlKind::ListBox)
             p.setColor(g, QPalette::HighlightedText, readableOn(p.color(g, QPalette::Highlight), p.color(g, QPalette::HighlightedText)));
     }
-    w->setPalette(p);
     w->setAutoFillBackground(ownBackground);
+    // Built enabled, a plain button whose text reads in the desktop's
+    // colours keeps the desktop's palette, and all such buttons share it.
+    // The style keeps a button's face drawn once for each palette and size;
+    // with a palette each of their own, it drew all 41 faces anew for the
+    // first frame. The greyed colours come when the button is disabled.
+    const bool plainButton = button && !c.back && !c.fore && !c.windowColours;
+    auto asTheDesktop = [&](QPalette::ColorGroup g) { return p.color(g, foreRole) == system.color(g, foreRole); };
+    if (mayShare && plainButton && c.enabled && asTheDesktop(QPalette::Active) && asTheDesktop(QPalette::Inactive)) return;
+    w->setPalette(p);
 }
 
 void FormView::applyLook(Control& c, QWidget* w)
 {
     if (!c.font.family.empty()) w->setFont(controlFont(c.font));
-    applyColours(c, w);
+    applyColours(c, w, true);
 
     if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setAlignment(qtAlign(c.align));
@@ -331,12 +341,11 @@ void FormView::syncText(Control& c, QWidget* w)
     if (auto* b = qobject_cast<QPushButton*>(w)) {
         // "&" would become a mnemonic; captions show it as written.
         b->setText(QString(t).replace("&", "&&"));
-        fitCaption(b, t);
+        fitText(c, w);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         if (auto* v = qobject_cast<ValueLabel*>(l)) v->setValue(t);
         else l->setText(t);
-        if (c.singleLine) fitSingleLine(l, t);
-        else fitCaption(l, t);
+        fitText(c, w);
         if (c.accessibleName.empty()) l->setAccessibleName(t);
         else l->setAccessibleDescription(t);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -344,7 +353,7 @@ void FormView::syncText(Control& c, QWidget* w)
             e->setText(t);
             if (!e->hasFocus()) e->setCursorPosition(0); // a field shows its text from the start
         }
-        if (c.singleLine) fitSingleLine(e, e->property("baseFont").value<QFont>(), t);
+        fitText(c, w);
     } else if (auto* cb = dynamic_cast<ChoiceCombo*>(w)) {
         if (cb->count() != c.lines.count()) {
             cb->clear();
@@ -352,8 +361,26 @@ void FormView::syncText(Control& c, QWidget* w)
             cb->fitPopupToItems();
         }
         if (cb->currentText() != t) cb->setEditText(t);
-        if (c.singleLine) fitSingleLine(cb->lineEdit(), cb->font(), t);
+        fitText(c, w);
         if (!cb->hasFocus()) cb->lineEdit()->setCursorPosition(0); // show a name from its start
+    }
+}
+
+void FormView::fitText(const Control& c, QWidget* w)
+{
+    // A hidden control's font is seen by nobody: it is fitted once shown
+    // (measuring a text costs about what drawing it does).
+    if (!c.visible) return;
+    const QString t = qs(c.text);
+    if (auto* b = qobject_cast<QPushButton*>(w)) {
+        fitCaption(b, baseFonts_.value(w), t);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (c.singleLine) fitSingleLine(l, baseFonts_.value(w), t);
+        else fitCaption(l, baseFonts_.value(w), t);
+    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (c.singleLine) fitSingleLine(e, baseFonts_.value(w), t);
+    } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        if (c.singleLine) fitSingleLine(cb->lineEdit(), cb->font(), t);
     }
 }
 
@@ -371,6 +398,24 @@ void FormView::showForm()
     show();
     activateWindow();
     form_.setShown(true);
+    // A window that is not painted (started minimised) gets it all the same.
+    QTimer::singleShot(latestIconMs, this, &FormView::takeIcon);
+}
+
+void FormView::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // In the loop's next turn, once this frame is on the screen.
+    if (!iconName_.isEmpty()) QTimer::singleShot(0, this, &FormView::takeIcon);
+}
+
+// Finding an icon in the theme reads the theme's whole index (hicolor's
+// runs to 3,800 lines) and costs about as much as a fifth of a bare Qt
+// window's start, so the window is shown first and the desktop gets its
+// icon a few milliseconds later.
+void FormView::takeIcon()
+{
+    if (!iconName_.isEmpty()) setWindowIcon(QIcon::fromTheme(std::exchange(iconName_, QString())));
 }
 
 void FormView::controlChanged(Control& c, Aspect aspect)
@@ -388,10 +433,12 @@ void FormView::controlChanged(Control& c, Aspect aspect)
         // the tab chain and run that control's focus handling; the model
         // keeps its focus where it was, so park Qt's on the window.
         if (!c.enabled && w->hasFocus()) setFocus(Qt::OtherFocusReason);
+        if (!c.enabled) applyColours(c, w); // its greyed colours
         w->setEnabled(c.enabled);
         break;
     case Aspect::Visible:
         if (!c.visible && w->hasFocus()) setFocus(Qt::OtherFocusReason);
+        fitText(c, w);
         w->setVisible(c.visible);
         break;
     case Aspect::Items:
@@ -579,6 +626,9 @@ void FormView::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     // The desktop's palette changed: every pair is chosen again.
     if (event->type() == QEvent::PaletteChange) {
+        // Each gets a palette of its own here: Qt tells the window before
+        // its children, and a shared one would still be the old one when
+        // the focus mark reads its ground.
         for (auto it = widgets_.cbegin(); it != widgets_.cend(); ++it) applyColours(*it.key(), it.value());
         showFocusMark();
     }

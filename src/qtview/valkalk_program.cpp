@@ -6,6 +6,7 @@
 #include "qtview/norwegian.h"
 #include "qtview/qt_services.h"
 #include "qtview/qt_web_client.h"
+#include "qtview/rate_date_dialog.h"
 #include "qtview/single_window.h"
 #include "qtview/tape_paper.h"
 
@@ -22,7 +23,9 @@ namespace {
 // keeps later starts waiting for its rendezvous.
 constexpr int latestListenMs = 250;
 
-// Tells once when the window it watches has painted.
+// Tells once when the window it watches has painted its first frame: in
+// the event loop's next turn, after the paint and the frame's handing to
+// the display, which happen after this filter sees the paint event.
 class FirstFrame : public QObject {
 public:
     explicit FirstFrame(std::function<void()> told) : told_(std::move(told)) {}
@@ -30,7 +33,7 @@ public:
     {
         if (e->type() == QEvent::Paint && told_) {
             watched->removeEventFilter(this);
-            std::exchange(told_, nullptr)();
+            QTimer::singleShot(0, this, std::exchange(told_, nullptr));
         }
         return false;
     }
@@ -57,11 +60,13 @@ int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
     QtMousePointer pointer;
     QtClipboard clipboard;
     QtTapeOutput paper;
+    QtRateDateQuestion rateDate;
     auto window = makeMainWindow(".", boxes, clock);
     // Gone before the window: a fetch still under way then answers nobody.
     QtWebClient web;
     QtTimers timers;
     window->web = &web;
+    window->rateDate = &rateDate;
     window->timers = &timers;
     window->pointer = &pointer;
     window->tapeMenu.clipboard = &clipboard;
@@ -71,6 +76,7 @@ int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
     FormView view(window->form);
     boxes.setParent(&view);
     paper.setParent(&view);
+    rateDate.setParent(&view);
     window->onExit = [&view] {
         view.hide();
         QApplication::quit();
@@ -83,7 +89,7 @@ int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
     };
     FirstFrame painted([&] {
         if (firstFrame) firstFrame();
-        QTimer::singleShot(0, &view, listen);
+        listen();
     });
     view.installEventFilter(&painted);
     QTimer::singleShot(latestListenMs, &view, listen);

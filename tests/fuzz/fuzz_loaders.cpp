@@ -54,10 +54,18 @@ void put(const char* name, const std::string& bytes)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    const valkalk::BankRates rates = valkalk::readBankRates(bytes, "GBP", {2026, 8, 7, 16, 30, 0});
-    require(rates.problem != valkalk::BankProblem::None || rates.perUsd.size() >= 5);
-    // Each rate within what two plausible NOK prices can give.
-    for (const auto& [code, perUsd] : rates.perUsd) require(perUsd >= 1e-9 && perUsd <= 1e9 && code.size() == 3);
+    // As the latest rates, and as a date's, a month's and a year's.
+    const valkalk::LocalTime today {2026, 8, 7, 16, 30, 0};
+    using valkalk::RatePeriod;
+    const valkalk::RateDate asked[] = {{2026, 8, 2, RatePeriod::Day}, {2026, 7, 1, RatePeriod::Month}, {2025, 1, 1, RatePeriod::Year}};
+    for (int i = -1; i < 3; ++i) {
+        const valkalk::BankRates rates = i < 0 ? valkalk::readBankRates(bytes, "GBP", today)
+                                               : valkalk::readBankRates(bytes, "GBP", today, asked[i]);
+        require(rates.problem != valkalk::BankProblem::None || rates.perUsd.size() >= 5);
+        require(rates.problem == valkalk::BankProblem::None || rates.perUsd.empty());
+        // Each rate within what two plausible NOK prices can give.
+        for (const auto& [code, perUsd] : rates.perUsd) require(perUsd >= 1e-9 && perUsd <= 1e9 && code.size() == 3);
+    }
     for (auto& e : fs::directory_iterator(folder())) fs::remove(e.path());
     put("Fkonf.dat", bytes);
     put("Nkrkurs.krs", bytes);

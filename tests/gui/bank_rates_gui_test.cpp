@@ -472,12 +472,14 @@ private slots:
         QCOMPARE(f.w->form.focused(), f.w->rate(Currency::Nkr));
         QVERIFY(ja.seen.isEmpty());
         const QList<QAction*> entries = menu->actions();
-        QVERIFY(entries.size() > 3); // the field's own entries first
-        QVERIFY(entries[entries.size() - 2]->isSeparator());
+        QVERIFY(entries.size() > 4); // the field's own entries first
+        QVERIFY(entries[entries.size() - 3]->isSeparator());
         // Ctrl is "=" in this window: the field's entries name no Ctrl shortcut.
         for (QAction* a : entries) QVERIFY2(!a->text().contains('\t'), qPrintable(a->text()));
-        QCOMPARE(entries.last()->text(), QString("Hent dagens kurser fra Norges Bank"));
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(entries.last()).center());
+        QAction* today = entries[entries.size() - 2];
+        QCOMPARE(today->text(), QString("Hent dagens kurser fra Norges Bank"));
+        QCOMPARE(entries.last()->text(), QString("Hent kurser for en annen dato fra Norges Bank …"));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(today).center());
 
         // Working: busy pointer, the notice line says so, the window goes on.
         QTRY_COMPARE(f.server.targets.size(), 1);
@@ -501,10 +503,10 @@ private slots:
         QCOMPARE(upper->text(), QString("Kurser fra Norges Bank 07.08.2026"));
         QVERIFY(!QApplication::overrideCursor());
 
-        // On the label, the entry stands alone.
+        // On the label, the entries stand alone.
         QTest::mouseClick(window, Qt::RightButton, {}, at("Label11"));
         QTRY_VERIFY((menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())));
-        QCOMPARE(menu->actions().size(), 1);
+        QCOMPARE(menu->actions().size(), 2);
         QCOMPARE(menu->actions()[0]->text(), QString("Hent dagens kurser fra Norges Bank"));
         menu->close();
         QCOMPARE(ja.seen.size(), 1);

@@ -8,6 +8,7 @@
 #include "qtview/colours.h"
 #include "qtview/form_view.h"
 #include "support/fakes.h"
+#include "support/palettes.h"
 
 #include <algorithm>
 #include <functional>
@@ -115,43 +116,6 @@ QString showsWhole(QWidget* x, const QString& caption, const QRect& room, Qt::Al
     return {};
 }
 
-// qt6ct's "darker" scheme, as a desktop with a dark theme gives it.
-QPalette darkPalette()
-{
-    const char* roles[] = {"#ffffff", "#424245", "#979797", "#5e5c5b", "#302f2e", "#4a4947", "#ffffff", "#ffffff",
-                           "#ffffff", "#3d3d3d", "#222020", "#e7e4e0", "#12608a", "#f9f9f9", "#0986d3", "#a70b06",
-                           "#5c5b5a", "#ffffff", "#3f3f36", "#ffffff"};
-    QPalette p;
-    for (int role = 0; role < 20; ++role)
-        for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-            p.setColor(g, QPalette::ColorRole(role), QColor(roles[role]));
-    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::HighlightedText})
-        p.setColor(QPalette::Disabled, role, QColor("#808080"));
-    return p;
-}
-
-// The contrast of a text with its ground, on the drawn pixels: the ground
-// is the commonest colour of the room, the text the pixel that stands out
-// most from it (drawn without antialiasing, a glyph is its full colour).
-struct Reading {
-    qreal ratio = 0;
-    QColor ink, ground;
-};
-Reading readingOf(const QImage& image, const QRect& room)
-{
-    std::map<QRgb, int> seen;
-    for (int y = room.top(); y <= room.bottom(); ++y)
-        for (int x = room.left(); x <= room.right(); ++x) ++seen[image.pixel(x, y)];
-    Reading r;
-    r.ground = QColor(std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
-    for (const auto& [rgb, count] : seen)
-        if (const qreal c = contrast(QColor(rgb), r.ground); c > r.ratio) {
-            r.ratio = c;
-            r.ink = QColor(rgb);
-        }
-    return r;
-}
-
 } // namespace
 
 class Look : public QObject {
@@ -253,6 +217,24 @@ private slots:
 
     void noCaptionIsCut() { noCaptionIsCutIn(w->form, *view); }
 
+    // A hidden control is fitted when it is shown, with the caption it got
+    // meanwhile: one too wide for the overflow note is drawn smaller, whole.
+    void aCaptionShownLaterIsNotCut()
+    {
+        Control& note = *w->overflowNote;
+        const std::string before = note.text;
+        const QString caption = "Videre vises i displayet, linje 8";
+        w->set(&note, caption.toStdString());
+        w->form.setVisible(note, true);
+        auto* l = static_cast<QLabel*>(widget(note));
+        const qreal points = l->font().pointSizeF();
+        const QString problem = showsWhole(l, caption, l->contentsRect(), l->alignment());
+        w->form.setVisible(note, false);
+        w->set(&note, before);
+        QVERIFY2(points < 8.25, qPrintable(QString("still %1 pt: not fitted").arg(points)));
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+
     void noCaptionOfTheInstallerIsCut()
     {
         ScriptedBoxes answers;
@@ -303,11 +285,12 @@ private slots:
         FormView shown(window->form);
         shown.showForm();
         QVERIFY(QTest::qWaitForWindowExposed(&shown));
-        // Text in every kind of field, and a notice line disabled with its text.
+        // Text in every kind of field, a notice line disabled with its text, and a button.
         window->set(window->amount(Currency::Nkr), "100");
         window->set(window->upperNotice, "Kurser fra Norges Bank 07.08.2026");
         window->set(window->lowerNotice, "Strimmelen er lagret i /tmp");
         window->enable(window->lowerNotice, false);
+        window->enable(&window->form.get("Number(7)"), false); // a button greyed after the start
         if (whileRunning) {
             // Qt tells every widget of the change once its event loop runs,
             // which a test's never does: told here as Qt would.

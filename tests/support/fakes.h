@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,23 @@ public:
     std::vector<std::string> urls;
     std::size_t cap = 0;
     std::function<void(const WebReply&)> pending;
+};
+
+// Answers the dialog of the rates of another date from a script: the
+// choice made there, or nothing ("Avbryt", also when the script is out);
+// keeps what each time offered.
+class ScriptedRateDate : public RateDateQuestion {
+public:
+    bool ask(RateDate& choice, const LocalTime&) override
+    {
+        offered.push_back(choice);
+        std::optional<RateDate> a;
+        if (!answers.empty()) a = answers.front(), answers.pop_front();
+        if (a) choice = *a;
+        return a.has_value();
+    }
+    std::deque<std::optional<RateDate>> answers;
+    std::vector<RateDate> offered;
 };
 
 class RecordingClipboard : public Clipboard {
