@@ -8,23 +8,10 @@
 #include <vector>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace valkalk {
 
@@ -53,21 +40,8 @@ int openFlags(File::Access access, bool create)
 {
     int flags = access == File::Access::ReadWrite ? O_RDWR : O_RDONLY;
     if (create) flags |= O_CREAT;
-#ifdef _WIN32
-    flags |= O_BINARY;
-#else
     flags |= O_CLOEXEC;
-#endif
     return flags;
-}
-
-int sysOpen(const fs::path& p, int flags)
-{
-#ifdef _WIN32
-    return ::_wopen(p.c_str(), flags, _S_IREAD | _S_IWRITE);
-#else
-    return ::open(p.c_str(), flags, 0644);
-#endif
 }
 
 } // namespace
@@ -174,28 +148,6 @@ void setFileFaultsForTesting(std::function<long long(FileCall call, long long n)
 void File::openPath(Access access, bool create)
 {
     const int flags = openFlags(access, create);
-#ifdef _WIN32
-    fd_ = sysOpen(path_, flags);
-    if (fd_ < 0) {
-        fail(errno);
-        return;
-    }
-    // NUL, CON and the like are devices in every folder.
-    const HANDLE h = reinterpret_cast<HANDLE>(::_get_osfhandle(fd_));
-    BY_HANDLE_FILE_INFORMATION info {};
-    if (::GetFileType(h) != FILE_TYPE_DISK || !::GetFileInformationByHandle(h, &info)) {
-        close();
-        status_ = Status::NotRegular;
-        return;
-    }
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        close();
-        status_ = Status::IsFolder;
-        return;
-    }
-    knownSize_ = (static_cast<long long>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    id_ = {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-#else
     // A look before the open: opening a device may already do something.
     struct stat st {};
     if (::stat(path_.c_str(), &st) == 0) {
@@ -212,7 +164,7 @@ void File::openPath(Access access, bool create)
     }
     // Without O_NONBLOCK a FIFO put there since the look would hold the
     // open until someone writes into it.
-    const int fd = consult(FileCall::Open, 0) < 0 ? -1 : sysOpen(path_, flags | O_NONBLOCK | O_NOCTTY);
+    const int fd = consult(FileCall::Open, 0) < 0 ? -1 : ::open(path_.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) {
         fail(errno);
         return;
@@ -231,7 +183,6 @@ void File::openPath(Access access, bool create)
     knownSize_ = static_cast<long long>(st.st_size);
     links_ = static_cast<long long>(st.st_nlink);
     id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-#endif
     status_ = Status::Ok;
 }
 
@@ -314,17 +265,12 @@ long long File::size()
 {
     if (fd_ < 0) return -1;
     if (knownSize_ >= 0) return knownSize_;
-#ifdef _WIN32
-    long long n = ::_lseeki64(fd_, 0, SEEK_END);
-    return n;
-#else
     struct stat st {};
     if (::fstat(fd_, &st) != 0) {
         fail(errno);
         return -1;
     }
     return static_cast<long long>(st.st_size);
-#endif
 }
 
 bool File::readAt(long long offset, char* data, size_t n, size_t& got)
@@ -332,12 +278,7 @@ bool File::readAt(long long offset, char* data, size_t n, size_t& got)
     got = 0;
     if (fd_ < 0) return false;
     while (got < n) {
-#ifdef _WIN32
-        if (::_lseeki64(fd_, offset + static_cast<long long>(got), SEEK_SET) < 0) return false;
-        int r = ::_read(fd_, data + got, static_cast<unsigned>(n - got));
-#else
         ssize_t r = ::pread(fd_, data + got, n - got, static_cast<off_t>(offset + static_cast<long long>(got)));
-#endif
         if (r < 0) {
             if (errno == EINTR) continue;
             fail(errno);
@@ -366,12 +307,7 @@ bool File::writeAt(long long offset, const char* data, size_t n, size_t& done)
             return false;
         }
         const size_t want = std::min(n - done, static_cast<size_t>(allowed));
-#ifdef _WIN32
-        if (::_lseeki64(fd_, offset + static_cast<long long>(done), SEEK_SET) < 0) return false;
-        int r = want ? ::_write(fd_, data + done, static_cast<unsigned>(want)) : 0;
-#else
         ssize_t r = want ? ::pwrite(fd_, data + done, want, static_cast<off_t>(offset + static_cast<long long>(done))) : 0;
-#endif
         if (r < 0) {
             if (errno == EINTR) continue;
             fail(errno);
@@ -436,11 +372,7 @@ bool File::truncate(long long length)
         fail(errno);
         return false;
     }
-#ifdef _WIN32
-    if (::_chsize_s(fd_, length) != 0) {
-#else
     if (::ftruncate(fd_, static_cast<off_t>(length)) != 0) {
-#endif
         fail(errno);
         return false;
     }
@@ -454,15 +386,11 @@ bool File::flushToDisk()
         fail(errno);
         return false;
     }
-#ifdef _WIN32
-    return ::_commit(fd_) == 0;
-#else
     if (::fdatasync(fd_) != 0) {
         fail(errno);
         return false;
     }
     return true;
-#endif
 }
 
 File File::createNew(const fs::path& path)
@@ -519,11 +447,7 @@ bool File::lockExclusive(int waitMs)
 void File::close()
 {
     if (fd_ >= 0) {
-#ifdef _WIN32
-        ::_close(fd_);
-#else
         ::close(fd_);
-#endif
         fd_ = -1;
     }
 }
@@ -634,14 +558,11 @@ File::Status replaceFile(const Folder& folder, std::string_view name, std::strin
 
 namespace {
 
-// A short name for a folder that needs no escaping anywhere: a socket or a
-// mutex name cannot hold every character a path can.
+// A short name for a folder that needs no escaping anywhere: a socket's
+// name cannot hold every character a path can.
 std::string folderKey(const fs::path& real)
 {
-    std::string bytes = toUtf8(real);
-#ifdef _WIN32
-    for (char& c : bytes) c = lower(c); // the same folder in any letter case
-#endif
+    const std::string bytes = toUtf8(real);
     std::uint64_t h = 14695981039346656037ull; // FNV-1a
     for (unsigned char c : bytes) {
         h ^= c;
@@ -654,7 +575,6 @@ std::string folderKey(const fs::path& real)
 
 } // namespace
 
-#ifndef _WIN32
 namespace {
 
 // The user's own folder and no one else's: owned by the user, no access
@@ -677,13 +597,9 @@ fs::path absoluteFromEnv(const char* name)
 }
 
 } // namespace
-#endif
 
 std::vector<fs::path> FolderClaim::userPlaces()
 {
-#ifdef _WIN32
-    return {};
-#else
     std::vector<fs::path> places;
     // The session's runtime folder, but only as the session made it: a
     // folder of that name that someone else made first is theirs.
@@ -704,12 +620,11 @@ std::vector<fs::path> FolderClaim::userPlaces()
     ::mkdir(place.c_str(), 0700);
     if (isOwnPrivateFolder(place, true)) places.push_back(place);
     return places;
-#endif
 }
 
 FolderClaim FolderClaim::take(const fs::path& folder) { return take(folder, userPlaces()); }
 
-FolderClaim FolderClaim::take(const fs::path& folder, [[maybe_unused]] const std::vector<fs::path>& places)
+FolderClaim FolderClaim::take(const fs::path& folder, const std::vector<fs::path>& places)
 {
     FolderClaim claim;
     std::error_code ec;
@@ -717,20 +632,6 @@ FolderClaim FolderClaim::take(const fs::path& folder, [[maybe_unused]] const std
     if (ec) return claim;
     claim.key_ = folderKey(real);
     const std::string name = "valkalk-" + claim.key_;
-#ifdef _WIN32
-    // A named mutex lives while a handle to it is open; Windows closes the
-    // handles of a process that ends. The rendezvous is a pipe of that name.
-    const std::wstring mutexName = L"Local\\" + std::wstring(name.begin(), name.end());
-    HANDLE mutex = ::CreateMutexW(nullptr, FALSE, mutexName.c_str());
-    if (!mutex) return claim;
-    claim.rendezvous_ = name;
-    if (::GetLastError() == ERROR_ALREADY_EXISTS) {
-        ::CloseHandle(mutex);
-        claim.status_ = Status::HeldElsewhere;
-        return claim;
-    }
-    claim.locks_.push_back({reinterpret_cast<std::intptr_t>(mutex), {}});
-#else
     if (places.empty()) return claim;
     claim.rendezvous_ = places.front() / name;
     for (const fs::path& place : places)
@@ -744,18 +645,14 @@ FolderClaim FolderClaim::take(const fs::path& folder, [[maybe_unused]] const std
             }
         }
     if (claim.locks_.empty()) return claim;
-#endif
     claim.status_ = Status::Taken;
     return claim;
 }
 
 // Locks file, or tells why not: status_ becomes HeldElsewhere when another
 // program holds it.
-bool FolderClaim::lock([[maybe_unused]] const fs::path& file)
+bool FolderClaim::lock(const fs::path& file)
 {
-#ifdef _WIN32
-    return false;
-#else
     // The lock goes with the last descriptor, which the kernel closes when
     // we die. The holder removes the file as it lets go; a start that got
     // the lock of a file removed meanwhile tries again with the new one.
@@ -780,7 +677,6 @@ bool FolderClaim::lock([[maybe_unused]] const fs::path& file)
         ::close(fd);
     }
     return false;
-#endif
 }
 
 FolderClaim::FolderClaim(FolderClaim&& o) noexcept
@@ -809,13 +705,9 @@ FolderClaim::~FolderClaim() { release(); }
 void FolderClaim::release()
 {
     for (const Lock& l : locks_) {
-#ifdef _WIN32
-        ::CloseHandle(reinterpret_cast<HANDLE>(l.handle));
-#else
         // Removed while still held, so no later start can lock it unseen.
         ::unlink(l.file.c_str());
-        ::close(static_cast<int>(l.handle));
-#endif
+        ::close(l.fd);
     }
     locks_.clear();
     if (status_ == Status::Taken) status_ = Status::Unavailable;

@@ -231,7 +231,7 @@ public:
 private:
     FolderClaim() = default;
     struct Lock {
-        std::intptr_t handle = -1; // the lock file's descriptor, or the named mutex on Windows
+        int fd = -1; // the lock file's descriptor
         std::filesystem::path file;
     };
     bool lock(const std::filesystem::path& file);
