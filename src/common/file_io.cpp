@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/file_io.h"
 
+#include "common/file_calls.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -16,18 +18,11 @@
 namespace valkalk {
 
 namespace fs = std::filesystem;
+using namespace file_calls;
 
 namespace {
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-fs::path fromUtf8(std::string_view name) { return fs::path(std::u8string(name.begin(), name.end())); }
-
-std::string toUtf8(const fs::path& p)
-{
-    std::u8string s = p.u8string();
-    return std::string(s.begin(), s.end());
-}
 
 std::string lowered(std::string_view name)
 {
@@ -94,35 +89,10 @@ void Folder::choose(std::string_view name, fs::path file) const
 
 namespace {
 
-File::Status statusOf(int err)
-{
-    switch (err) {
-    case ENOENT: case ENOTDIR: return File::Status::NotFound;
-    case EACCES: case EPERM: case EROFS: return File::Status::Denied;
-    case EISDIR: return File::Status::IsFolder;
-    case ENXIO: return File::Status::NotRegular; // a socket, or a FIFO with no reader
-    case ENOSPC:
-    case EFBIG: // the file may grow no further: for the user, no room
-#ifdef EDQUOT
-    case EDQUOT:
-#endif
-        return File::Status::NoSpace;
-    default: return File::Status::Failed;
-    }
-}
-
 std::function<long long(FileCall, long long)>& faultHook()
 {
     static std::function<long long(FileCall, long long)> hook;
     return hook;
-}
-
-// What the test seam allows of a call: n (or fewer bytes of a write), or
-// -1 with errno set.
-long long consult(FileCall call, long long n)
-{
-    const auto& hook = faultHook();
-    return hook ? hook(call, n) : n;
 }
 
 // The file a chain of links ends in; the path itself when it is no link.
@@ -142,6 +112,12 @@ fs::path followLinks(fs::path p)
 void setFileFaultsForTesting(std::function<long long(FileCall call, long long n)> hook)
 {
     faultHook() = std::move(hook);
+}
+
+long long file_calls::consult(FileCall call, long long n)
+{
+    const auto& hook = faultHook();
+    return hook ? hook(call, n) : n;
 }
 
 // Opens path_ as a regular file or not at all.
