@@ -5,7 +5,7 @@
 // paths to and from the UTF-8 the rest of the program speaks.
 #pragma once
 
-#include "common/file_io.h"
+#include "common/file.h"
 
 #include <filesystem>
 #include <string>

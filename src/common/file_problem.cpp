@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/file_io.h"
+#include "common/file.h"
 
 #include "common/file_calls.h"
 
