@@ -1,50 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The one place that talks to the operating system about files. Every
 // data file of the program is a bare name in one folder, matched without
-// regard to letter case, opened for one operation and closed again; this
-// header gives exactly that and nothing more, so the rest of the program
-// stays free of platform calls.
+// regard to letter case, opened for one operation and closed again; the
+// module gives exactly that and nothing more, so the rest of the program
+// stays free of platform calls. Its pieces, each with a header of its own:
+//   folder.h        a folder's names, matched case-blind (folder_listing.h)
+//   file.h          one file opened by such a name, and its fault seam
+//   file_replace.h  files replaced whole, one or several at once
+//   folder_claim.h  one program's hold on its working folder
+// This header brings them all.
 #pragma once
 
 #include "common/file.h"
+#include "common/file_replace.h"
 #include "common/folder.h"
 #include "common/folder_claim.h"
-
-#include <cstdint>
-#include <filesystem>
-#include <functional>
-#include <optional>
-#include <string>
-#include <string_view>
-#include <system_error>
-#include <utility>
-#include <vector>
-
-namespace valkalk {
-
-// Replaces the whole content of folder/name at once: the bytes go into a
-// new file beside it (".name.ny"), reach the disk, and the new file is then
-// renamed over the old one, so a kill at any moment leaves the old content
-// or the new, never a mixture or nothing. A link stays a link: the file it
-// names is replaced, and keeps its permissions. What is there must be a
-// regular file the program may write, or nothing.
-File::Status replaceFile(const Folder& folder, std::string_view name, std::string_view bytes);
-
-// Several files replaced together: every new file is written beside its
-// old one and reaches the disk before the first rename, so a failure or a
-// kill before the renames changes none of them. The renames then go in the
-// order given, one system call each.
-struct Replacement {
-    std::string name;
-    std::string bytes;
-};
-struct ReplaceResult {
-    // Each file that could not be written, by its place in the list, and
-    // why; or the rename that failed.
-    std::vector<std::pair<std::size_t, File::Status>> failed;
-    std::size_t renamed = 0; // how many are new: all or none, unless a rename failed
-    bool ok() const { return failed.empty(); }
-};
-ReplaceResult replaceFiles(const Folder& folder, const std::vector<Replacement>& files);
-
-} // namespace valkalk
