@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "installer/installer.h"
 
-#include "common/file_io.h"
+#include "common/file.h"
 #include "common/titles.h"
 
 #include <cstdlib>
