@@ -3,7 +3,7 @@
 // runtime folder only as the session made it, else a private folder in the
 // user's cache. Nothing another user made is ever taken for it, and the
 // working folder is never locked.
-#include "common/file_io.h"
+#include "common/folder_claim.h"
 #include "support/fakes.h"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // window in the owner's own place. The launcher's folder keeps the other
 // user out of the journals. Root plays the other user (nobody); elsewhere
 // the tests are skipped, and under CI=true they fail.
-#include "common/file_io.h"
+#include "common/folder_claim.h"
 #include "support/child.h"
 #include "support/fakes.h"
 

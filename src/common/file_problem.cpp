@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "common/file_io.h"
+#include "common/file.h"
 
+#include "common/file_calls.h"
+
+#include <cerrno>
 #include <system_error>
 
 namespace valkalk {
@@ -35,6 +38,23 @@ File::Status fileStatus(std::error_code ec)
     if (ec == std::errc::is_a_directory) return File::Status::IsFolder;
     if (ec == std::errc::no_space_on_device || ec == std::errc::file_too_large) return File::Status::NoSpace;
     return File::Status::Failed;
+}
+
+File::Status file_calls::statusOf(int err)
+{
+    switch (err) {
+    case ENOENT: case ENOTDIR: return File::Status::NotFound;
+    case EACCES: case EPERM: case EROFS: return File::Status::Denied;
+    case EISDIR: return File::Status::IsFolder;
+    case ENXIO: return File::Status::NotRegular; // a socket, or a FIFO with no reader
+    case ENOSPC:
+    case EFBIG: // the file may grow no further: for the user, no room
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return File::Status::NoSpace;
+    default: return File::Status::Failed;
+    }
 }
 
 } // namespace valkalk

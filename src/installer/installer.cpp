@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "installer/installer.h"
 
-#include "common/file_io.h"
+#include "common/file.h"
 #include "common/titles.h"
 
 #include <cstdlib>
@@ -13,11 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#ifdef _WIN32
-constexpr char separator = '\\';
-#else
 constexpr char separator = '/';
-#endif
 
 fs::path fromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
@@ -40,32 +36,20 @@ Control row(const char* name, ControlKind kind, const char* text, int l, int t, 
 const std::vector<std::string>& copyList()
 {
     static const std::vector<std::string> list = {
-#ifdef _WIN32
-        "valkalk.exe", "valkalk_core.dll",
-#else
         "valkalk", "libvalkalk_core.so",
-#endif
         "Svkurs.krs", "Dkkurs.krs", "Nkrkurs.krs", "Chfkurs.krs", "Eukurs.krs", "Frikurs.krs", "Tkst.krs",
-#ifdef _WIN32
-        "valkalk_qtview.dll",
-#else
         "libvalkalk_qtview.so",
-#endif
     };
     return list;
 }
 
 std::string defaultTarget()
 {
-#ifdef _WIN32
-    return "C:\\valprog";
-#else
     const char* home = std::getenv("HOME");
     std::error_code ec;
     fs::path base = (home && *home) ? fs::path(home) : fs::current_path(ec);
     std::u8string s = (base / "valprog").lexically_normal().u8string();
     return std::string(s.begin(), s.end());
-#endif
 }
 
 std::vector<Block> blockPlan(long long length)
