@@ -108,10 +108,11 @@ TEST(Installer, TheWindowAndItsDefaultFolder)
     const fs::path def = fs::path(defaultTarget());
     EXPECT_TRUE(def.is_absolute());
     EXPECT_EQ(def.filename(), "valprog");
-    EXPECT_EQ(copyList().size(), 10u);
-    EXPECT_EQ(copyList()[0], "valkalk");
-    EXPECT_EQ(copyList()[2], "Svkurs.krs");
-    EXPECT_EQ(copyList()[8], "Tkst.krs");
+    // The order the files are copied in, as the medium spells them.
+    const std::vector<std::string> expected = {"valkalk",     "libvalkalk_core.so", "Svkurs.krs", "Dkkurs.krs",
+                                               "Nkrkurs.krs", "Chfkurs.krs",        "Eukurs.krs", "Frikurs.krs",
+                                               "Tkst.krs",    "libvalkalk_qtview.so"};
+    EXPECT_EQ(copyList(), expected);
 }
 
 TEST(Installer, FirstInstallCreatesTheFolderAndCopiesTheList)

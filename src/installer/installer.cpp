@@ -3,6 +3,7 @@
 
 #include "common/file.h"
 #include "common/titles.h"
+#include "converter/currencies.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -35,11 +36,15 @@ Control row(const char* name, ControlKind kind, const char* text, int l, int t, 
 
 const std::vector<std::string>& copyList()
 {
-    static const std::vector<std::string> list = {
-        "valkalk", "libvalkalk_core.so",
-        "Svkurs.krs", "Dkkurs.krs", "Nkrkurs.krs", "Chfkurs.krs", "Eukurs.krs", "Frikurs.krs", "Tkst.krs",
-        "libvalkalk_qtview.so",
-    };
+    // The rate files come from the currency table, in its install order,
+    // as the medium spells them; the free currency's name file follows.
+    static const std::vector<std::string> list = [] {
+        std::vector<std::string> l = {"valkalk", "libvalkalk_core.so"};
+        for (Currency c : installOrder) l.emplace_back(infoOf(c).medium);
+        l.emplace_back(freeNameFile);
+        l.emplace_back("libvalkalk_qtview.so");
+        return l;
+    }();
     return list;
 }
 
