@@ -29,6 +29,7 @@ struct Ranks {
     int transferFromUsd;  // ... from the US dollar's button (CHF before EUR)
     int transferFromFree; // ... from the free currency's (CHF last)
     int install;          // the installer copies the rate files
+    int clear;            // "C" in the converter blanks the amount fields
 };
 
 struct CurrencyInfo {
@@ -45,23 +46,24 @@ struct CurrencyInfo {
     const char* saveFile;
     const char* medium;
     Ranks rank;
+    int blank; // how many blanks "C" leaves in its amount field
 };
 
 inline constexpr std::array<CurrencyInfo, 7> currencies {{
     {.currency = Currency::Nkr, .label = "NKR", .iso = "NOK", .loadFile = "Nkrkurs.krs", .saveFile = "nkrkurs.krs",
-     .medium = "Nkrkurs.krs", .rank = {6, 6, 3, 3, 3, 3}},
+     .medium = "Nkrkurs.krs", .rank = {6, 6, 3, 3, 3, 3, 4}, .blank = 19},
     {.currency = Currency::Dkk, .label = "DKK", .iso = "DKK", .loadFile = "dkkurs.krs", .saveFile = "dkkurs.krs",
-     .medium = "Dkkurs.krs", .rank = {1, 1, 1, 1, 1, 2}},
+     .medium = "Dkkurs.krs", .rank = {1, 1, 1, 1, 1, 2, 1}, .blank = 19},
     {.currency = Currency::Sek, .label = "SEK", .iso = "SEK", .loadFile = "svkurs.krs", .saveFile = "svkurs.krs",
-     .medium = "Svkurs.krs", .rank = {2, 2, 2, 2, 2, 1}},
+     .medium = "Svkurs.krs", .rank = {2, 2, 2, 2, 2, 1, 2}, .blank = 20},
     {.currency = Currency::Eur, .label = "EUR", .iso = "EUR", .loadFile = "eukurs.krs", .saveFile = "eukurs.krs",
-     .medium = "Eukurs.krs", .rank = {3, 3, 4, 5, 4, 5}},
+     .medium = "Eukurs.krs", .rank = {3, 3, 4, 5, 4, 5, 3}, .blank = 19},
     {.currency = Currency::Chf, .label = "CHF", .iso = "CHF", .loadFile = "chfkurs.krs", .saveFile = "chfkurs.krs",
-     .medium = "Chfkurs.krs", .rank = {4, 4, 5, 4, 7, 4}},
+     .medium = "Chfkurs.krs", .rank = {4, 4, 5, 4, 7, 4, 5}, .blank = 19},
     {.currency = Currency::Usd, .label = "USD", .iso = "USD", .loadFile = nullptr, .saveFile = nullptr, .medium = nullptr,
-     .rank = {5, 0, 6, 6, 5, 0}},
+     .rank = {5, 0, 6, 6, 5, 0, 6}, .blank = 19},
     {.currency = Currency::Free, .label = "valgfri valuta", .iso = nullptr, .loadFile = "frikurs.krs",
-     .saveFile = "frikurs.krs", .medium = "Frikurs.krs", .rank = {7, 5, 7, 7, 6, 6}},
+     .saveFile = "frikurs.krs", .medium = "Frikurs.krs", .rank = {7, 5, 7, 7, 6, 6, 7}, .blank = 19},
 }};
 
 // The free currency's name, typed beside its rate, has a file of its own,
@@ -96,7 +98,8 @@ constexpr std::array<Currency, N> orderBy(int Ranks::*rank)
     return order;
 }
 static_assert(wholeOrder(&Ranks::load, 7) && wholeOrder(&Ranks::save, 6) && wholeOrder(&Ranks::transfer, 7) &&
-              wholeOrder(&Ranks::transferFromUsd, 7) && wholeOrder(&Ranks::transferFromFree, 7) && wholeOrder(&Ranks::install, 6));
+              wholeOrder(&Ranks::transferFromUsd, 7) && wholeOrder(&Ranks::transferFromFree, 7) && wholeOrder(&Ranks::install, 6) &&
+              wholeOrder(&Ranks::clear, 7));
 
 // The US dollar's "1" has its slot in the start-up's order, between CHF and NKR.
 inline constexpr std::array<Currency, 7> loadOrder = orderBy<7>(&Ranks::load);
@@ -107,5 +110,6 @@ inline constexpr std::array<Currency, 7> transferOrder = orderBy<7>(&Ranks::tran
 inline constexpr std::array<Currency, 7> transferOrderFromUsd = orderBy<7>(&Ranks::transferFromUsd);
 inline constexpr std::array<Currency, 7> transferOrderFromFree = orderBy<7>(&Ranks::transferFromFree);
 inline constexpr std::array<Currency, 6> installOrder = orderBy<6>(&Ranks::install);
+inline constexpr std::array<Currency, 7> clearOrder = orderBy<7>(&Ranks::clear);
 
 } // namespace valkalk

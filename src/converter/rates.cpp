@@ -193,10 +193,7 @@ void Converter::clearAmounts()
 {
     // No field in use first, so the blanks below convert nothing.
     activeField_ = 0;
-    const std::string b19(19, ' '), b20(20, ' ');
-    set(amountField(Currency::Dkk), b19);
-    set(amountField(Currency::Sek), b20);
-    for (Currency c : {Currency::Eur, Currency::Nkr, Currency::Chf, Currency::Usd, Currency::Free}) set(amountField(c), b19);
+    for (Currency c : clearOrder) set(amountField(c), std::string(static_cast<std::size_t>(infoOf(c).blank), ' '));
 }
 
 void Converter::bind()
