@@ -3,6 +3,7 @@
 // line, and the counter after a posting.
 #include "calculator/adding_machine.h"
 
+#include <utility>
 #include "common/numbers.h"
 
 namespace valkalk {
@@ -36,11 +37,11 @@ double AddingMachine::enteredValue() const { return readNumber(entry_); }
 
 void AddingMachine::setEntry(std::string text)
 {
-    entry_ = text;
+    entry_ = std::move(text);
     display_.showRow(Row::Entry, entry_);
 }
 
-void AddingMachine::setRow(Row row, std::string text)
+void AddingMachine::setRow(Row row, const std::string& text)
 {
     rows_[static_cast<size_t>(row)] = text;
     display_.showRow(row, text);

@@ -92,7 +92,7 @@ private:
 
     double enteredValue() const;
     void setEntry(std::string text);
-    void setRow(Row row, std::string text);
+    void setRow(Row row, const std::string& text);
     void clearRows(); // the seven rows and the result to "0", the note hidden
     void setKeys(const MachineKeys& keys);
     void enableOperators(bool on);

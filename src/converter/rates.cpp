@@ -117,6 +117,7 @@ void Converter::saveRates()
     // All seven files change together or none does: the next start must
     // never find some rates new and some old.
     std::vector<Replacement> files;
+    files.reserve(saveOrder.size() + 1);
     for (Currency c : saveOrder) files.push_back({infoOf(c).saveFile, withTail(infoOf(c).saveFile, rateRecord(rate(c), true))});
     files.push_back({freeNameFile, withTail(freeNameFile, rateRecord(controls_.freeName, false))});
     const ReplaceResult r = replaceFiles(folder_, files);

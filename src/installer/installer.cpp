@@ -168,7 +168,7 @@ void installFiles(InstallerWindow& w)
             w.form.setText(*w.copying, name);
             w.form.setText(*w.targetFolder, path + separator + name);
             if (!copyFile(w.sourceFolder / fromUtf8(w.copying->text), fromUtf8(w.targetFolder->text)))
-                failed += "\r\n" + name;
+                failed.append("\r\n").append(name);
         }
         w.form.setText(*w.targetFolder, path);
         w.pointer.set(PointerShape::Default);
