@@ -3,8 +3,9 @@
 // line, and the counter after a posting.
 #include "calculator/adding_machine.h"
 
-#include <utility>
 #include "common/numbers.h"
+
+#include <utility>
 
 namespace valkalk {
 
