@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/context_menu.h"
 
+#include "qtview/qt_text.h"
+
 #include <QLineEdit>
 #include <QMenu>
 
@@ -38,7 +40,7 @@ void popUpContextMenu(Control& c, QWidget* w, QPoint at, std::int64_t line)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (edit) menu->addSeparator();
     for (const ContextAction& a : c.contextActions) {
-        QAction* action = menu->addAction(QString::fromStdString(a.caption));
+        QAction* action = menu->addAction(qs(a.caption));
         action->setEnabled(!a.needsLine || line >= 0);
         // Queued: the menu is closed and gone from the screen before the
         // handler runs (and may open a box of its own).

@@ -7,6 +7,7 @@
 #include "qtview/control_widgets.h"
 #include "qtview/focus_mark.h"
 #include "qtview/key_translation.h"
+#include "qtview/qt_text.h"
 #include "qtview/tape_view.h"
 
 #include <QAbstractItemView>
@@ -35,8 +36,6 @@ namespace {
 
 // How long an unpainted window waits for its icon.
 constexpr int latestIconMs = 250;
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QColor qc(const Rgb& c) { return QColor(c.r, c.g, c.b); }
 

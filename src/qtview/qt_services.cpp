@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/qt_services.h"
 
+#include "qtview/qt_text.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -101,10 +103,10 @@ private:
 BoxAnswer QtMessageBoxes::present(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons)
 {
     QMessageBox box(parent_);
-    box.setWindowTitle(QString::fromStdString(title));
+    box.setWindowTitle(qs(title));
     box.setTextFormat(Qt::PlainText);
     // The texts break lines with CR LF; a label wants LF alone.
-    box.setText(QString::fromStdString(text).replace("\r\n", "\n"));
+    box.setText(qs(text).replace("\r\n", "\n"));
     box.setIcon(icon == BoxIcon::Information ? QMessageBox::Information : QMessageBox::Warning);
     // Norwegian buttons; J and N answer, Enter is Ja and Escape is Nei.
     QPushButton* yes = nullptr;
@@ -152,7 +154,7 @@ void QtMousePointer::set(PointerShape shape)
 
 void QtClipboard::setText(const std::string& text)
 {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    QGuiApplication::clipboard()->setText(qs(text));
 }
 
 QtProgress::QtProgress() = default;
@@ -162,7 +164,7 @@ bool QtProgress::step(const std::string& text, long long done, long long total)
 {
     constexpr int steps = 1000;
     if (!dialog_) {
-        dialog_ = std::make_unique<QProgressDialog>(QString::fromStdString(text), QStringLiteral("Avbryt"), 0, steps, parent_);
+        dialog_ = std::make_unique<QProgressDialog>(qs(text), QStringLiteral("Avbryt"), 0, steps, parent_);
         dialog_->setWindowTitle(QStringLiteral("Vent litt"));
         dialog_->setWindowModality(Qt::WindowModal);
         dialog_->setMinimumDuration(500);

@@ -5,6 +5,7 @@
 #include "converter/bank_rates.h"
 #include "qtview/accessibility.h"
 #include "qtview/colours.h"
+#include "qtview/qt_text.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -229,7 +230,7 @@ bool QtRateDateQuestion::readDate(const QString& text, const LocalTime& today, R
     }
     const RateDate asked {year, m.captured(2).toInt(), m.captured(1).toInt(), RatePeriod::Day};
     if (const BankRates r = checkAsked(asked, today); r.problem != BankProblem::None) {
-        why = QString::fromStdString(bankProblemText(r));
+        why = qs(bankProblemText(r));
         return false;
     }
     date.year = asked.year;

@@ -2,6 +2,7 @@
 #include "qtview/tape_paper.h"
 
 #include "common/titles.h"
+#include "qtview/qt_text.h"
 #include "tape/tape_csv.h"
 
 #include <QDir>
@@ -41,8 +42,6 @@ const SaveType saveTypes[] = {
     {TapeFormat::Text, "txt", textFilter},
     {TapeFormat::Csv, "csv", csvFilter},
 };
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // One piece of work done in steps: a page, or a block of lines.
 class Steps {
