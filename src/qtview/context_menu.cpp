@@ -2,6 +2,7 @@
 #include "qtview/context_menu.h"
 
 #include "qtview/qt_text.h"
+#include "qtview/tape_view.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -47,6 +48,19 @@ void popUpContextMenu(Control& c, QWidget* w, QPoint at, std::int64_t line)
         QObject::connect(action, &QAction::triggered, w, [run = a.run, line] { run(line); }, Qt::QueuedConnection);
     }
     menu->popup(at);
+}
+
+void popUpFromKeyboard(Control& c, QWidget* w)
+{
+    if (!w || !w->isVisible()) return;
+    QPoint at = w->rect().center();
+    std::int64_t line = -1;
+    if (auto* v = qobject_cast<TapeView*>(w); v && v->selectedLine() >= 0) {
+        line = v->selectedLine();
+        const QRect r = v->lineRect(line).intersected(v->viewport()->rect());
+        if (!r.isEmpty()) at = v->viewport()->mapTo(w, r.bottomLeft());
+    }
+    popUpContextMenu(c, w, w->mapToGlobal(at), line);
 }
 
 } // namespace valkalk
