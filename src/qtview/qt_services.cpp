@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace valkalk {
@@ -157,22 +158,26 @@ void QtClipboard::setText(const std::string& text)
     QGuiApplication::clipboard()->setText(qs(text));
 }
 
-QtProgress::QtProgress() = default;
+QtProgress::QtProgress(QString title, int showAfterMs) : title_(std::move(title)), showAfterMs_(showAfterMs) {}
 QtProgress::~QtProgress() = default;
 
 bool QtProgress::step(const std::string& text, long long done, long long total)
 {
+    // The dialog counts in ints: it shows thousandths of the work.
     constexpr int steps = 1000;
     if (!dialog_) {
         dialog_ = std::make_unique<QProgressDialog>(qs(text), QStringLiteral("Avbryt"), 0, steps, parent_);
-        dialog_->setWindowTitle(QStringLiteral("Vent litt"));
+        dialog_->setWindowTitle(title_);
         dialog_->setWindowModality(Qt::WindowModal);
-        dialog_->setMinimumDuration(500);
-        dialog_->setAutoClose(false);
+        dialog_->setMinimumDuration(showAfterMs_);
         dialog_->setAutoReset(false);
+        dialog_->setAutoClose(false);
+        dialog_->setValue(0); // its clock starts
     }
-    // A window-modal box's value also lets the window redraw itself.
-    dialog_->setValue(total > 0 ? static_cast<int>(std::min(done, total) * steps / total) : 0);
+    // Any work done shows as a step at least, which brings the box up on
+    // time. A window-modal box's value also lets the window redraw itself.
+    const int value = done > 0 && total > 0 ? std::max(1, static_cast<int>(std::min(done, total) * steps / total)) : 0;
+    dialog_->setValue(value);
     return !dialog_->wasCanceled();
 }
 
