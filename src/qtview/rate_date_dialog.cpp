@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/rate_date_dialog.h"
 
+#include "common/dates.h"
 #include "common/titles.h"
 #include "converter/bank_rates.h"
 #include "qtview/accessibility.h"
@@ -27,12 +28,13 @@ namespace valkalk {
 
 namespace {
 
-const char* const shownForm = "dd.MM.yyyy";
-
 // Month and day names in Bokmål, and weeks from Monday, on any system.
 QLocale norwegian() { return QLocale(QLocale::NorwegianBokmal, QLocale::Norway); }
 
 QDate dateOf(const LocalTime& t) { return QDate(t.year, t.month, t.day); }
+
+// A date as the field shows it: "13.12.2025".
+QString fieldText(const QDate& d) { return qs(dottedDate(d.year(), d.month(), d.day())); }
 
 // Weekends in red, as a calendar on paper has them, in a red that reads
 // on the calendar's ground whatever the palette: darker on a light one,
@@ -83,7 +85,7 @@ public:
         QDate start(choice.year, choice.month, choice.day);
         if (!start.isValid() || start > dateOf(today)) start = dateOf(today);
         date_->setMaxLength(16);
-        date_->setText(start.toString(shownForm));
+        date_->setText(fieldText(start));
         date_->selectAll(); // typing replaces it
         date_->setAccessibleName(QStringLiteral("Dato"));
         date_->setAccessibleDescription(QStringLiteral("dd.mm.åååå, ikke etter i dag. Alt+Pil ned åpner kalenderen."));
@@ -161,7 +163,7 @@ private:
         if (!calendar_) {
             calendar_ = new CalendarPopup(this, dateOf(today_));
             auto pick = [this](const QDate& d) {
-                date_->setText(d.toString(shownForm));
+                date_->setText(fieldText(d));
                 calendar_->close();
                 date_->setFocus(Qt::PopupFocusReason);
                 date_->selectAll();
@@ -220,7 +222,7 @@ bool QtRateDateQuestion::readDate(const QString& text, const LocalTime& today, R
     QRegularExpressionMatch m = dotted.match(t);
     if (!m.hasMatch()) m = packed.match(t);
     if (!m.hasMatch()) {
-        why = QStringLiteral("Skriv datoen som dd.mm.åååå, for eksempel %1.").arg(dateOf(today).toString(shownForm));
+        why = QStringLiteral("Skriv datoen som dd.mm.åååå, for eksempel %1.").arg(fieldText(dateOf(today)));
         return false;
     }
     int year = m.captured(3).toInt();
