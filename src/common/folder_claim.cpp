@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/folder_claim.h"
 
-#include "common/file_calls.h"
+#include "common/utf8_path.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -17,7 +17,6 @@
 namespace valkalk {
 
 namespace fs = std::filesystem;
-using namespace file_calls;
 
 namespace {
 

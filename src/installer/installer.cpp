@@ -3,6 +3,7 @@
 
 #include "common/file.h"
 #include "common/titles.h"
+#include "common/utf8_path.h"
 #include "converter/currencies.h"
 
 #include <cstdlib>
@@ -15,8 +16,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char separator = '/';
-
-fs::path fromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
 Control row(const char* name, ControlKind kind, const char* text, int l, int t, int w, int h)
 {
@@ -53,8 +52,7 @@ std::string defaultTarget()
     const char* home = std::getenv("HOME");
     std::error_code ec;
     fs::path base = (home && *home) ? fs::path(home) : fs::current_path(ec);
-    std::u8string s = (base / "valprog").lexically_normal().u8string();
-    return std::string(s.begin(), s.end());
+    return toUtf8((base / "valprog").lexically_normal());
 }
 
 std::vector<Block> blockPlan(long long length)

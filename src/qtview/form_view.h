@@ -51,14 +51,10 @@ protected:
 
 private:
     QWidget* createWidget(Control& c);
-    void applyLook(Control& c, QWidget* w);
-    void applyColours(const Control& c, QWidget* w, bool mayShare = false);
     void syncText(Control& c, QWidget* w);
-    void fitText(const Control& c, QWidget* w); // a caption too wide drawn smaller
     void onFocusChanged(QWidget* old, QWidget* now);
     void showFocusMark();
     bool handleMouse(QEvent* event);
-    void popUpFromKeyboard(Control& c); // the menu key or Shift+F10
     void takeIcon();
 
     Form& form_;
@@ -72,8 +68,5 @@ private:
     bool closing_ = false;
     QString iconName_; // the theme's icon, until the window has it
 };
-
-// Arial, Times New Roman and MS Sans Serif resolve to metric-compatible fonts.
-void installFontSubstitutions();
 
 } // namespace valkalk

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/qt_services.h"
 
+#include "qtview/qt_text.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace valkalk {
@@ -101,10 +104,10 @@ private:
 BoxAnswer QtMessageBoxes::present(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons)
 {
     QMessageBox box(parent_);
-    box.setWindowTitle(QString::fromStdString(title));
+    box.setWindowTitle(qs(title));
     box.setTextFormat(Qt::PlainText);
     // The texts break lines with CR LF; a label wants LF alone.
-    box.setText(QString::fromStdString(text).replace("\r\n", "\n"));
+    box.setText(qs(text).replace("\r\n", "\n"));
     box.setIcon(icon == BoxIcon::Information ? QMessageBox::Information : QMessageBox::Warning);
     // Norwegian buttons; J and N answer, Enter is Ja and Escape is Nei.
     QPushButton* yes = nullptr;
@@ -152,25 +155,29 @@ void QtMousePointer::set(PointerShape shape)
 
 void QtClipboard::setText(const std::string& text)
 {
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
+    QGuiApplication::clipboard()->setText(qs(text));
 }
 
-QtProgress::QtProgress() = default;
+QtProgress::QtProgress(QString title, int showAfterMs) : title_(std::move(title)), showAfterMs_(showAfterMs) {}
 QtProgress::~QtProgress() = default;
 
 bool QtProgress::step(const std::string& text, long long done, long long total)
 {
+    // The dialog counts in ints: it shows thousandths of the work.
     constexpr int steps = 1000;
     if (!dialog_) {
-        dialog_ = std::make_unique<QProgressDialog>(QString::fromStdString(text), QStringLiteral("Avbryt"), 0, steps, parent_);
-        dialog_->setWindowTitle(QStringLiteral("Vent litt"));
+        dialog_ = std::make_unique<QProgressDialog>(qs(text), QStringLiteral("Avbryt"), 0, steps, parent_);
+        dialog_->setWindowTitle(title_);
         dialog_->setWindowModality(Qt::WindowModal);
-        dialog_->setMinimumDuration(500);
-        dialog_->setAutoClose(false);
+        dialog_->setMinimumDuration(showAfterMs_);
         dialog_->setAutoReset(false);
+        dialog_->setAutoClose(false);
+        dialog_->setValue(0); // its clock starts
     }
-    // A window-modal box's value also lets the window redraw itself.
-    dialog_->setValue(total > 0 ? static_cast<int>(std::min(done, total) * steps / total) : 0);
+    // Any work done shows as a step at least, which brings the box up on
+    // time. A window-modal box's value also lets the window redraw itself.
+    const int value = done > 0 && total > 0 ? std::max(1, static_cast<int>(std::min(done, total) * steps / total)) : 0;
+    dialog_->setValue(value);
     return !dialog_->wasCanceled();
 }
 

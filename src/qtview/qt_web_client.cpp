@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/qt_web_client.h"
 
+#include "qtview/qt_text.h"
+
 #include <QApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -75,7 +77,7 @@ QtWebClient::~QtWebClient() = default;
 void QtWebClient::get(const std::string& url, std::size_t maxBytes, std::function<void(const WebReply&)> done)
 {
     if (!manager_) manager_ = std::make_unique<QNetworkAccessManager>();
-    const QUrl asked(QString::fromStdString(url));
+    const QUrl asked(qs(url));
     QNetworkRequest request(asked);
     request.setHeader(QNetworkRequest::UserAgentHeader, "valkalk");
     request.setRawHeader("Accept", "text/csv");

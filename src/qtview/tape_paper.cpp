@@ -2,6 +2,8 @@
 #include "qtview/tape_paper.h"
 
 #include "common/titles.h"
+#include "qtview/qt_services.h"
+#include "qtview/qt_text.h"
 #include "tape/tape_csv.h"
 
 #include <QDir>
@@ -14,7 +16,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -41,8 +42,6 @@ const SaveType saveTypes[] = {
     {TapeFormat::Text, "txt", textFilter},
     {TapeFormat::Csv, "csv", csvFilter},
 };
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // One piece of work done in steps: a page, or a block of lines.
 class Steps {
@@ -189,29 +188,22 @@ private:
 
 // Runs the steps to their end, to a failed write into file, or until the
 // user stops them: false then. A short tape at once; a long one behind a
-// window-modal progress dialog, which lets the window draw between steps
-// and takes all its input.
+// window-modal progress dialog, up from the first step on, which lets the
+// window draw between steps and takes all its input.
 bool runSteps(Steps& steps, const QFileDevice* file, std::int64_t lines, std::int64_t linesAtOnce, QWidget* parent, const QString& title,
-              const QString& label)
+              const std::string& label)
 {
     auto failed = [&] { return steps.failed() || (file && file->error() != QFileDevice::NoError); };
     if (lines <= linesAtOnce) {
         while (steps.step() && !failed()) {}
         return true;
     }
-    // The dialog counts in ints: it shows thousandths of the tape.
-    constexpr int steps1000 = 1000;
-    QProgressDialog progress(label, QStringLiteral("Avbryt"), 0, steps1000, parent);
-    progress.setWindowTitle(title);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0); // up with the first step: from then on the window takes no input
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setValue(0);
+    QtProgress progress(title, 0);
+    progress.setParent(parent);
+    progress.step(label, 0, lines);
     for (bool more = true; more;) {
         more = steps.step() && !failed();
-        progress.setValue(qMax(1, static_cast<int>(steps.linesDone() * steps1000 / lines))); // draws, hears "Avbryt"
-        if (progress.wasCanceled()) return false;
+        if (!progress.step(label, steps.linesDone(), lines)) return false; // draws, hears "Avbryt"
     }
     return true;
 }
@@ -358,7 +350,7 @@ TapeResult QtTapeOutput::print(const TapeDocument& doc)
     const QPageRanges ranges = printer.pageRanges();
     RollPages pages(doc, painter, [&](int page) { return !someRange || ranges.contains(page); });
     const bool whole = runSteps(pages, nullptr, doc.lineCount, linesAtOnce, parent_,
-                                QString::fromUtf8(title::printTape), QStringLiteral("Skriver ut strimmelen …"));
+                                QString::fromUtf8(title::printTape), "Skriver ut strimmelen …");
     // Qt's print engines cannot take back a job begun: a stopped print
     // sends the pages drawn so far, and a print to a file is removed.
     if (!whole) printer.abort();
@@ -392,7 +384,8 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
         r.outcome = TapeOutcome::NotOpened;
         return r;
     }
-    const QString title = QString::fromUtf8(title::saveTape), label = QStringLiteral("Lagrer strimmelen …");
+    const QString title = QString::fromUtf8(title::saveTape);
+    const std::string label = "Lagrer strimmelen …";
     bool whole = false, failed = false;
     if (target.format != TapeFormat::Pdf) {
         TextLines lines(doc, file, target.format);

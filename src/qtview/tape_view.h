@@ -10,6 +10,7 @@
 #pragma once
 
 #include "forms/control.h"
+#include "qtview/qt_text.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -24,7 +25,7 @@ public:
     ~TapeView() override;
 
     std::int64_t lineCount() const { return list_.lines.count(); }
-    QString lineText(std::int64_t line) const { return QString::fromStdString(list_.lines.line(line)); }
+    QString lineText(std::int64_t line) const { return qs(list_.lines.line(line)); }
     std::int64_t selectedLine() const { return list_.selected; }
     int lineHeight() const;
     std::int64_t topLine() const { return top_; }

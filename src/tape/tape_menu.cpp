@@ -1,28 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tape/tape_menu.h"
 
+#include "common/dates.h"
 #include "common/titles.h"
 #include "help/notices.h"
-
-#include <cstdio>
 
 namespace valkalk {
 
 namespace {
-
-std::string twoDigits(int n)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", n % 100);
-    return buf;
-}
-
-std::string fourDigits(int n)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04d", n % 10000);
-    return buf;
-}
 
 // A journal's name as part of a file name the save offers: its type
 // dropped, and whatever a file name must not hold (a typed name may hold
@@ -68,13 +53,11 @@ TapeDocument TapeMenu::document() const
     d.title = "Strimmel fra " + journal;
     d.heading = [&clock = clock_, journal] {
         const LocalTime now = clock.now();
-        return std::vector<std::string> {"Journal: " + journal, "Dato: " + twoDigits(now.day) + "." + twoDigits(now.month) + "." +
-                                                                    fourDigits(now.year) + " kl. " + twoDigits(now.hour) + ":" +
-                                                                    twoDigits(now.minute) + ":" + twoDigits(now.second)};
+        return std::vector<std::string> {"Journal: " + journal, "Dato: " + dottedDate(now.year, now.month, now.day) + " kl. " +
+                                                                    clockTime(now.hour, now.minute, now.second)};
     };
     const std::string stem = nameForFile(journal);
-    d.fileStem = "strimmel-" + (stem.empty() ? "" : stem + "-") + fourDigits(t.year) + "-" + twoDigits(t.month) + "-" +
-                 twoDigits(t.day);
+    d.fileStem = "strimmel-" + (stem.empty() ? "" : stem + "-") + sortableDate(t.year, t.month, t.day);
     d.lineCount = tape_->lines.count();
     d.line = [tape = tape_](std::int64_t i) { return tape->lines.line(i); };
     d.pageLabel = [](int page) { return "Side " + std::to_string(page); };

@@ -1,0 +1,46 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/dates.h"
+
+#include <cstdio>
+
+namespace valkalk {
+
+namespace {
+
+std::string twoDigits(int n)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", n % 100);
+    return buf;
+}
+
+std::string fourDigits(int n)
+{
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%04d", n % 10000);
+    return buf;
+}
+
+} // namespace
+
+std::string dottedDate(int year, int month, int day)
+{
+    return twoDigits(day) + "." + twoDigits(month) + "." + fourDigits(year);
+}
+
+std::string sortableDate(int year, int month, int day)
+{
+    return fourDigits(year) + "-" + twoDigits(month) + "-" + twoDigits(day);
+}
+
+std::string monthFirstDate(int year, int month, int day)
+{
+    return twoDigits(month) + "-" + twoDigits(day) + "-" + fourDigits(year);
+}
+
+std::string clockTime(int hour, int minute, int second)
+{
+    return twoDigits(hour) + ":" + twoDigits(minute) + ":" + twoDigits(second);
+}
+
+} // namespace valkalk
