@@ -2,6 +2,7 @@
 #include "converter/bank_rates.h"
 
 #include "common/numbers.h"
+#include "converter/currencies.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,9 +15,23 @@ namespace valkalk {
 
 namespace {
 
-// The five currencies every fetch needs, with the krone, which the bank
-// does not quote against itself.
-constexpr std::array<const char*, 5> asked {"USD", "DKK", "SEK", "EUR", "CHF"};
+// The bank's codes of the table's currencies: the krone, which it quotes
+// every other against and not against itself, and the US dollar, which
+// every rate field measures in.
+constexpr const char* krone = infoOf(Currency::Nkr).iso;
+constexpr const char* dollar = infoOf(Currency::Usd).iso;
+
+constexpr bool quotedAgainstKrone(const CurrencyInfo& c) { return c.iso && c.currency != Currency::Nkr; }
+
+// The currencies every request names, from the currency table: the US
+// dollar first, then the others in the table's order.
+constexpr auto bankCodes = [] {
+    std::array<const char*, std::count_if(currencies.begin(), currencies.end(), quotedAgainstKrone)> codes {dollar};
+    std::size_t n = 1;
+    for (const CurrencyInfo& c : currencies)
+        if (quotedAgainstKrone(c) && c.currency != Currency::Usd) codes[n++] = c.iso;
+    return codes;
+}();
 
 bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -255,9 +270,9 @@ namespace {
 std::string currencyKey(const std::string& freeCode)
 {
     std::string key;
-    for (const char* c : asked) key += std::string(key.empty() ? "" : "+") + c;
-    bool among = freeCode == "NOK";
-    for (const char* c : asked) among = among || freeCode == c;
+    for (const char* c : bankCodes) key += std::string(key.empty() ? "" : "+") + c;
+    bool among = freeCode == krone;
+    for (const char* c : bankCodes) among = among || freeCode == c;
     if (!freeCode.empty() && !among) key += "+" + freeCode;
     return key;
 }
@@ -375,7 +390,7 @@ BankRates read(std::string_view csv, const std::string& freeCode, const LocalTim
         // A line with fewer fields is one the reply cut off.
         if (f.size() != header.size()) return problem(BankProblem::Format);
         auto at = [&f](int i) { return std::string(trimmed(f[static_cast<size_t>(i)])); };
-        if ((quote >= 0 && at(quote) != "NOK") || (freq >= 0 && at(freq) != wantedFreq) || (tenor >= 0 && at(tenor) != "SP"))
+        if ((quote >= 0 && at(quote) != krone) || (freq >= 0 && at(freq) != wantedFreq) || (tenor >= 0 && at(tenor) != "SP"))
             continue;
         Observation o {at(value), at(mult), at(decimals), {}};
         if (!periodForm(at(date), q.freq(), o.date)) return problem(BankProblem::Format);
@@ -396,18 +411,18 @@ BankRates read(std::string_view csv, const std::string& freeCode, const LocalTim
     }
 
     bool anyMain = false;
-    for (const char* c : asked) anyMain = anyMain || quoted.count(c);
+    for (const char* c : bankCodes) anyMain = anyMain || quoted.count(c);
     if (!q.latest && !anyMain) return nothingFor(q, today);
     BankRates out;
     if (!q.latest) out.asked = shownPeriod(q.period, q.asked);
     std::map<std::string, double> nok;
-    for (const char* c : asked) {
+    for (const char* c : bankCodes) {
         auto it = quoted.find(c);
         if (it == quoted.end()) return problem(BankProblem::Missing, c);
         if (BankProblem p = nokPerUnit(it->second, nok[c]); p != BankProblem::None) return problem(p, c);
-        if (dayNumber(it->second.date) != dayNumber(quoted["USD"].date)) return problem(BankProblem::MixedDates, c);
+        if (dayNumber(it->second.date) != dayNumber(quoted[dollar].date)) return problem(BankProblem::MixedDates, c);
     }
-    const Date day = quoted["USD"].date;
+    const Date day = quoted[dollar].date;
     // Rates a fortnight older than the day they stand for are not that day's.
     const Date reference = q.latest ? today : q.asked;
     if (q.period == RatePeriod::Day && dayNumber(reference) - dayNumber(day) > maxRateAgeDays) {
@@ -422,12 +437,12 @@ BankRates read(std::string_view csv, const std::string& freeCode, const LocalTim
     out.source = source + out.date;
     if (!q.latest && q.period == RatePeriod::Day && dayNumber(day) != dayNumber(q.asked))
         out.otherDay = "Ingen kurs " + out.asked + "; brukt " + out.date;
-    const double usd = nok["USD"];
-    out.perUsd["NOK"] = usd;
-    for (const char* c : asked)
-        if (std::string(c) != "USD") out.perUsd[c] = usd / nok[c];
+    const double usd = nok[dollar];
+    out.perUsd[krone] = usd;
+    for (const char* c : bankCodes)
+        if (std::string(c) != dollar) out.perUsd[c] = usd / nok[c];
 
-    if (!freeCode.empty() && freeCode != "NOK" && !nok.count(freeCode)) {
+    if (!freeCode.empty() && freeCode != krone && !nok.count(freeCode)) {
         auto it = quoted.find(freeCode);
         if (it == quoted.end()) {
             out.freeNote = "Norges Bank har ingen kurs for " + freeCode;
@@ -439,8 +454,8 @@ BankRates read(std::string_view csv, const std::string& freeCode, const LocalTim
         } else {
             out.perUsd[freeCode] = usd / nok[freeCode];
         }
-    } else if (freeCode == "USD") {
-        out.perUsd["USD"] = 1;
+    } else if (freeCode == dollar) {
+        out.perUsd[dollar] = 1;
     }
     return out;
 }
@@ -451,7 +466,8 @@ Date dayOf(const LocalTime& t) { return {t.year, t.month, t.day}; }
 
 std::string bankRatesAddress(std::string_view base, const std::string& freeCode)
 {
-    return std::string(base) + "/data/EXR/B." + currencyKey(freeCode) + ".NOK.SP?format=csv&lastNObservations=1&locale=en";
+    return std::string(base) + "/data/EXR/B." + currencyKey(freeCode) + "." + krone +
+           ".SP?format=csv&lastNObservations=1&locale=en";
 }
 
 std::string bankRatesAddress(std::string_view base, const std::string& freeCode, const RateDate& a)
@@ -464,7 +480,7 @@ std::string bankRatesAddress(std::string_view base, const std::string& freeCode,
     } else {
         from = to = isoDate(q.asked).substr(0, q.period == RatePeriod::Month ? 7 : 4);
     }
-    return std::string(base) + "/data/EXR/" + q.freq() + "." + currencyKey(freeCode) + ".NOK.SP?startPeriod=" + from +
+    return std::string(base) + "/data/EXR/" + q.freq() + "." + currencyKey(freeCode) + "." + krone + ".SP?startPeriod=" + from +
            "&endPeriod=" + to + "&format=csv&locale=en";
 }
 

@@ -38,8 +38,9 @@ std::string baseProblem(std::string_view base);
 // around them allowed, in capitals ("gbp " gives "GBP"); "" otherwise.
 std::string currencyCode(std::string_view name);
 
-// The address of the last observation of USD, DKK, SEK, EUR and CHF, and
-// of freeCode too unless it is empty or among them (or NOK, which needs
+// The address of the last observation of every currency of the currency
+// table that the bank quotes against the krone (USD first, then DKK, SEK,
+// EUR and CHF), and of freeCode too unless it is empty or among them (or NOK, which needs
 // no quote), as CSV with the decimal point.
 std::string bankRatesAddress(std::string_view base, const std::string& freeCode);
 
