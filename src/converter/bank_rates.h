@@ -6,8 +6,9 @@
 // The bank quotes NOK for 10^UNIT_MULT units of each currency; a rate
 // field holds units of its currency per US dollar. So the NKR field takes
 // NOK per USD, and any other currency C takes (NOK per USD) / (NOK per C).
-// This part only builds the request address and reads the reply; the
-// window side (rate_fetch) asks for it and fills the fields.
+// This part only builds the request address (bank_rates.cpp) and reads
+// the reply (bank_reply.cpp); the window side (rate_fetch) asks for it and
+// fills the fields.
 #pragma once
 
 #include "common/services.h"
