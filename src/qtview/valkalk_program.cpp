@@ -65,10 +65,10 @@ int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
     // Gone before the window: a fetch still under way then answers nobody.
     QtWebClient web;
     QtTimers timers;
-    window->web = &web;
-    window->rateDate = &rateDate;
-    window->timers = &timers;
-    window->pointer = &pointer;
+    window->rateFetch.web = &web;
+    window->rateFetch.rateDate = &rateDate;
+    window->rateFetch.timers = &timers;
+    window->rateFetch.pointer = &pointer;
     window->tapeMenu.clipboard = &clipboard;
     window->tapeMenu.output = &paper;
     startUp(*window);
