@@ -402,6 +402,26 @@ TEST(RateFetch, TheReplyWaitsUntilTheUserLeavesTheWindowAlone)
     }
 }
 
+// The web client and the timers may outlive the window, whatever order
+// the program lets go of them in: a reply or a watch that comes after the
+// window is gone finds nobody to answer, and does nothing.
+TEST(RateFetch, AReplyAfterTheWindowIsGoneIsIgnored)
+{
+    for (const bool withTimers : {false, true}) {
+        SCOPED_TRACE(withTimers ? "waiting for the user" : "shown at once");
+        FakeTimers t;
+        FetchHarness h;
+        if (withTimers) h.w->rateFetch.timers = &t;
+        h.ask("Label11");
+        ASSERT_TRUE(h.web.pending);
+        h.w.reset();
+        h.web.answer({WebOutcome::HttpError, 503, "", ""});
+        t.advance(3 * userQuietMs);
+        EXPECT_TRUE(h.boxes.shown.empty());
+        EXPECT_EQ(h.pointer.shapes, std::vector {PointerShape::Busy}) << "nobody is left to set it back";
+    }
+}
+
 TEST(RateFetch, WithoutAWebClientItWarnsAndChangesNothing)
 {
     Harness h;

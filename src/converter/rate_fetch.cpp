@@ -6,6 +6,7 @@
 #include "converter/bank_rates.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 namespace valkalk {
@@ -136,7 +137,9 @@ void RateFetch::watchUser()
             return;
         }
     }
-    timers->after(userWatchMs, [this] { watchUser(); });
+    timers->after(userWatchMs, [this, alive = std::weak_ptr(alive_)] {
+        if (!alive.expired()) watchUser();
+    });
 }
 
 void RateFetch::refuse(const std::string& why) { boxes_.warn(why + "\r\nKursfeltene er ikke endret.", title::fetchRates); }
@@ -169,7 +172,8 @@ void RateFetch::fetch(const std::optional<RateDate>& asked)
     quiet_.inputs = -1;
     if (!quiet_.watching) watchUser();
     const std::string url = asked ? bankRatesAddress(bankBase(), freeCode, *asked) : bankRatesAddress(bankBase(), freeCode);
-    web->get(url, maxBankReplyBytes, [this, before, freeCode, asked](const WebReply& reply) {
+    web->get(url, maxBankReplyBytes, [this, alive = std::weak_ptr(alive_), before, freeCode, asked](const WebReply& reply) {
+        if (alive.expired()) return;
         auto show = [this, before, freeCode, asked, reply] { finish(before, freeCode, asked, reply); };
         if (timers) reply_ = std::move(show);
         else show();

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -102,6 +103,10 @@ private:
     } quiet_;
     // The run's memory of the last date fetched, shared by every entry.
     std::optional<RateDate> lastAsked_;
+    // Lives as long as this does. The web client's reply and the timers'
+    // calls hold it weakly: one that comes once this is gone, whoever let
+    // go of what first, does nothing.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };
 
 } // namespace valkalk

@@ -62,7 +62,8 @@ int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
     QtTapeOutput paper;
     QtRateDateQuestion rateDate;
     auto window = makeMainWindow(".", boxes, clock);
-    // Gone before the window: a fetch still under way then answers nobody.
+    // A fetch still under way when the window goes answers nobody,
+    // whichever of the two goes first.
     QtWebClient web;
     QtTimers timers;
     window->rateFetch.web = &web;
