@@ -252,8 +252,8 @@ struct FetchHarness : Harness {
     {
         clock.time = rateDay;
         start();
-        w->web = &web;
-        w->pointer = &pointer;
+        w->rateFetch.web = &web;
+        w->rateFetch.pointer = &pointer;
     }
     void ask(const char* control) { c(control).contextActions.at(0).run(-1); }
 };
@@ -350,7 +350,7 @@ TEST(RateFetch, AnHttpBaseToAnotherMachineIsRefusedBeforeAnythingIsSent)
                                      "kan endre dem.\r\nKursfeltene er ikke endret.");
     EXPECT_EQ(h.text("Text13"), "6.5");
     EXPECT_EQ(h.text("Text18"), "adresse");
-    EXPECT_FALSE(h.w->fetchingRates);
+    EXPECT_FALSE(h.w->rateFetch.running());
     EXPECT_TRUE(h.pointer.shapes.empty());
 }
 
@@ -362,7 +362,7 @@ TEST(RateFetch, TheReplyWaitsUntilTheUserLeavesTheWindowAlone)
         SCOPED_TRACE(fails ? "a failed reply" : "the rates");
         FetchHarness h;
         FakeTimers t;
-        h.w->timers = &t;
+        h.w->rateFetch.timers = &t;
         h.run("type:Text13:6.5");
         h.ask("Label11");
         for (int i = 0; i < 8; ++i) {
@@ -384,7 +384,7 @@ TEST(RateFetch, TheReplyWaitsUntilTheUserLeavesTheWindowAlone)
         EXPECT_TRUE(h.boxes.shown[0].unprompted) << "a box that comes on its own takes no key at first";
         EXPECT_EQ(h.text("Text13"), fails ? "6.5" : "9.5145");
         EXPECT_TRUE(h.boxes.unexpected.empty());
-        EXPECT_FALSE(h.w->fetchingRates);
+        EXPECT_FALSE(h.w->rateFetch.running());
 
         // The next fetch waits the same way, and a key already on its way
         // when the quiet time is up puts it off once more.
@@ -402,6 +402,26 @@ TEST(RateFetch, TheReplyWaitsUntilTheUserLeavesTheWindowAlone)
     }
 }
 
+// The web client and the timers may outlive the window, whatever order
+// the program lets go of them in: a reply or a watch that comes after the
+// window is gone finds nobody to answer, and does nothing.
+TEST(RateFetch, AReplyAfterTheWindowIsGoneIsIgnored)
+{
+    for (const bool withTimers : {false, true}) {
+        SCOPED_TRACE(withTimers ? "waiting for the user" : "shown at once");
+        FakeTimers t;
+        FetchHarness h;
+        if (withTimers) h.w->rateFetch.timers = &t;
+        h.ask("Label11");
+        ASSERT_TRUE(h.web.pending);
+        h.w.reset();
+        h.web.answer({WebOutcome::HttpError, 503, "", ""});
+        t.advance(3 * userQuietMs);
+        EXPECT_TRUE(h.boxes.shown.empty());
+        EXPECT_EQ(h.pointer.shapes, std::vector {PointerShape::Busy}) << "nobody is left to set it back";
+    }
+}
+
 TEST(RateFetch, WithoutAWebClientItWarnsAndChangesNothing)
 {
     Harness h;
@@ -415,5 +435,5 @@ TEST(RateFetch, WithoutAWebClientItWarnsAndChangesNothing)
     EXPECT_EQ(h.text("Text13"), "6.5");
     EXPECT_EQ(h.text("Text19"), "nede");
     EXPECT_FALSE(h.c("Text19").enabled) << "as the digit left it";
-    EXPECT_FALSE(h.w->fetchingRates);
+    EXPECT_FALSE(h.w->rateFetch.running());
 }

@@ -212,8 +212,8 @@ struct DatedHarness : Harness {
     {
         clock.time = newYear;
         start();
-        w->web = &web;
-        if (withDialog) w->rateDate = &dialog;
+        w->rateFetch.web = &web;
+        if (withDialog) w->rateFetch.rateDate = &dialog;
     }
     // The entry "Hent kurser for en annen dato fra Norges Bank …" on a control.
     void choose(const char* control, std::optional<RateDate> answer)
@@ -309,7 +309,7 @@ TEST(DatedRates, WhatCannotBeFetchedIsOneWarningAndChangesNothing)
         EXPECT_EQ(h.boxes.shown[0].icon, BoxIcon::Exclamation);
         EXPECT_EQ(h.text("Text13"), "6.5");
         EXPECT_EQ(h.text("Text18") + "|" + h.text("Text19"), "øvre|nedre");
-        EXPECT_FALSE(h.w->fetchingRates);
+        EXPECT_FALSE(h.w->rateFetch.running());
     }
 
     // Without a dialog to ask in, the entry does nothing.

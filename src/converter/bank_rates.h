@@ -6,8 +6,9 @@
 // The bank quotes NOK for 10^UNIT_MULT units of each currency; a rate
 // field holds units of its currency per US dollar. So the NKR field takes
 // NOK per USD, and any other currency C takes (NOK per USD) / (NOK per C).
-// This part only builds the request address and reads the reply; the
-// window side (rate_fetch) asks for it and fills the fields.
+// This part only builds the request address (bank_rates.cpp) and reads
+// the reply (bank_reply.cpp); the window side (rate_fetch) asks for it and
+// fills the fields.
 #pragma once
 
 #include "common/services.h"
@@ -38,8 +39,9 @@ std::string baseProblem(std::string_view base);
 // around them allowed, in capitals ("gbp " gives "GBP"); "" otherwise.
 std::string currencyCode(std::string_view name);
 
-// The address of the last observation of USD, DKK, SEK, EUR and CHF, and
-// of freeCode too unless it is empty or among them (or NOK, which needs
+// The address of the last observation of every currency of the currency
+// table that the bank quotes against the krone (USD first, then DKK, SEK,
+// EUR and CHF), and of freeCode too unless it is empty or among them (or NOK, which needs
 // no quote), as CSV with the decimal point.
 std::string bankRatesAddress(std::string_view base, const std::string& freeCode);
 

@@ -76,6 +76,7 @@ public:
 
     Control* rate(Currency c) const { return controls_.currency[indexOf(c)].rate; }
     Control* amountField(Currency c) const { return controls_.currency[indexOf(c)].amount; }
+    Control* freeName() const { return controls_.freeName; }
 
 private:
     bool amountInUsd(Currency from, double& usd) const;

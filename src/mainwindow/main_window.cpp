@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
-#include "converter/rate_fetch.h"
 #include "mainwindow/control_table.h"
 
 namespace valkalk {
@@ -30,6 +29,7 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
       machine(*this, *this, boxes),
       converter(form, {currency, freeName, freeNameMirror, saveRatesButton, digitButtons}, folder, boxes,
                 [this] { return machine.entry(); }),
+      rateFetch(form, converter, notices, boxes, clock),
       tapeMenu(tape, {displayRows[1], displayRows[2], displayRows[3], displayRows[4], displayRows[5], displayRows[6], displayRows[7], resultRow},
                [this] { return journal.name(); }, clock, boxes, notices),
       keys {&machine, digitButtons, pointButton, equalsButton, percentButton, sumBackInButton, clsHomeButton,
@@ -63,7 +63,7 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
         if (button) button->onClick = [this, &box] { boxes.inform(box.text, box.title); };
     }
     findRatesButton->onClick = [this] { findRates(notices, boxes); };
-    bindRateFetch(*this);
+    rateFetch.bind(ratesHeading);
     tapeMenu.bind();
 }
 

@@ -16,7 +16,7 @@
 #include "calculator/adding_machine.h"
 #include "common/file_io.h"
 #include "common/services.h"
-#include "common/web_client.h"
+#include "converter/rate_fetch.h"
 #include "converter/rates.h"
 #include "forms/form.h"
 #include "help/notices.h"
@@ -93,30 +93,12 @@ struct MainWindow : WindowControls, private TapeDisplay, private JournalSink {
     MessageBoxes& boxes;
     Clock& clock;
     std::function<void()> onExit; // set by whoever shows the window
-    // Set by whoever shows the window; without a web client a fetch of
-    // today's rates fails as having no connection.
-    WebClient* web = nullptr;
-    // Set by whoever shows the window; without it the rates of another
-    // date are never asked for.
-    RateDateQuestion* rateDate = nullptr;
-    MousePointer* pointer = nullptr;
-    // Set by whoever shows the window; without timers a fetched reply is
-    // shown as soon as it comes.
-    Timers* timers = nullptr;
-    bool fetchingRates = false; // a fetch of today's rates is under way
-    // While it is: the reply once it has come, waiting for the user to
-    // leave the window alone, and how long the user has done so.
-    std::function<void()> fetchedReply;
-    struct {
-        long inputs = -1, boxes = -1;
-        std::int64_t since = 0;
-        bool watching = false;
-    } userQuiet;
 
     NoticeLines notices;
     Journal journal;
     AddingMachine machine;
     Converter converter;
+    RateFetch rateFetch; // its services are set by whoever shows the window
     TapeMenu tapeMenu;
     KeyTargets keys;
 

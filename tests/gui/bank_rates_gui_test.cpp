@@ -55,8 +55,8 @@ struct Fixture {
         web = std::make_unique<QtWebClient>(timeoutMs);
         w = makeMainWindow(dir.path(), boxes, clock);
         startUp(*w);
-        w->web = web.get();
-        w->pointer = &pointer;
+        w->rateFetch.web = web.get();
+        w->rateFetch.pointer = &pointer;
     }
     std::string text(const char* name) { return w->form.get(name).text; }
     std::map<std::string, std::string> files()
@@ -211,9 +211,9 @@ private slots:
         const auto filesBefore = f.files();
         if (warning.isEmpty()) boxes.expect(answerJa ? BoxAnswer::Yes : BoxAnswer::No);
 
-        fetchTodaysRates(*f.w);
-        QVERIFY(f.w->fetchingRates);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.w->fetchingRates, 10000);
+        f.w->rateFetch.fetchToday();
+        QVERIFY(f.w->rateFetch.running());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w->rateFetch.running(), 10000);
 
         if (kind != Nobody) {
             const QString key = "USD+DKK+SEK+EUR+CHF" + (freeName.isEmpty() ? "" : "+" + freeName.toUpper());
@@ -296,8 +296,8 @@ private slots:
         f.w->form.type(f.w->form.get("Text18"), "øvre");
         f.w->form.type(f.w->form.get("Text19"), "nedre");
         const auto filesBefore = f.files();
-        fetchTodaysRates(*f.w);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.w->fetchingRates, 10000);
+        f.w->rateFetch.fetchToday();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w->rateFetch.running(), 10000);
 
         QCOMPARE(boxes.shown.size(), size_t(1));
         QCOMPARE(QString::fromStdString(boxes.shown[0].text), warning + "\r\nKursfeltene er ikke endret.");
@@ -320,8 +320,8 @@ private slots:
         f.server.answerWith(LocalHttpServer::redirect("/speil/kurser.csv"));
         f.server.answerAt("/speil/kurser.csv", LocalHttpServer::ok(bytes(bankCsv(normalDay()))));
         boxes.expect(BoxAnswer::No);
-        fetchTodaysRates(*f.w);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.w->fetchingRates, 10000);
+        f.w->rateFetch.fetchToday();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w->rateFetch.running(), 10000);
         QCOMPARE(f.server.targets.size(), 2);
         QCOMPARE(f.text("Text13"), std::string("9.5145"));
         QCOMPARE(boxes.shown.size(), size_t(1));
@@ -340,7 +340,7 @@ private slots:
         QtMousePointer pointer;
         QtTimers timers;
         Fixture f(boxes, clock, pointer, "", 10000, {});
-        f.w->timers = &timers;
+        f.w->rateFetch.timers = &timers;
         const QByteArray csv = bytes(bankCsv(normalDay()));
         f.server.answerWith({LocalHttpServer::ok(csv).head, csv, LocalHttpServer::Mode::Hold});
         FormView view(f.w->form);
@@ -413,11 +413,11 @@ private slots:
         });
         watch.start(20);
 
-        fetchTodaysRates(*f.w);
+        f.w->rateFetch.fetchToday();
         for (size_t i = 0; i < std::size(keys); ++i) {
             if (i == 3) {
                 f.server.release();
-                QTRY_VERIFY(f.w->fetchedReply); // the reply is in, and waits
+                QTRY_VERIFY(f.w->rateFetch.replyWaiting()); // the reply is in, and waits
             }
             type(keys[i].key);
             alone->form.keyDown(keys[i].code);

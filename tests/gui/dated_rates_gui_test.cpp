@@ -68,7 +68,7 @@ struct Fixture {
         web = std::make_unique<QtWebClient>(10000);
         w = makeMainWindow(dir.path(), boxes, clock);
         startUp(*w);
-        w->web = web.get();
+        w->rateFetch.web = web.get();
     }
     std::string text(const char* name) { return w->form.get(name).text; }
     std::map<std::string, std::string> files()
@@ -184,7 +184,7 @@ private slots:
         clock.time = newYear;
         ScriptedRateDate dialog;
         Fixture f(boxes, clock);
-        f.w->rateDate = &dialog;
+        f.w->rateFetch.rateDate = &dialog;
         f.server.answerWith(status == 200 ? LocalHttpServer::ok(body) : LocalHttpServer::status(status, "Not Found", body));
         f.w->form.type(f.w->form.get("Text18"), "øvre");
         f.w->form.type(f.w->form.get("Text19"), "nedre");
@@ -193,7 +193,7 @@ private slots:
 
         dialog.answers.push_back(RateDate {date.year(), date.month(), date.day(), RatePeriod(period)});
         f.w->form.get("Text13").contextActions.at(1).run(-1);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.w->fetchingRates, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w->rateFetch.running(), 10000);
 
         QCOMPARE(f.server.targets, query.isEmpty() ? QStringList() : QStringList {"/api/data/EXR/" + query});
         for (int i = 0; i < 6; ++i)
@@ -228,8 +228,8 @@ private slots:
         QtTimers timers;
         QtRateDateQuestion dialog;
         Fixture f(boxes, clock);
-        f.w->timers = &timers;
-        f.w->rateDate = &dialog;
+        f.w->rateFetch.timers = &timers;
+        f.w->rateFetch.rateDate = &dialog;
         f.server.answerWith(LocalHttpServer::ok(bytes(bankCsv(used("2025-11", "M")))));
         FormView view(f.w->form);
         boxes.setParent(&view);
