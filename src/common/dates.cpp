@@ -38,6 +38,10 @@ std::string monthFirstDate(int year, int month, int day)
     return twoDigits(month) + "-" + twoDigits(day) + "-" + fourDigits(year);
 }
 
+std::string dottedMonth(int year, int month) { return twoDigits(month) + "." + fourDigits(year); }
+
+std::string yearDigits(int year) { return fourDigits(year); }
+
 std::string clockTime(int hour, int minute, int second)
 {
     return twoDigits(hour) + ":" + twoDigits(minute) + ":" + twoDigits(second);

@@ -12,6 +12,8 @@ namespace valkalk {
 std::string dottedDate(int year, int month, int day);     // "dd.mm.yyyy"
 std::string sortableDate(int year, int month, int day);   // "yyyy-mm-dd"
 std::string monthFirstDate(int year, int month, int day); // "mm-dd-yyyy"
+std::string dottedMonth(int year, int month);             // "mm.yyyy"
+std::string yearDigits(int year);                         // "yyyy"
 std::string clockTime(int hour, int minute, int second);  // "hh:mm:ss"
 
 } // namespace valkalk

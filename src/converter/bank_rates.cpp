@@ -5,11 +5,11 @@
 // answered are counted in. Reading the reply is bank_reply.cpp's.
 #include "converter/bank_rates.h"
 
+#include "common/dates.h"
 #include "converter/bank_query.h"
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdlib>
 
 namespace valkalk {
@@ -59,12 +59,7 @@ long dayNumber(const Date& d)
     return static_cast<long>(era) * 146097 + dayOfEra - 719468;
 }
 
-std::string shownDate(const Date& d)
-{
-    char text[48];
-    std::snprintf(text, sizeof text, "%02d.%02d.%04d", d.day, d.month, d.year);
-    return text;
-}
+std::string shownDate(const Date& d) { return dottedDate(d.year, d.month, d.day); }
 
 // The proleptic Gregorian date of a day number (the inverse of dayNumber).
 Date dateOfDay(long n)
@@ -80,12 +75,7 @@ Date dateOfDay(long n)
     return {static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0)), month, day};
 }
 
-std::string isoDate(const Date& d)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-    return text;
-}
+std::string isoDate(const Date& d) { return sortableDate(d.year, d.month, d.day); }
 
 Query queryOf(const RateDate& a)
 {
@@ -99,10 +89,7 @@ Query queryOf(const RateDate& a)
 std::string shownPeriod(RatePeriod p, const Date& d)
 {
     if (p == RatePeriod::Day) return shownDate(d);
-    char text[16];
-    if (p == RatePeriod::Month) std::snprintf(text, sizeof text, "%02d.%04d", d.month, d.year);
-    else std::snprintf(text, sizeof text, "%04d", d.year);
-    return text;
+    return p == RatePeriod::Month ? dottedMonth(d.year, d.month) : yearDigits(d.year);
 }
 
 // A TIME_PERIOD as the reply writes one for its frequency: "2025-12-12",
