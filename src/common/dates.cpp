@@ -9,15 +9,15 @@ namespace {
 
 std::string twoDigits(int n)
 {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", n % 100);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
     return buf;
 }
 
 std::string fourDigits(int n)
 {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04d", n % 10000);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d", n);
     return buf;
 }
 

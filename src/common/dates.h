@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Dates and times as the program writes them: in the journal's stamps, a
 // tape's heading and file name, and the dialog that asks for a date of
-// rates. Digits only, whatever the user's regional settings; each part is
-// cut to its width (the year to four digits), so a text never runs longer.
+// rates. Digits only, whatever the user's regional settings; each part at
+// least its width (two digits, the year four). Where a text must keep its
+// width whatever comes, the caller cuts the numbers first.
 #pragma once
 
 #include <string>

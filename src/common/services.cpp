@@ -15,8 +15,9 @@ LocalTime SystemClock::now()
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-std::string timeText(const LocalTime& t) { return " " + clockTime(t.hour, t.minute, t.second); }
+// A stamp is a record of fixed width: each part is cut to its own.
+std::string timeText(const LocalTime& t) { return " " + clockTime(t.hour % 100, t.minute % 100, t.second % 100); }
 
-std::string dateText(const LocalTime& t) { return monthFirstDate(t.year, t.month, t.day); }
+std::string dateText(const LocalTime& t) { return monthFirstDate(t.year % 10000, t.month % 100, t.day % 100); }
 
 } // namespace valkalk
