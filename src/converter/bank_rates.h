@@ -22,7 +22,7 @@ namespace valkalk {
 
 inline constexpr const char* bankAddress = "https://data.norges-bank.no/api";
 // A reply of six rates is about 1 KB; anything near this is not one.
-inline constexpr std::size_t maxBankReplyBytes = 256 * 1024;
+inline constexpr std::size_t maxBankReplyBytes = std::size_t {256} * 1024;
 
 // The service's base address (the part before /data/EXR/...):
 // VALKALK_RATES_URL where it is set (an institution's own mirror, a test's

@@ -164,7 +164,9 @@ void installFiles(InstallerWindow& w)
         for (const std::string& name : copyList()) {
             w.pointer.set(PointerShape::Hourglass);
             w.form.setText(*w.copying, name);
-            w.form.setText(*w.targetFolder, path + separator + name);
+            std::string target = path;
+            target.append(1, separator).append(name);
+            w.form.setText(*w.targetFolder, target);
             if (!copyFile(w.sourceFolder / fromUtf8(w.copying->text), fromUtf8(w.targetFolder->text)))
                 failed.append("\r\n").append(name);
         }
