@@ -57,7 +57,7 @@ const ScenarioRow clickRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Clicks, Scenario, testing::ValuesIn(scenarios(clickRows)), scenarioName);
 
-TEST(Clicks, ReloadPutsTheJournalOnTheTape)
+TEST(Scenario, ReloadPutsTheJournalOnTheTape)
 {
     auto backend = makeHarness();
     Harness& h = *backend;
