@@ -4,9 +4,9 @@
 // display and on the buttons.
 #include "journal/journal.h"
 #include "support/scenario.h"
+#include "support/scenario_table.h"
 
 #include <gtest/gtest.h>
-#include <optional>
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -15,52 +15,7 @@ namespace {
 
 const std::string d20(20, '-'), d17(17, '-'), d24(24, '-');
 const std::string blankRecord(recordLength, ' ');
-const char* const stampLine = "@"; // the start-up time line
-
-struct Row {
-    const char* actions;
-    std::vector<std::string> journal = {}; // records after the start-up stamp
-    std::vector<std::string> tape = {}; // the whole tape
-    std::vector<std::pair<const char*, std::string>> texts = {};
-    std::vector<std::string> boxes = {}; // titles, in order
-    std::optional<std::string> operators = {}; // captions of the enabled operator buttons
-    std::optional<double> total = {};
-};
-
-void PrintTo(const Row& r, std::ostream* os) { *os << r.actions; }
-
-class Calculator : public testing::TestWithParam<Row> {};
-
-TEST_P(Calculator, Scenario)
-{
-    const Row& row = GetParam();
-    auto backend = makeHarness(); // the core here, the real window in view_scenarios
-    Harness& h = *backend;
-    h.start();
-    h.run(row.actions);
-
-    EXPECT_EQ(h.journal(), h.journalOf(row.journal));
-
-    std::vector<std::string> tape;
-    for (const std::string& l : row.tape) tape.push_back(l == stampLine ? h.stamp() : l);
-    EXPECT_EQ(h.tape(), tape);
-
-    for (const auto& [name, text] : row.texts) EXPECT_EQ(h.text(name), text) << name;
-
-    EXPECT_EQ(h.boxTitles(), row.boxes);
-
-    if (row.operators) {
-        std::string on;
-        for (Control* c : h.w->operatorButtons)
-            if (c->enabled) on += c->text;
-        EXPECT_EQ(on, *row.operators);
-    }
-    if (row.total) {
-        EXPECT_DOUBLE_EQ(h.w->machine.state().total, *row.total);
-    }
-}
-
-const Row rows[] = {
+const ScenarioRow rows[] = {
     // Entry and the operator press.
     {.actions = "1 2 3", .tape = {"@", "+000123.00"}, .texts = {{"Lese", "123"}, {"T1", "123"}},
      .operators = "+-x/"},
@@ -166,7 +121,7 @@ const Row rows[] = {
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Clicks, Calculator, testing::ValuesIn(rows));
+INSTANTIATE_TEST_SUITE_P(Calculator, Scenario, testing::ValuesIn(scenarios(rows, {.tape = true})), scenarioName);
 
 TEST(CalculatorState, LabelTwoShowsPastRowSevenAndStaysThroughClearing)
 {

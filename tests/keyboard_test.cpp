@@ -4,9 +4,9 @@
 #include "keyboard/keyboard.h"
 #include "journal/journal.h"
 #include "support/scenario.h"
+#include "support/scenario_table.h"
 
 #include <gtest/gtest.h>
-#include <optional>
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -75,43 +75,9 @@ TEST(Keypad, MainKeysActAsTheKeypadWhereTheFocusTakesNoText)
         EXPECT_EQ(runFresh(keys).lese, "0") << keys;
 }
 
-struct KeyRow {
-    const char* actions;
-    std::vector<std::string> journal = {};      // after the start-up stamp
-    std::vector<std::pair<const char*, std::string>> texts = {};
-    const char* focus = nullptr;                // the control that ends with the focus
-    std::vector<std::string> boxes = {};
-    std::optional<double> total = {};
-};
-
-void PrintTo(const KeyRow& r, std::ostream* os) { *os << r.actions; }
-
-class Keys : public testing::TestWithParam<KeyRow> {};
-
-TEST_P(Keys, Scenario)
-{
-    const KeyRow& row = GetParam();
-    auto backend = makeHarness(); // the core here, the real window in view_scenarios
-    Harness& h = *backend;
-    h.start();
-    h.run("type:Text13:6.5 type:Text7:5.5");
-    h.run(row.actions);
-    EXPECT_EQ(h.journal(), h.journalOf(row.journal));
-    for (const auto& [name, text] : row.texts) EXPECT_EQ(h.text(name), text) << name;
-    if (row.focus) {
-        ASSERT_NE(h.w->form.focused(), nullptr);
-        EXPECT_EQ(h.w->form.focused()->name, row.focus);
-    }
-    EXPECT_EQ(h.boxTitles(), row.boxes);
-    EXPECT_TRUE(h.boxes.unexpected.empty());
-    if (row.total) {
-        EXPECT_DOUBLE_EQ(h.w->machine.state().total, *row.total);
-    }
-}
-
 const std::string d20(20, '-');
 
-const KeyRow keyRows[] = {
+const ScenarioRow keyRows[] = {
     {.actions = "key:numpad4 key:numpad5 key:numpad6", .texts = {{"Lese", "456"}}, .focus = "Number(6)"},
     // Ctrl right after an operator counts the missing entry as 0; "=" repeats it.
     {.actions = "key:numpad5 key:add key:control", .journal = {"+000005.00", "+000000.00", d20, "= 5", d20},
@@ -165,4 +131,6 @@ const KeyRow keyRows[] = {
      .boxes = {"Lagring av innskrevne kurser"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::ValuesIn(keyRows));
+// Each row after the rates of the worked example are typed in.
+INSTANTIATE_TEST_SUITE_P(Keys, Scenario, testing::ValuesIn(scenarios(keyRows, {.before = "type:Text13:6.5 type:Text7:5.5"})),
+                         scenarioName);

@@ -8,7 +8,7 @@
 #include "qtview/accessibility.h"
 #include "qtview/form_view.h"
 #include "qtview/tape_view.h"
-#include "support/fakes.h"
+#include "support/shown_window.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -20,28 +20,9 @@ using namespace valkalk::test;
 
 namespace {
 
-struct Fixture {
-    TempDir dir;
-    ScriptedBoxes boxes;
-    FixedClock clock;
-    std::unique_ptr<MainWindow> w;
-    std::unique_ptr<FormView> view;
-
-    Fixture()
-    {
-        w = makeMainWindow(dir.path(), boxes, clock);
-        startUp(*w);
-        view = std::make_unique<FormView>(w->form);
-        view->showForm();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-    }
+struct Fixture : ShownWindow {
     QString announced() { return view->findChild<Announcer*>()->said(); }
-    QAccessibleInterface* of(const char* name) { return QAccessible::queryAccessibleInterface(view->widgetFor(w->form.get(name))); }
-    void click(const char* name)
-    {
-        QWidget* target = view->widgetFor(w->form.get(name));
-        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, target->mapTo(view.get(), target->rect().center()));
-    }
+    QAccessibleInterface* of(const char* name) { return QAccessible::queryAccessibleInterface(widget(name)); }
     void keys(std::initializer_list<Qt::Key> keys, Qt::KeyboardModifiers mods = Qt::KeypadModifier)
     {
         for (Qt::Key k : keys) QTest::keyClick(view->windowHandle(), k, k == Qt::Key_Control ? Qt::NoModifier : mods);

@@ -9,7 +9,7 @@
 #include "qtview/key_translation.h"
 #include "qtview/qt_services.h"
 #include "qtview/tape_view.h"
-#include "support/fakes.h"
+#include "support/shown_window.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -48,32 +48,12 @@ public:
 class MainWindowGui : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        TempDir dir;
-        ScriptedBoxes boxes;
+    // Real boxes when the test asks for them: made before the window, ended after it.
+    struct Answering {
         AnsweringBoxes realBoxes;
-        FixedClock clock;
-        std::unique_ptr<MainWindow> w;
-        std::unique_ptr<FormView> view;
-
-        explicit Fixture(bool modal = false)
-        {
-            w = makeMainWindow(dir.path(), modal ? static_cast<MessageBoxes&>(realBoxes) : boxes, clock);
-            startUp(*w);
-            view = std::make_unique<FormView>(w->form);
-            realBoxes.setParent(view.get());
-            view->showForm();
-            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        }
-        QWidget* widget(const char* name) { return view->widgetFor(w->form.get(name)); }
-        void key(int qtKey, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(view->windowHandle(), Qt::Key(qtKey), mods); }
-        // A real click: through the window, as the mouse delivers it.
-        void click(const char* name)
-        {
-            QWidget* target = view->widgetFor(w->form.get(name));
-            QPoint at = target->mapTo(view.get(), target->rect().center());
-            QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, at);
-        }
+    };
+    struct Fixture : Answering, ShownWindow {
+        explicit Fixture(bool modal = false) : ShownWindow(Unopened {}) { open(modal ? &realBoxes : nullptr); }
     };
 
 private slots:

@@ -13,7 +13,7 @@
 #include "qtview/tape_paper.h"
 #include "qtview/tape_view.h"
 #include "support/csv.h"
-#include "support/fakes.h"
+#include "support/shown_window.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -102,47 +102,35 @@ struct Watch {
     }
 };
 
-struct Fixture {
-    TempDir dir;
-    ScriptedBoxes boxes;
-    FixedClock clock;
+// What the window is given for its paper: made before it, ended after it.
+struct Paper {
     QtClipboard clipboard;
     QtTapeOutput paper;
-    std::unique_ptr<MainWindow> w;
-    std::unique_ptr<FormView> view;
     SaveTarget target; // the save dialog's answer
     int dialogs = 0;
+};
 
-    explicit Fixture(const std::string& journal = {})
+struct Fixture : Paper, ShownWindow {
+    explicit Fixture(const std::string& journal = {}) : ShownWindow(Unopened {})
     {
         if (!journal.empty()) dir.write("forste.dad", journal);
-        w = makeMainWindow(dir.path(), boxes, clock);
-        w->tapeMenu.clipboard = &clipboard;
-        w->tapeMenu.output = &paper;
-        paper.chooseTarget = [this](QWidget*, const QString&) {
-            ++dialogs;
-            return target;
-        };
-        startUp(*w);
-        view = std::make_unique<FormView>(w->form);
+        open(nullptr, [this] {
+            w->tapeMenu.clipboard = &clipboard;
+            w->tapeMenu.output = &paper;
+            paper.chooseTarget = [this](QWidget*, const QString&) {
+                ++dialogs;
+                return target;
+            };
+        });
         paper.setParent(view.get());
-        view->showForm();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         QGuiApplication::clipboard()->clear();
     }
-    QWindow* window() { return view->windowHandle(); }
     TapeView* tape() { return static_cast<TapeView*>(view->widgetFor(*w->tape)); }
-    QPoint centreOf(const char* name)
-    {
-        QWidget* wd = view->widgetFor(w->form.get(name));
-        return wd->mapTo(view.get(), wd->rect().center());
-    }
     QPoint lineAt(int row)
     {
         const QRect r = tape()->lineRect(row);
         return tape()->viewport()->mapTo(view.get(), r.center());
     }
-    void click(const char* name) { QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(name)); }
     // A real right click; the menu it opened.
     QMenu* menuAt(QPoint at)
     {

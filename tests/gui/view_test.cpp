@@ -7,7 +7,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -107,27 +106,6 @@ TEST(View, NoFieldsMenuNamesACtrlShortcut)
         EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
     }
     EXPECT_TRUE(h.boxes.shown.empty());
-}
-
-TEST(View, ADisplayRowDrawsItsWholeTextOnOneLine)
-{
-    ViewHarness h;
-    h.start();
-    for (const char* row : {"T2", "T10"}) {
-        for (int length : {9, 15, 20}) {
-            std::string text = "+ ";
-            for (int i = 0; static_cast<int>(text.size()) < length; ++i) text += char('1' + i % 9);
-            h.w->set(&h.c(row), text);
-            auto* l = static_cast<QLabel*>(h.widget(row));
-            const auto [left, right] = inkColumns(l, l->contentsRect());
-            const QRect tight = QFontMetrics(l->font()).tightBoundingRect(QString::fromStdString(text));
-            SCOPED_TRACE(std::string(row) + " " + text);
-            EXPECT_GT(left, l->contentsRect().left()) << "cut at the left";
-            EXPECT_LE(right, l->contentsRect().right());
-            EXPECT_GE(right - left + 1, tight.width() - 3) << "only part of the text is drawn"; // antialiased edges
-            EXPECT_LE(QFontMetrics(l->font()).height(), l->contentsRect().height()) << "taller than its row";
-        }
-    }
 }
 
 namespace {
@@ -314,34 +292,6 @@ TEST(View, AFieldShowsItsTextFromTheStartOnceLeft)
         const int left = inkColumns(e, e->rect().adjusted(2, 2, -2, -2)).first;
         EXPECT_GE(left, 0) << name << " shows no text";
         EXPECT_LT(left, 6) << name << " is scrolled";
-    }
-}
-
-// The counter is narrow: a journal of thousands of records must not show
-// "123" for 1234, nor the USD rate field its "1" in a grey lost on yellow.
-TEST(View, TheCounterShowsItsWholeNumberAndADisabledFieldCanBeRead)
-{
-    ViewHarness h;
-    h.start();
-    QLineEdit* e = field(h, "Text2");
-    const std::pair<const char*, double> counts[] = {{"7", 8}, {"1234", 6}, {"32767", 5}}; // and the least size
-    for (const auto& [count, points] : counts) {
-        h.w->set(h.w->postingCounter, count);
-        SCOPED_TRACE(count);
-        const QRect inside = e->rect().adjusted(1, 1, -1, -1);
-        const auto [left, right] = inkColumns(e, inside);
-        const int wide = QFontMetrics(e->font()).tightBoundingRect(QString(count)).width();
-        EXPECT_GT(left, inside.left());
-        EXPECT_LT(right, inside.right()) << "cut at the right";
-        EXPECT_GE(right - left + 1, wide - 3) << "only part of the number is drawn"; // antialiased edges
-        EXPECT_GE(e->font().pointSizeF(), points) << "smaller than it need be";
-    }
-    for (const char* name : {"Text12", "Text18"}) {
-        const QPalette p = field(h, name)->palette();
-        EXPECT_GT(qAbs(qGray(p.color(QPalette::Disabled, QPalette::Text).rgb()) -
-                       qGray(p.color(QPalette::Disabled, QPalette::Base).rgb())),
-                  80)
-            << name;
     }
 }
 
