@@ -37,7 +37,7 @@ dist: build
 test: test-plain test-asan test-fuzz
 
 test-plain: build
-	cd $(BUILD) && ctest --output-on-failure
+	cd $(BUILD) && ctest --output-on-failure -j $$(nproc)
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALKALK_SANITIZE=ON $(CMAKE_ARGS)
@@ -49,7 +49,7 @@ $(ASAN_BUILD)/build.ninja:
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -E '^(no_network|desktop_install)$$'
+	  ctest --output-on-failure -j $$(nproc) -E '^(no_network|desktop_install)$$'
 
 # libFuzzer targets: a short run in make test, a long one in make fuzz.
 FUZZ_BUILD ?= build-fuzz

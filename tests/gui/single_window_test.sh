@@ -11,6 +11,7 @@ set -u
 valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 launcher=$2
 seed=$3
+# shellcheck source=x_server.sh
 . "$(dirname "$0")/x_server.sh"
 require_tools Xvfb openbox xdotool xprop
 
@@ -93,12 +94,12 @@ one="$work/one"; two="$work/two"
 mkdir "$two"
 start_first from_launcher "$one"; pid1=$pid; win1=$win
 [ -n "$win1" ] || { cat "$work/app.log"; exit 1; }
-start_first in_folder "$two"; pid2=$pid; win2=$win
+start_first in_folder "$two"; win2=$win
 if eventually shown "$pid1" && eventually calculators_are 2 && [ "$(stamps "$one")" -eq 1 ] &&
-   [ "$(stamps "$two")" -eq 1 ] && [ -z "$(ls "$two" | grep -viE '^([a-z]+\.dad|[a-z]+\.krs|fkonf\.dat)$')" ]; then
+   [ "$(stamps "$two")" -eq 1 ] && ! find "$two" -mindepth 1 -maxdepth 1 -printf '%f\n' | grep -qviE '^([a-z]+\.dad|[a-z]+\.krs|fkonf\.dat)$'; then
   ok "two folders run side by side, one stamp each, no file but journals and rates"
 else
-  bad "two folders: $(calculators) windows, stamps $(stamps "$one")/$(stamps "$two"), files: $(ls "$two" | tr '\n' ' ')"
+  bad "two folders: $(calculators) windows, stamps $(stamps "$one")/$(stamps "$two"), files: $(find "$two" -mindepth 1 -maxdepth 1 -printf '%f ')"
 fi
 
 # --- A second start in the same folder ----------------------------------

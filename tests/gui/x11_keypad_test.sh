@@ -9,6 +9,7 @@
 # Outside CI it skips (77) where a tool is missing; under CI it fails.
 set -u
 valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+# shellcheck source=x_server.sh
 . "$(dirname "$0")/x_server.sh"
 require_tools Xvfb xdotool setxkbmap xset xclip xprop openbox
 
