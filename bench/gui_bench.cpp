@@ -17,14 +17,14 @@
 #include "qtview/form_view.h"
 #include "qtview/tape_paper.h"
 #include "qtview/tape_view.h"
-#include "tape/tape_menu.h"
 #include "support/fakes.h"
+#include "tape/tape_menu.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,14 +111,14 @@ void LeseAlle(benchmark::State& state, long long records, const char* name)
 }
 
 // Against a read into memory of its own, and into a buffer already used.
-#define LESE_ALLE(records, suffix)                                                                                   \
-    void ReadWhole##suffix(benchmark::State& s) { ReadWhole(s, records, "ReadWhole" #suffix, true); }                \
-    BENCHMARK(ReadWhole##suffix)->Unit(benchmark::kMicrosecond);                                                     \
-    void ReadWarm##suffix(benchmark::State& s) { ReadWhole(s, records, "ReadWarm" #suffix, false); }                 \
-    BENCHMARK(ReadWarm##suffix)->Unit(benchmark::kMicrosecond);                                                      \
-    void LeseAlle##suffix(benchmark::State& s) { LeseAlle(s, records, "LeseAlle" #suffix); }                         \
-    BENCHMARK(LeseAlle##suffix)->Unit(benchmark::kMicrosecond);                                                      \
-    Ratio leseAlle##suffix("LeseAlle" #suffix, "ReadWhole" #suffix);                                                 \
+#define LESE_ALLE(records, suffix)                                                                                               \
+    void ReadWhole##suffix(benchmark::State& s) { ReadWhole(s, records, "ReadWhole" #suffix, true); }                            \
+    BENCHMARK(ReadWhole##suffix)->Unit(benchmark::kMicrosecond);                                                                 \
+    void ReadWarm##suffix(benchmark::State& s) { ReadWhole(s, records, "ReadWarm" #suffix, false); }                             \
+    BENCHMARK(ReadWarm##suffix)->Unit(benchmark::kMicrosecond);                                                                  \
+    void LeseAlle##suffix(benchmark::State& s) { LeseAlle(s, records, "LeseAlle" #suffix); }                                     \
+    BENCHMARK(LeseAlle##suffix)->Unit(benchmark::kMicrosecond);                                                                  \
+    Ratio leseAlle##suffix("LeseAlle" #suffix, "ReadWhole" #suffix);                                                             \
     Ratio leseAlleWarm##suffix("LeseAlle" #suffix, "ReadWarm" #suffix);
 
 LESE_ALLE(32767, 32767)

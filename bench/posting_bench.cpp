@@ -90,11 +90,11 @@ void ReadBackThroughTheCore(benchmark::State& state, long long records)
     if (!boxes.shown.empty()) state.SkipWithError("lese alle failed");
 }
 
-#define READ_BACK(records, suffix)                                                                                   \
-    void ReadBackFloor##suffix(benchmark::State& s) { ReadBackFloor(s, records); }                                   \
-    BENCHMARK(ReadBackFloor##suffix)->Unit(benchmark::kMicrosecond);                                                 \
-    void ReadBackThroughTheCore##suffix(benchmark::State& s) { ReadBackThroughTheCore(s, records); }                 \
-    BENCHMARK(ReadBackThroughTheCore##suffix)->Unit(benchmark::kMicrosecond);                                        \
+#define READ_BACK(records, suffix)                                                                                               \
+    void ReadBackFloor##suffix(benchmark::State& s) { ReadBackFloor(s, records); }                                               \
+    BENCHMARK(ReadBackFloor##suffix)->Unit(benchmark::kMicrosecond);                                                             \
+    void ReadBackThroughTheCore##suffix(benchmark::State& s) { ReadBackThroughTheCore(s, records); }                             \
+    BENCHMARK(ReadBackThroughTheCore##suffix)->Unit(benchmark::kMicrosecond);                                                    \
     Ratio readBack##suffix("ReadBackThroughTheCore" #suffix, "ReadBackFloor" #suffix);
 
 READ_BACK(32767, 32767)
@@ -111,7 +111,8 @@ const std::filesystem::path& crowdedFolder(int others)
     auto& dir = dirs[others];
     if (!dir) {
         dir = std::make_unique<test::TempDir>();
-        for (const char* name : {"Nkrkurs.krs", "Dkkurs.krs", "Svkurs.krs", "Eukurs.krs", "Chfkurs.krs", "Frikurs.krs", "Tkst.krs"})
+        for (const char* name :
+             {"Nkrkurs.krs", "Dkkurs.krs", "Svkurs.krs", "Eukurs.krs", "Chfkurs.krs", "Frikurs.krs", "Tkst.krs"})
             dir->write(name, "1         ");
         dir->write("forste.dad", std::string(20, ' '));
         for (int i = 0; i < others; ++i) {

@@ -15,6 +15,7 @@ namespace {
 
 const std::string d20(20, '-'), d17(17, '-'), d24(24, '-');
 const std::string blankRecord(recordLength, ' ');
+// clang-format off
 const ScenarioRow rows[] = {
     // Entry and the operator press.
     {.actions = "1 2 3", .tape = {"@", "+000123.00"}, .texts = {{"Lese", "123"}, {"T1", "123"}},
@@ -118,6 +119,7 @@ const ScenarioRow rows[] = {
      .journal = {"+000007.00", "Ikke fullført", "+000002.00", "+000002.00", d20, "= 4", d20},
      .tape = {"Ikke fullført", "+000002.00", "+000002.00", d24, "= 4", d24}, .texts = {{"T10", "= 4"}}},
 };
+// clang-format on
 
 } // namespace
 
@@ -179,9 +181,8 @@ TEST(CalculatorState, AJournalThatCannotBeWrittenIsReportedAndKeepsItsRecords)
     h.run("3 +");
     ASSERT_EQ(h.boxes.shown.size(), 1u);
     EXPECT_EQ(h.boxes.shown[0].title, "Feil!");
-    EXPECT_EQ(h.boxes.shown[0].text,
-              "Kan ikke skrive til journalfilen forste.dad.\r\nDet finnes en mappe med dette navnet.\r\n"
-              "Posteringen er ikke lagret.");
+    EXPECT_EQ(h.boxes.shown[0].text, "Kan ikke skrive til journalfilen forste.dad.\r\nDet finnes en mappe med dette navnet.\r\n"
+                                     "Posteringen er ikke lagret.");
     EXPECT_EQ(h.text("Text2"), "2");
     EXPECT_EQ(h.dir.read("saved.dad"), before);
 }

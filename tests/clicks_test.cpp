@@ -17,6 +17,7 @@ namespace {
 const std::string d20(20, '-');
 const char* const rateQuestion = "Lagring av innskrevne kurser";
 
+// clang-format off
 const ScenarioRow clickRows[] = {
     // Quick repeats are exactly as many clicks.
     {.name = "Digits", .actions = "1 0 0 +", .journal = {"+000100.00"}, .texts = {{"T1", "100"}}},
@@ -52,6 +53,7 @@ const ScenarioRow clickRows[] = {
      .texts = {{"Text18", std::string(30, ' ')}, {"Text19", std::string(30, ' ')}},
      .boxes = {"Finne dagens kurs:"}},
 };
+// clang-format on
 
 } // namespace
 

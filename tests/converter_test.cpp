@@ -11,7 +11,8 @@ using namespace valkalk::test;
 
 namespace {
 
-const char* const rateFiles[] = {"dkkurs.krs", "svkurs.krs", "eukurs.krs", "chfkurs.krs", "frikurs.krs", "nkrkurs.krs", "Tkst.krs"};
+const char* const rateFiles[] = {"dkkurs.krs",  "svkurs.krs",  "eukurs.krs", "chfkurs.krs",
+                                 "frikurs.krs", "nkrkurs.krs", "Tkst.krs"};
 const char* const conversionFields[] = {"Text5", "Text1", "Text3", "Text4", "Text6", "Text10", "Text14"};
 
 // NKR 6.5 and DKK 5.5 as in the worked example, typed into the fields.
@@ -58,7 +59,8 @@ TEST(RateFiles, SavedAsTenByteRecordsAndLoadedBackWhole)
     EXPECT_EQ(h.boxes.shown[0].title, "Lagring av innskrevne kurser");
 
     Harness again;
-    std::filesystem::copy(h.dir.path(), again.dir.path(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(h.dir.path(), again.dir.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     again.start();
     EXPECT_EQ(again.text("Text7"), "7.5       ");
     EXPECT_EQ(readNumber(again.text("Text7")), 7.5);
@@ -84,8 +86,11 @@ TEST(RateFiles, HandEditedFilesLoadWithoutHarm)
 {
     Harness h;
     h.dir.write("DKKURS.KRS", "7.5");
-    h.dir.write("svkurs.krs", "\xE6\xF8\xE5" "1");
-    h.dir.write("eukurs.krs", std::string("1\0\x07" "2", 4));
+    h.dir.write("svkurs.krs", "\xE6\xF8\xE5"
+                              "1");
+    h.dir.write("eukurs.krs", std::string("1\0\x07"
+                                          "2",
+                                          4));
     h.dir.write("chfkurs.krs", std::string(30, '9'));
     h.start();
     EXPECT_EQ(h.text("Text7"), "7.5");
@@ -167,6 +172,7 @@ TEST(RateFiles, TheNameFieldsMirrorEachOther)
     EXPECT_EQ(h.text("Text17"), "Yen");
 }
 
+// clang-format off
 const ScenarioRow conversionRows[] = {
     {.actions = "focus:Text5 type:Text5:1", .texts = {{"Text1", "0.846175"}, {"Text10", "0.15385"}}},
     {.actions = "focus:Text5 type:Text5:10", .texts = {{"Text1", "8.46153"}}},
@@ -191,10 +197,12 @@ const ScenarioRow conversionRows[] = {
      .texts = {{"Text5", "10"}, {"Text1", "8.46153"}, {"Text10", "1.53846"}}},
     {.actions = "6 0 + 4 0 = focus:Command13 focus:Command3", .texts = {{"Text1", "100"}, {"Text5", "118.18183"}}},
 };
+// clang-format on
 
 // Each row after the rates of the worked example are typed in.
 INSTANTIATE_TEST_SUITE_P(Conversion, Scenario,
-                         testing::ValuesIn(scenarios(conversionRows, {.before = exampleRateActions, .journal = false, .boxes = false})),
+                         testing::ValuesIn(scenarios(conversionRows,
+                                                     {.before = exampleRateActions, .journal = false, .boxes = false})),
                          scenarioName);
 
 TEST(ConversionFields, LockTheDigitsWhileFocusedAndClearWithoutConverting)

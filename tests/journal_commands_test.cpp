@@ -183,7 +183,7 @@ TEST(JournalCommands, TheTapeKeepsWhatLeseAlleReadWhateverHappensToTheFile)
     // Nothing is read until the tape is looked at, at the very end: what it
     // shows then is what "lese alle" found, not what the file holds.
     h.run("click:Command10 type:Text2:1 5 +"); // record 2 written over
-    h.run("yes click:Command11 7 +");           // emptied, then record 1 anew
+    h.run("yes click:Command11 7 +");          // emptied, then record 1 anew
     EXPECT_EQ(h.journal(), (std::vector<std::string> {rec("+000007.00")}));
     std::vector<std::string> tape = h.tape();
     ASSERT_EQ(tape.size(), 6u);

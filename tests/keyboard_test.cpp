@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keypad calculator: keys run the buttons' operations after moving the
 // focus to them, with the few differences of the key forms.
-#include "keyboard/keyboard.h"
 #include "journal/journal.h"
+#include "keyboard/keyboard.h"
 #include "support/scenario.h"
 #include "support/scenario_table.h"
 
@@ -33,6 +33,7 @@ Outcome runFresh(const std::string& actions)
 
 TEST(Keypad, KeysDoWhatClicksDo)
 {
+    // clang-format off
     const struct { const char* keys; const char* clicks; } cases[] = {
         {"key:numpad4 key:numpad5 key:numpad6", "4 5 6"},
         {"key:numpad2 key:decimal key:numpad5", "2 . 5"},
@@ -43,6 +44,7 @@ TEST(Keypad, KeysDoWhatClicksDo)
         {"key:numpad5 key:add key:numpad2 key:add key:del", "5 + 2 + Del"},
         {"key:numpad5 key:numpad5 key:numpad5", "5 5 5"}, // a held key repeats
     };
+    // clang-format on
     for (const auto& c : cases) {
         Outcome k = runFresh(c.keys), m = runFresh(c.clicks);
         EXPECT_EQ(k.journal, m.journal) << c.keys;
@@ -55,6 +57,7 @@ TEST(Keypad, KeysDoWhatClicksDo)
 // keyboard's digits, signs and point or comma are the keypad's keys.
 TEST(Keypad, MainKeysActAsTheKeypadWhereTheFocusTakesNoText)
 {
+    // clang-format off
     const struct { const char* laptop; const char* keypad; } cases[] = {
         {"focus:Cancel char:6 char:0 char:+ char:4 char:. char:5 char:+ key:control",
          "focus:Cancel key:numpad6 key:numpad0 key:add key:numpad4 key:decimal key:numpad5 key:add key:control"},
@@ -62,6 +65,7 @@ TEST(Keypad, MainKeysActAsTheKeypadWhereTheFocusTakesNoText)
          "focus:Command5 key:numpad8 key:multiply key:numpad3 key:divide key:numpad2 key:subtract key:numpad1 key:decimal key:numpad5 key:control"},
         {"sel:List1:0 char:7 char:9", "sel:List1:0 key:numpad7 key:numpad9"}, // the tape
     };
+    // clang-format on
     for (const auto& c : cases) {
         Outcome k = runFresh(c.laptop), m = runFresh(c.keypad);
         EXPECT_EQ(k.journal, m.journal) << c.laptop;
@@ -70,13 +74,14 @@ TEST(Keypad, MainKeysActAsTheKeypadWhereTheFocusTakesNoText)
         EXPECT_EQ(k.lese, m.lese) << c.laptop;
     }
     // In a field they only type; other characters mean nothing anywhere.
-    for (const char* keys : {"focus:Text18 char:5 char:+ char:5 char:*", "focus:Combo1 char:7 char:,",
-                             "focus:Cancel char:x char:= char:a char:%"})
+    for (const char* keys :
+         {"focus:Text18 char:5 char:+ char:5 char:*", "focus:Combo1 char:7 char:,", "focus:Cancel char:x char:= char:a char:%"})
         EXPECT_EQ(runFresh(keys).lese, "0") << keys;
 }
 
 const std::string d20(20, '-');
 
+// clang-format off
 const ScenarioRow keyRows[] = {
     {.actions = "key:numpad4 key:numpad5 key:numpad6", .texts = {{"Lese", "456"}}, .focus = "Number(6)"},
     // Ctrl right after an operator counts the missing entry as 0; "=" repeats it.
@@ -130,6 +135,7 @@ const ScenarioRow keyRows[] = {
     {.actions = "focus:Text13 no key:home", .texts = {{"Text13", "6.5"}}, .focus = "Operator(0)",
      .boxes = {"Lagring av innskrevne kurser"}},
 };
+// clang-format on
 
 // Each row after the rates of the worked example are typed in.
 INSTANTIATE_TEST_SUITE_P(Keys, Scenario, testing::ValuesIn(scenarios(keyRows, {.before = "type:Text13:6.5 type:Text7:5.5"})),

@@ -45,9 +45,11 @@ TEST(StartUp, FirstStartInAnEmptyFolder)
 
 TEST(StartUp, FkonfSelectsTheJournalByItsLastLine)
 {
+    // clang-format off
     const struct { const char* fkonf; const char* journal; } cases[] = {
         {"3\r\n", "fjerde.dad"}, {"0\r\n5\r\n10\r\n", "ellvte.dad"}, {"42\r\n", "forste.dad"}, {"x", "forste.dad"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Harness h;
         h.dir.write("Fkonf.dat", c.fkonf);

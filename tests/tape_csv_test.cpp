@@ -13,6 +13,7 @@ using namespace valkalk::test;
 
 TEST(TapeCsv, EachKindOfLineBecomesItsRow)
 {
+    // clang-format off
     const struct {
         const char* line;
         const char* row;
@@ -41,6 +42,7 @@ TEST(TapeCsv, EachKindOfLineBecomesItsRow)
         {"+abc", "\"'+abc\";merknad;\r\n"},
         {"a;b", "\"a;b\";merknad;\r\n"},
     };
+    // clang-format on
     for (const auto& r : rows) EXPECT_EQ(tapeCsvRow(r.line), r.row) << r.line;
 }
 

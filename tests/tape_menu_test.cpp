@@ -112,6 +112,7 @@ TEST(TapeMenu, CopiesTheLineTheWholeTapeAndEachRowAsShown)
 
 TEST(TapeMenu, PrintAndSaveGetTheHeadingAndEveryLine)
 {
+    // clang-format off
     const struct {
         const char* journal;
         const char* stem;
@@ -121,6 +122,7 @@ TEST(TapeMenu, PrintAndSaveGetTheHeadingAndEveryLine)
         {"../a b:c.dad", "strimmel-___a_b_c-2026-01-08"}, // and loses what a file name must not hold
         {"", "strimmel-2026-01-08"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TapeHarness h;
         h.start();
@@ -159,6 +161,7 @@ TEST(TapeMenu, TheHeadingCarriesTheTimeItIsLaidOut)
 TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
 {
     const std::string file = "/hjem/strimmel.pdf";
+    // clang-format off
     const struct {
         const char* entry;
         TapeOutcome outcome;
@@ -189,6 +192,7 @@ TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
         {"Skriv ut strimmelen …", TapeOutcome::NotPrinted, "", "Skriv ut strimmelen",
          "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TapeHarness h;
         h.start();

@@ -30,8 +30,10 @@ void AddingMachine::percentDigit(int digit)
         putEntryLine(d + "%", false);
         return;
     }
-    if (s_.keyCount == 2) setEntry(std::to_string(s_.percentDigits) + d);
-    else setEntry(entry_ + d);
+    if (s_.keyCount == 2)
+        setEntry(std::to_string(s_.percentDigits) + d);
+    else
+        setEntry(entry_ + d);
     showPercentage();
 }
 
@@ -88,8 +90,10 @@ void AddingMachine::digitPress(int digit)
     // whatever operator is pending.
     putEntryLine(symbolOf(s_.pendingOp) + mask2(s_.tapeValue), s_.keyCount > 1);
     s_.operand = enteredValue();
-    if (s_.displayRow == 1) setRow(Row::D1, entry_);
-    else if (s_.displayRow >= 2 && s_.displayRow <= 7) setRow(displayRow(s_.displayRow), symbolOf(s_.pendingOp) + (" " + entry_));
+    if (s_.displayRow == 1)
+        setRow(Row::D1, entry_);
+    else if (s_.displayRow >= 2 && s_.displayRow <= 7)
+        setRow(displayRow(s_.displayRow), symbolOf(s_.pendingOp) + (" " + entry_));
     s_.lastInput = LastInput::Nums;
 }
 

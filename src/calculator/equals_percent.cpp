@@ -22,7 +22,8 @@ void AddingMachine::equals(bool fromKey)
 
     if (s_.lastInput == LastInput::Pro) {
         if (s_.resultShown) record = journal_.counter();
-        written = journal_.post(record, {rows_[static_cast<size_t>(Row::D2)], percentDashes, formatGeneral(s_.percentValue), percentDashes});
+        written = journal_.post(
+            record, {rows_[static_cast<size_t>(Row::D2)], percentDashes, formatGeneral(s_.percentValue), percentDashes});
         setEntry(formatGeneral(s_.percentValue));
         setRow(Row::Result, "= " + entry_);
         display_.addLine(tapeBox);

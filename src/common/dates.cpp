@@ -23,10 +23,7 @@ std::string fourDigits(int n)
 
 } // namespace
 
-std::string dottedDate(int year, int month, int day)
-{
-    return twoDigits(day) + "." + twoDigits(month) + "." + fourDigits(year);
-}
+std::string dottedDate(int year, int month, int day) { return twoDigits(day) + "." + twoDigits(month) + "." + fourDigits(year); }
 
 std::string sortableDate(int year, int month, int day)
 {

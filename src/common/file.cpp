@@ -35,10 +35,7 @@ std::function<long long(FileCall, long long)>& faultHook()
 
 } // namespace
 
-void setFileFaultsForTesting(std::function<long long(FileCall call, long long n)> hook)
-{
-    faultHook() = std::move(hook);
-}
+void setFileFaultsForTesting(std::function<long long(FileCall call, long long n)> hook) { faultHook() = std::move(hook); }
 
 long long file_calls::consult(FileCall call, long long n)
 {
@@ -75,8 +72,10 @@ void File::openPath(Access access, bool create)
     const int err = errno;
     if (!looked || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        if (!looked) fail(err);
-        else status_ = S_ISDIR(st.st_mode) ? Status::IsFolder : Status::NotRegular;
+        if (!looked)
+            fail(err);
+        else
+            status_ = S_ISDIR(st.st_mode) ? Status::IsFolder : Status::NotRegular;
         return;
     }
     const int mode = ::fcntl(fd, F_GETFL);
@@ -254,11 +253,12 @@ bool File::reserve(long long offset, long long length)
     while (r != 0 && errno == EINTR);
     if (r == 0) return true;
     switch (errno) {
-    case EOPNOTSUPP: case ENOSYS: case EINVAL: case ENODEV: case EPERM:
-        return true; // nothing to be had in advance: the write will tell
-    default:
-        fail(errno);
-        return false;
+    case EOPNOTSUPP:
+    case ENOSYS:
+    case EINVAL:
+    case ENODEV:
+    case EPERM: return true; // nothing to be had in advance: the write will tell
+    default: fail(errno); return false;
     }
 #else
     (void)offset;

@@ -62,7 +62,7 @@ public:
     // or the name it was opened by is a symbolic link.
     bool hasOtherNames() const;
 
-    long long size();                                         // -1 on failure
+    long long size(); // -1 on failure
     bool readAt(long long offset, char* data, size_t n, size_t& got);
     // All n bytes or false; on false, done tells how many went in first.
     bool writeAt(long long offset, const char* data, size_t n);
@@ -79,7 +79,7 @@ public:
     // held, old as read before, and the file its old length. The status
     // then tells why the write failed, never Ok.
     bool writeOrRollBack(long long offset, std::string_view bytes, std::string_view old, bool flush = false);
-    bool flushToDisk();                                       // fdatasync or the like
+    bool flushToDisk(); // fdatasync or the like
     // Holds the file for this object alone until it is closed: another
     // program's lock on the same file, through any name or link, waits
     // for it, and it for theirs. Gives up (Busy) after waitMs. The length

@@ -30,8 +30,7 @@ File::Status fileStatus(std::error_code ec)
 {
     if (!ec) return File::Status::Ok;
     if (ec == std::errc::no_such_file_or_directory) return File::Status::NotFound;
-    if (ec == std::errc::permission_denied || ec == std::errc::read_only_file_system ||
-        ec == std::errc::operation_not_permitted)
+    if (ec == std::errc::permission_denied || ec == std::errc::read_only_file_system || ec == std::errc::operation_not_permitted)
         return File::Status::Denied;
     // A file stands where a folder should be, or on the way to it.
     if (ec == std::errc::file_exists || ec == std::errc::not_a_directory) return File::Status::NameTaken;
@@ -43,8 +42,11 @@ File::Status fileStatus(std::error_code ec)
 File::Status file_calls::statusOf(int err)
 {
     switch (err) {
-    case ENOENT: case ENOTDIR: return File::Status::NotFound;
-    case EACCES: case EPERM: case EROFS: return File::Status::Denied;
+    case ENOENT:
+    case ENOTDIR: return File::Status::NotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS: return File::Status::Denied;
     case EISDIR: return File::Status::IsFolder;
     case ENXIO: return File::Status::NotRegular; // a socket, or a FIFO with no reader
     case ENOSPC:

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <vector>
 #include <system_error>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -63,8 +63,7 @@ std::vector<fs::path> FolderClaim::userPlaces()
     // folder of that name that someone else made first is theirs.
     if (fs::path runtime = absoluteFromEnv("XDG_RUNTIME_DIR"); !runtime.empty()) {
         struct stat st {};
-        if (::stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-            (st.st_mode & 0777) == 0700)
+        if (::stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700)
             places.push_back(runtime);
     }
     fs::path cache = absoluteFromEnv("XDG_CACHE_HOME");
@@ -126,7 +125,8 @@ bool FolderClaim::lock(const fs::path& file)
             if (err == EWOULDBLOCK) status_ = Status::HeldElsewhere;
             return false;
         }
-        struct stat held {}, named {};
+        struct stat held {
+        }, named {};
         if (::fstat(fd, &held) == 0 && ::lstat(file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
             held.st_ino == named.st_ino) {
             locks_.push_back({fd, file});

@@ -192,8 +192,10 @@ std::string baseProblem(std::string_view base)
     authority = authority.substr(0, authority.find_first_of("/?#"));
     if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
     std::string host;
-    if (!authority.empty() && authority.front() == '[') host = authority.substr(1, authority.find(']') - 1);
-    else host = authority.substr(0, authority.find(':'));
+    if (!authority.empty() && authority.front() == '[')
+        host = authority.substr(1, authority.find(']') - 1);
+    else
+        host = authority.substr(0, authority.find(':'));
     if (isLoopback(host)) return "";
     return quoted + " bruker http:// til en annen maskin (" + host +
            "). Kurser hentes bare med https://, så ingen underveis kan endre dem.";
@@ -256,11 +258,15 @@ BankRates checkAsked(const RateDate& asked, const LocalTime& now)
     const Date given {asked.year, asked.month, asked.day}, today = dayOf(now);
     BankRates r;
     r.asked = shownDate(given);
-    if (given.year < 1 || given.year > 9999 || !isRealDate(given)) r.problem = BankProblem::NoSuchDate;
-    else if (dayNumber(given) > dayNumber(today)) r.problem = BankProblem::AfterToday;
+    if (given.year < 1 || given.year > 9999 || !isRealDate(given))
+        r.problem = BankProblem::NoSuchDate;
+    else if (dayNumber(given) > dayNumber(today))
+        r.problem = BankProblem::AfterToday;
     // An average of a period not over is not the period's average.
-    else if (q.period != RatePeriod::Day && dayNumber(periodEnd(q)) >= dayNumber(today)) return askedProblem(BankProblem::NotYet, q);
-    else r.asked.clear();
+    else if (q.period != RatePeriod::Day && dayNumber(periodEnd(q)) >= dayNumber(today))
+        return askedProblem(BankProblem::NotYet, q);
+    else
+        r.asked.clear();
     return r;
 }
 
@@ -291,10 +297,9 @@ std::string bankProblemText(const BankRates& r)
         return "Svaret fra Norges Bank ga kursen for " + c + " datoen " + r.detail + ", som ikke kan stemme.";
     case BankProblem::OldRates:
         if (!r.asked.empty())
-            return "Kursene fra Norges Bank er fra " + r.detail + ", mer enn " + std::to_string(maxRateAgeDays) +
-                   " dager før " + r.asked + ".";
-        return "Kursene fra Norges Bank er fra " + r.detail + ", mer enn " + std::to_string(maxRateAgeDays) +
-               " dager gamle.";
+            return "Kursene fra Norges Bank er fra " + r.detail + ", mer enn " + std::to_string(maxRateAgeDays) + " dager før " +
+                   r.asked + ".";
+        return "Kursene fra Norges Bank er fra " + r.detail + ", mer enn " + std::to_string(maxRateAgeDays) + " dager gamle.";
     case BankProblem::MixedDates: return "Kursen for " + c + " fra Norges Bank var ikke fra samme dag som de andre.";
     case BankProblem::NoSuchDate: return "Datoen " + r.asked + " finnes ikke.";
     case BankProblem::AfterToday: return "Datoen " + r.asked + " er etter dagens dato.";

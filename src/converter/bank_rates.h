@@ -66,11 +66,11 @@ enum class BankProblem {
     OldRates,    // the rates are more than 14 days old (detail: their date)
     MixedDates,  // the five rates are not all of one day
     // Rates of a date or a period (detail: the date or period as shown).
-    NoSuchDate,  // the date asked is not in the calendar
-    AfterToday,  // the date asked lies after today
-    NoRates,     // no rate at all in the 14 days up to the date (detail: the first of them)
-    NotYet,      // the average of a month or year that is not over, or only just
-    NoAverage,   // no average for a month or year long past
+    NoSuchDate, // the date asked is not in the calendar
+    AfterToday, // the date asked lies after today
+    NoRates,    // no rate at all in the 14 days up to the date (detail: the first of them)
+    NotYet,     // the average of a month or year that is not over, or only just
+    NoAverage,  // no average for a month or year long past
 };
 
 struct BankRates {
@@ -110,8 +110,7 @@ BankRates readBankRates(std::string_view csv, const std::string& freeCode, const
 // The reply to the request for asked, read the same way. A daily rate
 // after the date asked is passed over, and the age limit counts back from
 // the date asked; an average counts only for the period asked.
-BankRates readBankRates(std::string_view csv, const std::string& freeCode, const LocalTime& today,
-                        const RateDate& asked);
+BankRates readBankRates(std::string_view csv, const std::string& freeCode, const LocalTime& today, const RateDate& asked);
 
 // Why asked is not worth a request, problem None when it is: a date not
 // in the calendar or after today, an average of a month or year not over.

@@ -25,9 +25,12 @@ std::vector<std::string> splitLine(std::string_view line, char sep)
     for (size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
         if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') fields.back() += '"', ++i;
-            else if (c == '"') quoted = false;
-            else fields.back() += c;
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"')
+                fields.back() += '"', ++i;
+            else if (c == '"')
+                quoted = false;
+            else
+                fields.back() += c;
         } else if (c == '"') {
             quoted = true;
         } else if (c == sep) {
@@ -127,9 +130,8 @@ BankRates read(std::string_view csv, const std::string& freeCode, const LocalTim
             if (trimmed(header[i]) == name) return static_cast<int>(i);
         return -1;
     };
-    const int base = column("BASE_CUR"), value = column("OBS_VALUE"), date = column("TIME_PERIOD"),
-              mult = column("UNIT_MULT"), decimals = column("DECIMALS"), quote = column("QUOTE_CUR"),
-              freq = column("FREQ"), tenor = column("TENOR");
+    const int base = column("BASE_CUR"), value = column("OBS_VALUE"), date = column("TIME_PERIOD"), mult = column("UNIT_MULT"),
+              decimals = column("DECIMALS"), quote = column("QUOTE_CUR"), freq = column("FREQ"), tenor = column("TENOR");
     if (base < 0 || value < 0 || date < 0 || mult < 0 || decimals < 0) return problem(BankProblem::Format);
     // The bank ends every line, the last too: without its line break the
     // reply stopped early, perhaps inside its last number.
@@ -149,8 +151,7 @@ BankRates read(std::string_view csv, const std::string& freeCode, const LocalTim
             continue;
         Observation o {at(value), at(mult), at(decimals), {}};
         if (!periodForm(at(date), q.freq(), o.date)) return problem(BankProblem::Format);
-        if (!isRealDate(o.date) || dayNumber(o.date) > dayNumber(today))
-            return problem(BankProblem::BadDate, at(base), at(date));
+        if (!isRealDate(o.date) || dayNumber(o.date) > dayNumber(today)) return problem(BankProblem::BadDate, at(base), at(date));
         // One rate per currency and day: of two, neither is known to be
         // right. The latest day has one rate per currency, whatever its day.
         std::vector<long>& seen = days[at(base)];
@@ -161,8 +162,10 @@ BankRates read(std::string_view csv, const std::string& freeCode, const LocalTim
         const bool counts = q.latest || (q.period == RatePeriod::Day ? day <= dayNumber(q.asked) : day == dayNumber(q.asked));
         if (!counts) continue;
         auto it = quoted.find(at(base));
-        if (it == quoted.end()) quoted.emplace(at(base), o);
-        else if (day > dayNumber(it->second.date)) it->second = o;
+        if (it == quoted.end())
+            quoted.emplace(at(base), o);
+        else if (day > dayNumber(it->second.date))
+            it->second = o;
     }
 
     bool anyMain = false;

@@ -49,6 +49,7 @@ struct CurrencyInfo {
     int blank; // how many blanks "C" leaves in its amount field
 };
 
+// clang-format off
 inline constexpr std::array<CurrencyInfo, 7> currencies {{
     {.currency = Currency::Nkr, .label = "NKR", .iso = "NOK", .loadFile = "Nkrkurs.krs", .saveFile = "nkrkurs.krs",
      .medium = "Nkrkurs.krs", .rank = {6, 6, 3, 3, 3, 3, 4}, .blank = 19},
@@ -65,6 +66,7 @@ inline constexpr std::array<CurrencyInfo, 7> currencies {{
     {.currency = Currency::Free, .label = "valgfri valuta", .iso = nullptr, .loadFile = "frikurs.krs",
      .saveFile = "frikurs.krs", .medium = "Frikurs.krs", .rank = {7, 5, 7, 7, 6, 6, 7}, .blank = 19},
 }};
+// clang-format on
 
 // The free currency's name, typed beside its rate, has a file of its own,
 // saved after the rates and delivered after them, under this name.
@@ -98,8 +100,8 @@ constexpr std::array<Currency, N> orderBy(int Ranks::*rank)
     return order;
 }
 static_assert(wholeOrder(&Ranks::load, 7) && wholeOrder(&Ranks::save, 6) && wholeOrder(&Ranks::transfer, 7) &&
-              wholeOrder(&Ranks::transferFromUsd, 7) && wholeOrder(&Ranks::transferFromFree, 7) && wholeOrder(&Ranks::install, 6) &&
-              wholeOrder(&Ranks::clear, 7));
+              wholeOrder(&Ranks::transferFromUsd, 7) && wholeOrder(&Ranks::transferFromFree, 7) &&
+              wholeOrder(&Ranks::install, 6) && wholeOrder(&Ranks::clear, 7));
 
 // The US dollar's "1" has its slot in the start-up's order, between CHF and NKR.
 inline constexpr std::array<Currency, 7> loadOrder = orderBy<7>(&Ranks::load);

@@ -36,8 +36,7 @@ std::string replyProblem(const WebReply& r)
     case WebOutcome::Untrusted:
         return "Sertifikatet til serveren " + r.host + " kunne ikke godkjennes, så forbindelsen ble ikke brukt.";
     case WebOutcome::Redirected:
-        return "Svaret ville sende programmet videre til " + r.host +
-               ". Kurser hentes bare fra den serveren programmet spurte.";
+        return "Svaret ville sende programmet videre til " + r.host + ". Kurser hentes bare fra den serveren programmet spurte.";
     }
     return "";
 }
@@ -46,8 +45,7 @@ std::string replyProblem(const WebReply& r)
 
 RateFetch::RateFetch(Form& form, Converter& converter, NoticeLines& notices, MessageBoxes& boxes, Clock& clock)
     : form_(form), converter_(converter), notices_(notices), boxes_(boxes), clock_(clock)
-{
-}
+{}
 
 void RateFetch::finish(const Before& before, const std::string& freeCode, const std::optional<RateDate>& asked,
                        const WebReply& reply)
@@ -65,8 +63,8 @@ void RateFetch::finish(const Before& before, const std::string& freeCode, const 
         rates = nothingFor(*asked, clock_.now());
         why = bankProblemText(rates);
     } else if (why.empty()) {
-        rates = asked ? readBankRates(reply.body, freeCode, clock_.now(), *asked)
-                      : readBankRates(reply.body, freeCode, clock_.now());
+        rates =
+            asked ? readBankRates(reply.body, freeCode, clock_.now(), *asked) : readBankRates(reply.body, freeCode, clock_.now());
         why = bankProblemText(rates);
     }
     if (!why.empty()) {
@@ -175,8 +173,10 @@ void RateFetch::fetch(const std::optional<RateDate>& asked)
     web->get(url, maxBankReplyBytes, [this, alive = std::weak_ptr(alive_), before, freeCode, asked](const WebReply& reply) {
         if (alive.expired()) return;
         auto show = [this, before, freeCode, asked, reply] { finish(before, freeCode, asked, reply); };
-        if (timers) reply_ = std::move(show);
-        else show();
+        if (timers)
+            reply_ = std::move(show);
+        else
+            show();
     });
 }
 

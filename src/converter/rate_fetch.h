@@ -82,8 +82,7 @@ private:
     struct Before;
     void fetch(const std::optional<RateDate>& asked);
     void refuse(const std::string& why);
-    void finish(const Before& before, const std::string& freeCode, const std::optional<RateDate>& asked,
-                const WebReply& reply);
+    void finish(const Before& before, const std::string& freeCode, const std::optional<RateDate>& asked, const WebReply& reply);
     void watchUser();
     bool userStillQuiet();
 

@@ -51,8 +51,7 @@ double readAmount(std::string_view text)
 Converter::Converter(Form& form, const ConverterControls& controls, const Folder& folder, MessageBoxes& boxes,
                      std::function<std::string()> amount)
     : form_(form), controls_(controls), folder_(folder), boxes_(boxes), amount_(std::move(amount))
-{
-}
+{}
 
 // The amount of currency from's field in US dollars, or false when its own
 // rate reads 0 and no amount can be told.
@@ -85,8 +84,10 @@ std::string Converter::readRateRecord(const char* name) const
     File f = File::openOrCreate(folder_, name);
     std::string record(rateRecordLength, ' ');
     size_t got = 0;
-    if (f.isOpen() && f.readAt(0, record.data(), record.size(), got)) record.resize(got);
-    else record.clear();
+    if (f.isOpen() && f.readAt(0, record.data(), record.size(), got))
+        record.resize(got);
+    else
+        record.clear();
     return record;
 }
 

@@ -42,8 +42,8 @@ public:
     std::string caption;
     int left = 0, top = 0, width = 0, height = 0; // twips, outer size
     bool canMaximize = true;
-    Font defaultFont;      // for controls that name none
-    std::string iconName;  // the window's own icon, by theme name
+    Font defaultFont;     // for controls that name none
+    std::string iconName; // the window's own icon, by theme name
     // Given the key's code and the character it types (0 for none).
     std::function<void(int keyCode, char typed)> onKeyDown;
     // Hears whenever a control's text or list lines change, by the program
@@ -90,7 +90,7 @@ public:
     // asked a question the release goes to the box, so the click runs at
     // once after the answer. Released elsewhere, a press clicks nothing.
     void press(Control& c);
-    void release(Control* over); // null: over no control
+    void release(Control* over);                  // null: over no control
     Control* pressed() const { return pressed_; } // a button held down
     // Closing the window from its frame: the focus leaves its control
     // first (leave handling and any question), then onClose.

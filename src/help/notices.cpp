@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/notices.h"
 
-
 namespace valkalk {
 
 namespace {
@@ -42,6 +41,7 @@ std::string findRatesText()
 
 const std::vector<HelpBox>& helpBoxes()
 {
+    // clang-format off
     static const std::vector<HelpBox> boxes = {
         {HelpTopic::Calculator, "Noen tips:",
          "Kalkulatoren brukes ved hjelp av mus eller NUM-taster (til høyre på tastaturet). Ellers brukes de vanlige tall-tastene."},
@@ -65,6 +65,7 @@ const std::vector<HelpBox>& helpBoxes()
                  "og tips og ønsker vil bli tatt hensyn til.",
                  "Håper du setter pris på Vovozezu!  Lykke til!   "})},
     };
+    // clang-format on
     return boxes;
 }
 

@@ -65,8 +65,10 @@ std::vector<Block> blockPlan(long long length)
     // before byte 1 are simply not there.
     auto run = [&](long long from, long long size) {
         for (long long p = from; p + size - 1 <= length; p += size) {
-            if (p >= 1) plan.push_back({p, size});
-            else if (size > 1 && p + size > 1 && size <= length) plan.push_back({1, size});
+            if (p >= 1)
+                plan.push_back({p, size});
+            else if (size > 1 && p + size > 1 && size <= length)
+                plan.push_back({1, size});
         }
     };
     if (length > 1024) {
@@ -83,8 +85,8 @@ std::vector<Block> blockPlan(long long length)
 
 bool copyFile(const fs::path& source, const fs::path& destination)
 {
-    File in = File::open(source.parent_path().empty() ? fs::path(".") : source.parent_path(),
-                         source.filename().string(), File::Access::Read, false);
+    File in = File::open(source.parent_path().empty() ? fs::path(".") : source.parent_path(), source.filename().string(),
+                         File::Access::Read, false);
     if (!in.isOpen()) return false; // nothing is created for a source that is not there
     const long long length = in.size();
     if (length < 0) return false;
@@ -154,8 +156,8 @@ void installFiles(InstallerWindow& w)
         go = w.boxes.ask("Katalogen finnes allerede.\r\nInstallere på nytt?", title::fileCopy);
     } else {
         // Neither made nor there: say so rather than copy into nowhere.
-        const std::string why = path.empty() ? "Skriv navnet på katalogen."
-                                             : fileProblem(ec ? fileStatus(ec) : File::Status::NameTaken);
+        const std::string why =
+            path.empty() ? "Skriv navnet på katalogen." : fileProblem(ec ? fileStatus(ec) : File::Status::NameTaken);
         w.boxes.warn("Katalogen \"" + path + "\" kan ikke opprettes.\r\n" + why + "\r\nIngenting er kopiert.", title::fileCopy);
     }
 

@@ -9,8 +9,7 @@ namespace valkalk {
 
 Journal::Journal(Form& form, const JournalControls& controls, const Folder& folder, MessageBoxes& boxes, Clock& clock)
     : form_(form), controls_(controls), folder_(folder), boxes_(boxes), clock_(clock)
-{
-}
+{}
 
 RecordNumber Journal::counter() const { return toWhole64(readNumber(controls_.counter->text)); }
 
@@ -76,8 +75,10 @@ JournalResult Journal::post(RecordNumber first, const std::vector<std::string>& 
 {
     const JournalSeen* seen = counterTyped() ? nullptr : &seen_;
     JournalResult r = writeRecords(folder_, name(), first, texts, true, seen);
-    if (r.ok()) seen_ = {r.file, r.count};
-    else warnNotWritten(r.status, "Posteringen er ikke lagret.");
+    if (r.ok())
+        seen_ = {r.file, r.count};
+    else
+        warnNotWritten(r.status, "Posteringen er ikke lagret.");
     return r;
 }
 

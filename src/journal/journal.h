@@ -84,8 +84,8 @@ private:
     MessageBoxes& boxes_;
     Clock& clock_;
 
-    int fileIndex_ = 0;   // the chosen name's place in the list, kept in Fkonf.dat
-    int tapeReloads_ = 0; // reloads by double-click this run
+    int fileIndex_ = 0;        // the chosen name's place in the list, kept in Fkonf.dat
+    int tapeReloads_ = 0;      // reloads by double-click this run
     std::string counterShown_; // the counter's text as the program last wrote it
     // The selected journal as this window last counted or wrote it.
     JournalSeen seen_;

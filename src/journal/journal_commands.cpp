@@ -29,8 +29,9 @@ std::string tooLong(const TapeRecords::ReadBack& back)
 {
     std::string why;
     if (back.tooLong)
-        why = "Filen er på " + megabytes(back.length) + " (" + grouped(back.result.count) + " poster), og båndet kan vise høyst " +
-              grouped(TapeRecords::maxRecords) + " poster (" + megabytes(TapeRecords::maxRecords * recordLength) + ").";
+        why = "Filen er på " + megabytes(back.length) + " (" + grouped(back.result.count) +
+              " poster), og båndet kan vise høyst " + grouped(TapeRecords::maxRecords) + " poster (" +
+              megabytes(TapeRecords::maxRecords * recordLength) + ").";
     else if (back.memoryFree > 0)
         why = "Filen er på " + megabytes(back.length) + ", og maskinen har bare " + megabytes(back.memoryFree) + " ledig minne.";
     else
@@ -63,9 +64,11 @@ bool Journal::loadTape()
     TapeRecords::ReadBack back = TapeRecords::read(folder_, name());
     if (!back.records) {
         if (back.tooLong || back.memoryFree >= 0)
-            boxes_.warn("Kan ikke lese journalfilen " + name() + " inn på båndet.\r\n" + tooLong(back) + "\r\nBåndet er ikke endret.",
+            boxes_.warn("Kan ikke lese journalfilen " + name() + " inn på båndet.\r\n" + tooLong(back) +
+                            "\r\nBåndet er ikke endret.",
                         title::error);
-        else warnUnreadable(back.result.status);
+        else
+            warnUnreadable(back.result.status);
         return false;
     }
     form_.setItemSource(*controls_.tape, std::move(back.records));
@@ -91,11 +94,15 @@ void Journal::selectJournal()
     // stands for a device, a FIFO or a folder changes nothing, Fkonf.dat
     // included, and leaves the journal and the counter as they were.
     JournalResult r;
-    if (usableJournal(folder_, name())) r = countRecords(folder_, name());
-    else r.status = File::Status::BadName;
+    if (usableJournal(folder_, name()))
+        r = countRecords(folder_, name());
+    else
+        r.status = File::Status::BadName;
     if (!r.ok()) {
-        if (r.status == File::Status::BadName) boxes_.warn(badJournalName(folder_, name()), title::error);
-        else warnUnreadable(r.status);
+        if (r.status == File::Status::BadName)
+            boxes_.warn(badJournalName(folder_, name()), title::error);
+        else
+            warnUnreadable(r.status);
         const Before before = before_; // putting the name back changes it
         const std::vector<std::string>& names = journalNames();
         const auto row = std::find(names.begin(), names.end(), before.name);

@@ -14,10 +14,12 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string>& journalNames()
 {
+    // clang-format off
     static const std::vector<std::string> names = {
         "forste.dad", "andre.dad", "tredje.dad", "fjerde.dad", "femte.dad", "sjette.dad",
         "syvende.dad", "aattnde.dad", "niende.dad", "tiende.dad", "ellvte.dad", "tolvte.dad",
     };
+    // clang-format on
     return names;
 }
 
@@ -26,7 +28,8 @@ namespace {
 bool sameIgnoringCase(std::string_view a, std::string_view b)
 {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The program's own files, and what each is for in the words the user is
@@ -39,10 +42,12 @@ struct Own {
 const std::vector<Own>& ownFiles()
 {
     static const std::vector<Own> own = [] {
+        // clang-format off
         std::vector<Own> list = {
             {"Fkonf.dat", "programmets fil for valget av journalfil"},
             {freeNameFile, "programmets fil for navnet på den valgfrie valutaen"},
         };
+        // clang-format on
         for (const CurrencyInfo& c : currencies)
             if (c.saveFile)
                 list.push_back({c.saveFile, c.currency == Currency::Free
@@ -50,7 +55,8 @@ const std::vector<Own>& ownFiles()
                                                 : std::string("programmets fil for kursen på ") + c.label});
         // Each is replaced through a new file beside it.
         for (size_t i = 0, n = list.size(); i < n; ++i)
-            list.push_back({"." + list[i].file + ".ny", "programmets mellomfil for" + list[i].role.substr(std::string("programmets fil for").size())});
+            list.push_back({"." + list[i].file + ".ny",
+                            "programmets mellomfil for" + list[i].role.substr(std::string("programmets fil for").size())});
         for (const char* program : {"valkalk", "install", "libvalkalk_core.so", "libvalkalk_qtview.so"})
             list.push_back({program, "en av programfilene til valutakalkulatoren"});
         return list;
@@ -125,8 +131,7 @@ JournalResult writeRecords(const Folder& folder, const std::string& name, Record
     // goes at the end.
     if (seen && seen->count >= 0 && (seen->file != f.id() || count != seen->count)) first = 0;
     if (first < 1 || (first > count + 1 && first > maxGapRecord)) first = count + 1;
-    if (first - 1 + static_cast<RecordNumber>(texts.size()) > maxRecordNumber)
-        return {File::Status::TooLarge, count, first};
+    if (first - 1 + static_cast<RecordNumber>(texts.size()) > maxRecordNumber) return {File::Status::TooLarge, count, first};
     long long offset = (first - 1) * recordLength;
 
     std::string block;
@@ -153,8 +158,8 @@ JournalResult writeRecords(const Folder& folder, const std::string& name, Record
     return {File::Status::Ok, recordsIn(after), first, f.id()};
 }
 
-JournalResult blankRecord(const Folder& folder, const std::string& name, RecordNumber record,
-                          const std::string& expected, bool flush)
+JournalResult blankRecord(const Folder& folder, const std::string& name, RecordNumber record, const std::string& expected,
+                          bool flush)
 {
     if (!usableJournalName(name)) return {File::Status::BadName, 0, 0};
     File f = File::open(folder, name, File::Access::ReadWrite, true);
@@ -221,8 +226,10 @@ std::string badJournalName(const Folder& folder, const std::string& name)
 {
     const bool blank = name.find_first_not_of(" \t") == std::string::npos;
     std::string why = "Skriv bare et filnavn, uten mappe eller stasjon.";
-    if (blank) why = "Skriv navnet på en journalfil.";
-    else if (const auto role = ownFileRole(name)) why = "Det er " + *role + ". Skriv navnet på en journalfil.";
+    if (blank)
+        why = "Skriv navnet på en journalfil.";
+    else if (const auto role = ownFileRole(name))
+        why = "Det er " + *role + ". Skriv navnet på en journalfil.";
     else if (const auto id = isPlainFileName(name) ? fileIdOf(folder, name) : std::nullopt)
         if (const auto behind = ownFileBehind(folder, *id))
             why = "Den er samme fil som " + *behind + ". Skriv navnet på en journalfil.";

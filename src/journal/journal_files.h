@@ -32,8 +32,7 @@ const std::vector<std::string>& journalNames();
 struct JournalResult {
     JournalResult(File::Status s = File::Status::Ok, RecordNumber n = 0, RecordNumber at = 0, FileId f = {})
         : status(s), count(n), first(at), file(f)
-    {
-    }
+    {}
     File::Status status = File::Status::Ok;
     RecordNumber count = 0; // records in the file afterwards
     RecordNumber first = 0; // where a write really began (see writeRecords)
@@ -79,8 +78,8 @@ JournalResult writeRecords(const Folder& folder, const std::string& name, Record
 // Overwrites record with blanks, but only while it still holds expected
 // (as writeRecords stored it): first is then the record, otherwise 0 and
 // nothing is written, as for a number outside the file.
-JournalResult blankRecord(const Folder& folder, const std::string& name, RecordNumber record,
-                          const std::string& expected, bool flush = false);
+JournalResult blankRecord(const Folder& folder, const std::string& name, RecordNumber record, const std::string& expected,
+                          bool flush = false);
 
 // Cuts the journal to length zero (creating it when missing).
 JournalResult emptyRecords(const Folder& folder, const std::string& name);

@@ -37,8 +37,7 @@ ControlRow make(Role role, std::string name, ControlKind kind, std::string text,
     r.control.top = t;
     r.control.width = w;
     r.control.height = h;
-    if (kind == ControlKind::TextField || kind == ControlKind::ComboBox || kind == ControlKind::ListBox)
-        r.control.border = true;
+    if (kind == ControlKind::TextField || kind == ControlKind::ComboBox || kind == ControlKind::ListBox) r.control.border = true;
     return r;
 }
 
@@ -128,6 +127,7 @@ struct CurrencyLayout {
     const char* codeLabel;
     int codeLeft, codeTop, codeWidth;
 };
+// clang-format off
 const CurrencyLayout currencyLayout[] = {
     {Currency::Nkr, "Text13", 960, 240, 1335, "Label21", 2340, 240, 435, "Text5", 2700, "Command13", 2730, 225, "Label8", "Norsk",
      2760, 495, "Label9", 2280, 2700, 435},
@@ -144,13 +144,17 @@ const CurrencyLayout currencyLayout[] = {
     {Currency::Free, "Text15", 960, 2040, 1335, nullptr, 0, 0, 0, "Text14", 4860, "Command21", 4860, 255, nullptr, nullptr, 0, 0,
      nullptr, 0, 0, 0},
 };
+// clang-format on
 
 } // namespace
 
 std::vector<ControlRow> mainControlTable()
 {
     std::vector<ControlRow> rows;
-    auto add = [&rows](ControlRow r) -> ControlRow& { rows.push_back(std::move(r)); return rows.back(); };
+    auto add = [&rows](ControlRow r) -> ControlRow& {
+        rows.push_back(std::move(r));
+        return rows.back();
+    };
 
     // Calculator keypad.
     const int numLeft[3] = {6450, 6870, 7290};
@@ -162,12 +166,18 @@ std::vector<ControlRow> mainControlTable()
     add(button(role(&WindowControls::digitButtons, 0), "Number(0)", "0", 6450, 3165, 855, 630,
                [](MainWindow& w) { w.machine.digitPress(0); }));
     // Signs read out by a screen reader as words.
-    spoken(font(add(button(role(&WindowControls::pointButton), "Desim", ".", 7290, 3180, 435, 615, [](MainWindow& w) { w.machine.pointPress(); })), "MS Sans Serif", 13.5),
+    spoken(font(add(button(role(&WindowControls::pointButton), "Desim", ".", 7290, 3180, 435, 615,
+                           [](MainWindow& w) { w.machine.pointPress(); })),
+                "MS Sans Serif", 13.5),
            "desimaltegn");
-    spoken(add(button(role(&WindowControls::equalsButton), "liksom", "= (Ctrl)", 7710, 3180, 750, 615, [](MainWindow& w) { w.machine.equalsPress(); })), "er lik (Ctrl)");
-    spoken(add(button(role(&WindowControls::percentButton), "Percent", " %   (<--)", 8445, 3180, 435, 615, [](MainWindow& w) { w.machine.percentPress(); })),
+    spoken(add(button(role(&WindowControls::equalsButton), "liksom", "= (Ctrl)", 7710, 3180, 750, 615,
+                      [](MainWindow& w) { w.machine.equalsPress(); })),
+           "er lik (Ctrl)");
+    spoken(add(button(role(&WindowControls::percentButton), "Percent", " %   (<--)", 8445, 3180, 435, 615,
+                      [](MainWindow& w) { w.machine.percentPress(); })),
            "prosent (Backspace)");
-    add(button(role(&WindowControls::cancelButton), "Cancel", "C", 8025, 1905, 855, 435, [](MainWindow& w) { w.machine.clearEntry(); }));
+    add(button(role(&WindowControls::cancelButton), "Cancel", "C", 8025, 1905, 855, 435,
+               [](MainWindow& w) { w.machine.clearEntry(); }));
     const int opLeft[4] = {8025, 8445, 8025, 8445}, opTop[4] = {2325, 2325, 2745, 2745};
     for (const OperatorInfo& o : operators) {
         const size_t i = buttonIndex(o.op);
@@ -200,7 +210,8 @@ std::vector<ControlRow> mainControlTable()
         result.live = true; // "= 100" is read out after "="
     }
     {
-        ControlRow& r = add(label(role(&WindowControls::overflowNote), "Label2", "Videre vises i display!", 5040, 3780, 1770, 225));
+        ControlRow& r =
+            add(label(role(&WindowControls::overflowNote), "Label2", "Videre vises i display!", 5040, 3780, 1770, 225));
         colour(r, std::nullopt, colours::darkBlue);
         font(r, "MS Sans Serif", 8.25, false, true);
         r.control.visible = false;
@@ -214,15 +225,19 @@ std::vector<ControlRow> mainControlTable()
     }
 
     // Calculator commands.
-    add(button(role(&WindowControls::deleteLastButton), "Command2", "Slette  siste (Del)", 4965, 885, 1410, 330, [](MainWindow& w) { w.machine.deleteLast(); }));
-    add(button(role(&WindowControls::sumBackInButton), "Command7", "Sum inn igjen (Ins)", 4965, 1200, 1410, 330, [](MainWindow& w) { w.machine.sumBackIn(); }));
+    add(button(role(&WindowControls::deleteLastButton), "Command2", "Slette  siste (Del)", 4965, 885, 1410, 330,
+               [](MainWindow& w) { w.machine.deleteLast(); }));
+    add(button(role(&WindowControls::sumBackInButton), "Command7", "Sum inn igjen (Ins)", 4965, 1200, 1410, 330,
+               [](MainWindow& w) { w.machine.sumBackIn(); }));
     add(button(role(&WindowControls::clsHomeButton), "Command22", "Cls (Home)", 5100, 4560, 1215, 495,
                [](MainWindow& w) { w.clearAll(true); }));
     add(button(role(&WindowControls::exitButton), "Command5", "Avslutte", 7770, 4560, 1080, 495, exitProgram));
 
     // Journal.
     {
-        Control& c = add(make(role(&WindowControls::journalChooser), "Combo1", ControlKind::ComboBox, "Combo1", 7800, 960, 1065, 315)).control;
+        Control& c =
+            add(make(role(&WindowControls::journalChooser), "Combo1", ControlKind::ComboBox, "Combo1", 7800, 960, 1065, 315))
+                .control;
         c.accessibleName = "Journalfil";
         c.singleLine = true; // a name as long as "syvende.dad" is drawn a little smaller
     }
@@ -233,18 +248,22 @@ std::vector<ControlRow> mainControlTable()
     }
     add(button(role(&WindowControls::readAllButton), "Command10", "lese alle", 7320, 1380, 900, 375));
     add(button(role(&WindowControls::emptyJournalButton), "Command11", "Slette", 6450, 1380, 885, 375));
-    spoken(add(button(role(&WindowControls::stampButton), "Command12", "Dt/kl.", 8190, 540, 645, 330)), "Dato og klokkeslett (Dt/kl.)");
+    spoken(add(button(role(&WindowControls::stampButton), "Command12", "Dt/kl.", 8190, 540, 645, 330)),
+           "Dato og klokkeslett (Dt/kl.)");
 
     // Help and notices. Four buttons say "Hjelp": a listener hears which.
-    spoken(add(button(role(&WindowControls::calculatorHelpButton), "Command6", "Hjelp", 7200, 540, 540, 330)), "Hjelp – kalkulatoren");
+    spoken(add(button(role(&WindowControls::calculatorHelpButton), "Command6", "Hjelp", 7200, 540, 540, 330)),
+           "Hjelp – kalkulatoren");
     add(button(role(&WindowControls::infoButton), "Command4", "Info", 7740, 540, 435, 330));
     add(button(role(&WindowControls::tipsButton), "Command20", "Tips og veiledning", 4950, 510, 1440, 315));
-    spoken(add(button(role(&WindowControls::journalHelpButton), "Command18", "Hjelp", 8220, 1380, 615, 375)), "Hjelp – journalfilene");
+    spoken(add(button(role(&WindowControls::journalHelpButton), "Command18", "Hjelp", 8220, 1380, 615, 375)),
+           "Hjelp – journalfilene");
     spoken(add(button(role(&WindowControls::rateHelpButton), "Command19", "Hjelp", 180, 1380, 615, 255)), "Hjelp – kursene");
-    spoken(add(button(role(&WindowControls::converterHelpButton), "Command17", "Hjelp", 1500, 2400, 615, 255)), "Hjelp – omregningen");
+    spoken(add(button(role(&WindowControls::converterHelpButton), "Command17", "Hjelp", 1500, 2400, 615, 255)),
+           "Hjelp – omregningen");
     add(button(role(&WindowControls::findRatesButton), "Command23", "Finne kurser", 120, 1875, 735, 555));
     for (auto [notice, name, top, heard] : {std::tuple {&WindowControls::upperNotice, "Text18", -30, "Øvre merknadslinje"},
-                                             std::tuple {&WindowControls::lowerNotice, "Text19", 210, "Nedre merknadslinje"}}) {
+                                            std::tuple {&WindowControls::lowerNotice, "Text19", 210, "Nedre merknadslinje"}}) {
         ControlRow& r = add(field(role(notice), name, "", 4740, top, 4695, 240));
         r.control.border = false;
         colour(r, colours::grey);
@@ -260,30 +279,32 @@ std::vector<ControlRow> mainControlTable()
         font(r, "Times New Roman", 11.25, true, true);
     }
     // The US dollar's first (the Tab key goes through the rates in this order).
-    for (bool usd : {true, false}) for (const CurrencyLayout& cl : currencyLayout) {
-        if ((cl.currency == Currency::Usd) != usd) continue;
-        const char* code = infoOf(cl.currency).label;
-        const Role rate = role(cl.currency, &CurrencyControls::rate);
-        if (usd) {
-            // The US dollar's rate is always 1: the user cannot edit it.
-            ControlRow& r = add(field(rate, cl.rateField, "1", cl.rateLeft, cl.rateTop, cl.rateWidth, 285));
-            colour(r, colours::yellow);
-            r.control.enabled = false;
-            r.control.accessibleName = std::string("Kurs ") + code;
-            add(label(none, cl.rateLabel, code, cl.rateLabelLeft, cl.rateLabelTop, cl.rateLabelWidth, 255));
-            add(label(none, "Label22", "Basiskurs = USD", 3180, 360, 1335, 195));
-            continue;
+    for (bool usd : {true, false})
+        for (const CurrencyLayout& cl : currencyLayout) {
+            if ((cl.currency == Currency::Usd) != usd) continue;
+            const char* code = infoOf(cl.currency).label;
+            const Role rate = role(cl.currency, &CurrencyControls::rate);
+            if (usd) {
+                // The US dollar's rate is always 1: the user cannot edit it.
+                ControlRow& r = add(field(rate, cl.rateField, "1", cl.rateLeft, cl.rateTop, cl.rateWidth, 285));
+                colour(r, colours::yellow);
+                r.control.enabled = false;
+                r.control.accessibleName = std::string("Kurs ") + code;
+                add(label(none, cl.rateLabel, code, cl.rateLabelLeft, cl.rateLabelTop, cl.rateLabelWidth, 255));
+                add(label(none, "Label22", "Basiskurs = USD", 3180, 360, 1335, 195));
+                continue;
+            }
+            rateLook(add(field(rate, cl.rateField, "0", cl.rateLeft, cl.rateTop, cl.rateWidth, 285)), code);
+            if (cl.rateLabel) add(label(none, cl.rateLabel, code, cl.rateLabelLeft, cl.rateLabelTop, cl.rateLabelWidth, 255));
         }
-        rateLook(add(field(rate, cl.rateField, "0", cl.rateLeft, cl.rateTop, cl.rateWidth, 285)), code);
-        if (cl.rateLabel) add(label(none, cl.rateLabel, code, cl.rateLabelLeft, cl.rateLabelTop, cl.rateLabelWidth, 255));
-    }
     add(freeNameField(role(&WindowControls::freeName), "Text16", 2340, 2040));
     add(button(role(&WindowControls::saveRatesButton), "Command16", "Lagre", 180, 1140, 615, 255));
 
     // Converter, conversion side.
     for (const CurrencyLayout& cl : currencyLayout) {
         const std::string spoken = infoOf(cl.currency).label;
-        Control& amount = add(field(role(cl.currency, &CurrencyControls::amount), cl.amountField, "", 960, cl.amountTop, 1095, 285)).control;
+        Control& amount =
+            add(field(role(cl.currency, &CurrencyControls::amount), cl.amountField, "", 960, cl.amountTop, 1095, 285)).control;
         amount.accessibleName = "Beløp " + spoken;
         amount.numericField = true;
         add(button(role(cl.currency, &CurrencyControls::transfer), cl.transfer, "", 2040, cl.transferTop, 195, cl.transferHeight))
@@ -294,7 +315,8 @@ std::vector<ControlRow> mainControlTable()
         }
     }
     add(freeNameField(role(&WindowControls::freeNameMirror), "Text17", 2280, 4860));
-    add(button(role(&WindowControls::clsButton), "Command1", "Cls", 960, 2400, 555, 255, [](MainWindow& w) { w.clearAll(false); }));
+    add(button(role(&WindowControls::clsButton), "Command1", "Cls", 960, 2400, 555, 255,
+               [](MainWindow& w) { w.clearAll(false); }));
 
     return rows;
 }

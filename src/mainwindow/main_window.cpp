@@ -26,14 +26,15 @@ WindowControls::WindowControls()
 MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     : folder(Folder::keepingChoices(std::move(dir))), boxes(b), clock(c), notices(form, upperNotice, lowerNotice),
       journal(form, {journalChooser, postingCounter, tape, readAllButton, emptyJournalButton, stampButton}, folder, boxes, clock),
-      machine(*this, *this, boxes),
-      converter(form, {currency, freeName, freeNameMirror, saveRatesButton, digitButtons}, folder, boxes,
-                [this] { return machine.entry(); }),
-      rateFetch(form, converter, notices, boxes, clock),
-      tapeMenu(tape, {displayRows[1], displayRows[2], displayRows[3], displayRows[4], displayRows[5], displayRows[6], displayRows[7], resultRow},
-               [this] { return journal.name(); }, clock, boxes, notices),
-      keys {&machine, digitButtons, pointButton, equalsButton, percentButton, sumBackInButton, clsHomeButton,
-            [this] { clearAll(false); }}
+      machine(*this, *this, boxes), converter(form, {currency, freeName, freeNameMirror, saveRatesButton, digitButtons}, folder,
+                                              boxes, [this] { return machine.entry(); }),
+      rateFetch(form, converter, notices, boxes, clock), tapeMenu(
+                                                             tape,
+                                                             {displayRows[1], displayRows[2], displayRows[3], displayRows[4],
+                                                              displayRows[5], displayRows[6], displayRows[7], resultRow},
+                                                             [this] { return journal.name(); }, clock, boxes, notices),
+      keys {&machine,      digitButtons,    pointButton,   equalsButton,
+            percentButton, sumBackInButton, clsHomeButton, [this] { clearAll(false); }}
 {
     form.setBoxes(&boxes);
     // Closed from its frame, the window ends as "Avslutte" does, once the
@@ -102,7 +103,10 @@ Posted posted(const JournalResult& r) { return {r.ok(), r.first, r.count}; }
 
 Posted MainWindow::post(std::int64_t first, const std::vector<std::string>& texts) { return posted(journal.post(first, texts)); }
 
-bool MainWindow::blank(const std::string& name, std::int64_t record, const std::string& text) { return journal.blank(name, record, text); }
+bool MainWindow::blank(const std::string& name, std::int64_t record, const std::string& text)
+{
+    return journal.blank(name, record, text);
+}
 
 Posted MainWindow::count() { return posted(journal.count()); }
 

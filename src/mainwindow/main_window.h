@@ -47,11 +47,11 @@ struct WindowControls {
     Form form;
 
     // The calculator.
-    Control* entry = nullptr;            // the entry buffer: a hidden label
-    Control* tape = nullptr;             // the paper tape
+    Control* entry = nullptr;               // the entry buffer: a hidden label
+    Control* tape = nullptr;                // the paper tape
     std::array<Control*, 8> displayRows {}; // [1]..[7]
     Control* resultRow = nullptr;
-    Control* overflowNote = nullptr;     // shown once entries go past row 7
+    Control* overflowNote = nullptr; // shown once entries go past row 7
     std::array<Control*, 10> digitButtons {};
     std::array<Control*, operators.size()> operatorButtons {};
     Control* operatorButton(Operator op) const { return operatorButtons[buttonIndex(op)]; }

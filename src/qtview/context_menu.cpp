@@ -45,7 +45,8 @@ void popUpContextMenu(Control& c, QWidget* w, QPoint at, std::int64_t line)
         action->setEnabled(!a.needsLine || line >= 0);
         // Queued: the menu is closed and gone from the screen before the
         // handler runs (and may open a box of its own).
-        QObject::connect(action, &QAction::triggered, w, [run = a.run, line] { run(line); }, Qt::QueuedConnection);
+        QObject::connect(
+            action, &QAction::triggered, w, [run = a.run, line] { run(line); }, Qt::QueuedConnection);
     }
     menu->popup(at);
 }

@@ -173,7 +173,8 @@ void applyColours(const Control& c, QWidget* w, bool mayShare)
         p.setColor(g, backRole, back);
         p.setColor(g, foreRole, fore);
         if (c.kind == ControlKind::ListBox)
-            p.setColor(g, QPalette::HighlightedText, readableOn(p.color(g, QPalette::Highlight), p.color(g, QPalette::HighlightedText)));
+            p.setColor(g, QPalette::HighlightedText,
+                       readableOn(p.color(g, QPalette::Highlight), p.color(g, QPalette::HighlightedText)));
     }
     w->setAutoFillBackground(ownBackground);
     // Built enabled, a plain button whose text reads in the desktop's

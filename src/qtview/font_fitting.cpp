@@ -18,11 +18,13 @@ namespace valkalk {
 namespace {
 
 // Windows fonts and their metric-compatible stand-ins.
+// clang-format off
 const std::pair<const char*, const char*> substitutes[] = {
     {"Arial", "Liberation Sans"},
     {"Times New Roman", "Liberation Serif"},
     {"MS Sans Serif", "Liberation Sans"},
 };
+// clang-format on
 
 // Whether a caption, wrapped at the room's width as the control wraps it,
 // leaves every glyph inside the room.
@@ -76,14 +78,12 @@ void fitCaption(QWidget* w, const QFont& base, const QString& text)
 // A one-line caption that does not fit is drawn smaller until it does.
 void fitSingleLine(QLabel* l, const QFont& base, const QString& text)
 {
-    const QFont f = fittedFont(base, l->contentsRect().width() - 2 * l->margin(),
-                               [&](const QFont& font) {
-                                   const QFontMetrics fm(font);
-                                   // A framed label indents its text by half an "x".
-                                   const int indent = l->indent() >= 0 ? l->indent()
-                                                      : l->frameWidth() > 0 ? fm.horizontalAdvance('x') / 2 : 0;
-                                   return qMax(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1) + indent;
-                               });
+    const QFont f = fittedFont(base, l->contentsRect().width() - 2 * l->margin(), [&](const QFont& font) {
+        const QFontMetrics fm(font);
+        // A framed label indents its text by half an "x".
+        const int indent = l->indent() >= 0 ? l->indent() : l->frameWidth() > 0 ? fm.horizontalAdvance('x') / 2 : 0;
+        return qMax(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1) + indent;
+    });
     if (l->font() != f) l->setFont(f);
 }
 
@@ -129,8 +129,10 @@ void fitText(const Control& c, QWidget* w, const QFont& base)
     if (auto* b = qobject_cast<QPushButton*>(w)) {
         fitCaption(b, base, t);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        if (c.singleLine) fitSingleLine(l, base, t);
-        else fitCaption(l, base, t);
+        if (c.singleLine)
+            fitSingleLine(l, base, t);
+        else
+            fitCaption(l, base, t);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (c.singleLine) fitSingleLine(e, base, t);
     } else if (auto* cb = qobject_cast<QComboBox*>(w)) {

@@ -32,10 +32,7 @@ constexpr int latestIconMs = 250;
 
 } // namespace
 
-int FormView::px(int twips)
-{
-    return qRound(twips * 96.0 / 1440.0);
-}
+int FormView::px(int twips) { return qRound(twips * 96.0 / 1440.0); }
 
 QRect FormView::visiblePart(const Control& c) const
 {
@@ -71,9 +68,12 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
         // Its menu opens from the window alone: a right click (handleMouse),
         // the menu key or Shift+F10 (popUpFromKeyboard). A context-menu
         // event of the platform's own would open a second one.
-        if (!c->contextActions.empty()) w->setContextMenuPolicy(Qt::PreventContextMenu);
-        else if (auto* edit = qobject_cast<QLineEdit*>(w)) offerEditMenu(edit);
-        else if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) offerEditMenu(cb->lineEdit());
+        if (!c->contextActions.empty())
+            w->setContextMenuPolicy(Qt::PreventContextMenu);
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            offerEditMenu(edit);
+        else if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit())
+            offerEditMenu(cb->lineEdit());
     }
     announcer_ = new Announcer(this);
     focusMark_ = new FocusMark(this);
@@ -130,8 +130,7 @@ QWidget* FormView::createWidget(Control& c)
         auto* cb = new ChoiceCombo(this);
         // A narrow box: keep the arrow as slim as a classic one.
         cb->setStyleSheet("QComboBox { padding: 0px 0px 0px 1px; } QComboBox::drop-down { width: 12px; }");
-        connect(cb->lineEdit(), &QLineEdit::textEdited, this,
-                [this, &c](const QString& t) { form_.type(c, t.toStdString()); });
+        connect(cb->lineEdit(), &QLineEdit::textEdited, this, [this, &c](const QString& t) { form_.type(c, t.toStdString()); });
         connect(cb, qOverload<int>(&QComboBox::activated), this, [this, &c, cb](int i) {
             if (syncing_) return;
             if (cb->takeChoice()) {
@@ -157,11 +156,15 @@ void FormView::syncText(Control& c, QWidget* w)
         b->setText(QString(t).replace("&", "&&"));
         fitText(c, w, baseFonts_.value(w));
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        if (auto* v = qobject_cast<ValueLabel*>(l)) v->setValue(t);
-        else l->setText(t);
+        if (auto* v = qobject_cast<ValueLabel*>(l))
+            v->setValue(t);
+        else
+            l->setText(t);
         fitText(c, w, baseFonts_.value(w));
-        if (c.accessibleName.empty()) l->setAccessibleName(t);
-        else l->setAccessibleDescription(t);
+        if (c.accessibleName.empty())
+            l->setAccessibleName(t);
+        else
+            l->setAccessibleDescription(t);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (e->text() != t) {
             e->setText(t);
@@ -303,7 +306,7 @@ void FormView::showFocusMark()
         focusMark_->mark({}, {});
         return;
     }
-    const QPalette::ColorRole ground = c->kind == ControlKind::Button ? QPalette::Button
+    const QPalette::ColorRole ground = c->kind == ControlKind::Button  ? QPalette::Button
                                        : c->kind == ControlKind::Label ? QPalette::Window
                                                                        : QPalette::Base;
     focusMark_->mark(visiblePart(*c), w->palette().color(ground));
@@ -320,8 +323,7 @@ bool FormView::handleMouse(QEvent* event)
         if (event->type() == QEvent::MouseButtonPress) {
             QWidget* w = widgets_.value(c);
             std::int64_t line = -1;
-            if (auto* v = qobject_cast<TapeView*>(w))
-                line = v->lineAt(v->viewport()->mapFrom(this, me->position().toPoint()));
+            if (auto* v = qobject_cast<TapeView*>(w)) line = v->lineAt(v->viewport()->mapFrom(this, me->position().toPoint()));
             popUpContextMenu(*c, w, me->globalPosition().toPoint(), line);
         }
         return true;
@@ -386,8 +388,7 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
         const int code = virtualKeyCode(*key);
         const char typed = typedCharacter(*key);
         if (code || typed) form_.keyDown(code, typed);
-        const bool menuKey = key->key() == Qt::Key_Menu ||
-                             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        const bool menuKey = key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
         if (menuKey && form_.focused() && !form_.focused()->contextActions.empty())
             popUpFromKeyboard(*form_.focused(), widgets_.value(form_.focused()));
         return false; // never consumed: the focused control gets it next
@@ -395,10 +396,8 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return handleMouse(event);
-    default:
-        return false;
+    case QEvent::MouseMove: return handleMouse(event);
+    default: return false;
     }
 }
 

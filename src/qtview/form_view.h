@@ -30,8 +30,8 @@ public:
     ~FormView() override;
 
     QWidget* widgetFor(const Control& c) const { return widgets_.value(&c); }
-    Control* controlFor(QWidget* w) const; // w or the control widget it belongs to
-    static int px(int twips);              // twips to device-independent pixels
+    Control* controlFor(QWidget* w) const;     // w or the control widget it belongs to
+    static int px(int twips);                  // twips to device-independent pixels
     QRect visiblePart(const Control& c) const; // its place, cut at the window's edges
 
     // Shows the window and tells the model it is on screen. The window's
@@ -61,8 +61,8 @@ private:
     QHash<const Control*, QWidget*> widgets_;
     QHash<QWidget*, Control*> controls_;
     QHash<const QWidget*, QFont> baseFonts_; // each widget's font before any fitting
-    int syncing_ = 0; // >0 while the view follows the model
-    QPushButton* held_ = nullptr; // the button pressed, until released
+    int syncing_ = 0;                        // >0 while the view follows the model
+    QPushButton* held_ = nullptr;            // the button pressed, until released
     Announcer* announcer_ = nullptr;
     FocusMark* focusMark_ = nullptr;
     bool closing_ = false;

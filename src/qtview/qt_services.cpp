@@ -60,8 +60,8 @@ public:
         QWindow* target = window_ ? window_->windowHandle() : nullptr;
         for (const Key& k : kept_)
             if (target)
-                QCoreApplication::postEvent(target, new QKeyEvent(k.type, k.key, k.modifiers, k.scanCode, k.virtualKey,
-                                                                  k.nativeModifiers, k.text));
+                QCoreApplication::postEvent(
+                    target, new QKeyEvent(k.type, k.key, k.modifiers, k.scanCode, k.virtualKey, k.nativeModifiers, k.text));
     }
 
 protected:
@@ -79,8 +79,8 @@ protected:
         if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched == box_.windowHandle()) {
             const auto* k = static_cast<QKeyEvent*>(e);
             if (isKeypadKey(*k))
-                kept_.push_back({type, k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
-                                 k->nativeModifiers(), k->text()});
+                kept_.push_back({type, k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(), k->nativeModifiers(),
+                                 k->text()});
         }
         return true;
     }
@@ -148,15 +148,14 @@ void QtMousePointer::set(PointerShape shape)
 {
     if (shape == shape_) return;
     if (shape_ != PointerShape::Default) QApplication::restoreOverrideCursor();
-    if (shape == PointerShape::Hourglass) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (shape == PointerShape::Busy) QApplication::setOverrideCursor(Qt::BusyCursor);
+    if (shape == PointerShape::Hourglass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (shape == PointerShape::Busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
     shape_ = shape;
 }
 
-void QtClipboard::setText(const std::string& text)
-{
-    QGuiApplication::clipboard()->setText(qs(text));
-}
+void QtClipboard::setText(const std::string& text) { QGuiApplication::clipboard()->setText(qs(text)); }
 
 QtProgress::QtProgress(QString title, int showAfterMs) : title_(std::move(title)), showAfterMs_(showAfterMs) {}
 QtProgress::~QtProgress() = default;

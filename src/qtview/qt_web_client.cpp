@@ -48,8 +48,7 @@ WebReply replyOf(QNetworkReply& reply, const Watch& watch, std::size_t maxBytes)
         r.host = serverOf(reply.request().url()).toStdString();
     } else if (reply.error() == QNetworkReply::RemoteHostClosedError && r.status != 0) {
         r.outcome = WebOutcome::Broken; // closed after the reply had begun
-    } else if (reply.error() == QNetworkReply::OperationCanceledError ||
-               reply.error() == QNetworkReply::TimeoutError) {
+    } else if (reply.error() == QNetworkReply::OperationCanceledError || reply.error() == QNetworkReply::TimeoutError) {
         r.outcome = WebOutcome::TimedOut;
     } else {
         r.outcome = WebOutcome::NoConnection;

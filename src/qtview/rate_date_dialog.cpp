@@ -67,8 +67,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
-        if (e->key() == Qt::Key_Escape) close();
-        else QCalendarWidget::keyPressEvent(e);
+        if (e->key() == Qt::Key_Escape)
+            close();
+        else
+            QCalendarWidget::keyPressEvent(e);
     }
 };
 
@@ -100,11 +102,13 @@ public:
         calendarButton_->setToolTip(QStringLiteral("Velg dag i kalenderen (Alt+Pil ned)"));
         connect(calendarButton_, &QToolButton::clicked, this, [this] { openCalendar(); });
 
+        // clang-format off
         const struct { RatePeriod period; const char* caption; const char* name; } choices[] = {
             {RatePeriod::Day, "&Kursen for datoen", "day"},
             {RatePeriod::Month, "Gjennomsnitt for &måneden", "month"},
             {RatePeriod::Year, "Gjennomsnitt for å&ret", "year"},
         };
+        // clang-format on
         auto* form = new QVBoxLayout(this);
         auto* dateRow = new QHBoxLayout;
         dateRow->addWidget(label);

@@ -40,9 +40,9 @@ public:
     // The control's lines or its selection changed.
     void linesChanged();
     void selectionChanged();
-    void lineAppended();           // after linesChanged: one line more at the end
+    void lineAppended();                 // after linesChanged: one line more at the end
     void lineRemoved(std::int64_t line); // after linesChanged: that line taken off
-    void linesReplaced();          // after linesChanged: every line new
+    void linesReplaced();                // after linesChanged: every line new
 
     // The list items a screen reader was given, by line (see accessibility.h).
     QHash<std::int64_t, unsigned>& accessibleLines() { return accessibleLines_; }

@@ -28,10 +28,8 @@ std::string nameForFile(std::string name)
 
 TapeMenu::TapeMenu(Control* tape, std::vector<Control*> rows, std::function<std::string()> journalName, Clock& clock,
                    MessageBoxes& boxes, NoticeLines& notices)
-    : tape_(tape), rows_(std::move(rows)), journalName_(std::move(journalName)), clock_(clock), boxes_(boxes),
-      notices_(notices)
-{
-}
+    : tape_(tape), rows_(std::move(rows)), journalName_(std::move(journalName)), clock_(clock), boxes_(boxes), notices_(notices)
+{}
 
 void TapeMenu::copyText(const std::string& text)
 {
@@ -101,9 +99,9 @@ void TapeMenu::print()
     if (r.outcome == TapeOutcome::Done || r.outcome == TapeOutcome::Cancelled) return;
     // Printed to a file (the print dialog offers PDF), or to a printer.
     boxes_.warn(r.where.empty() ? "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."
-                                 : "Strimmelen ble ikke skrevet ut til " + r.where + ".\r\n" + whyNotWritten(r.outcome) +
-                                       "\r\nIngen fil er laget eller endret.",
-                 title::printTape);
+                                : "Strimmelen ble ikke skrevet ut til " + r.where + ".\r\n" + whyNotWritten(r.outcome) +
+                                      "\r\nIngen fil er laget eller endret.",
+                title::printTape);
 }
 
 void TapeMenu::save()
@@ -116,7 +114,7 @@ void TapeMenu::save()
                                 ? "Strimmelen lagres bare som PDF (.pdf), ren tekst (.txt) eller regneark (.csv)."
                                 : whyNotWritten(r.outcome);
     boxes_.warn("Kan ikke lagre strimmelen i " + r.where + ".\r\n" + why + "\r\nIngen fil er laget eller endret.",
-                 title::saveTape);
+                title::saveTape);
 }
 
 void TapeMenu::bind()

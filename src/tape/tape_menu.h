@@ -14,8 +14,8 @@
 
 #include <cstddef>
 #include <functional>
-#include <vector>
 #include <string>
+#include <vector>
 
 namespace valkalk {
 

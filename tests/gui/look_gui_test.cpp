@@ -22,9 +22,9 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPainter>
 #include <QPalette>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace valkalk;
@@ -164,7 +164,8 @@ QString showsWhole(QWidget* x, const QString& caption, const QRect& room, Qt::Al
     }
     for (int x0 = r.left() + corner; x0 <= r.right() - corner; ++x0) {
         if (!(aligned & Qt::AlignTop) && shown.at(x0, r.top()) > 0.5) return QString("ink on the top edge at %1").arg(x0);
-        if (!(aligned & Qt::AlignBottom) && shown.at(x0, r.bottom()) > 0.5) return QString("ink on the bottom edge at %1").arg(x0);
+        if (!(aligned & Qt::AlignBottom) && shown.at(x0, r.bottom()) > 0.5)
+            return QString("ink on the bottom edge at %1").arg(x0);
     }
     return {};
 }
@@ -234,8 +235,7 @@ private slots:
     {
         QCOMPARE(view->size(), QSize(600, 347));
         for (const auto& c : w->form.controls()) {
-            QRect expected(qRound(c->left / 15.0), qRound(c->top / 15.0), qRound(c->width / 15.0),
-                           qRound(c->height / 15.0));
+            QRect expected(qRound(c->left / 15.0), qRound(c->top / 15.0), qRound(c->width / 15.0), qRound(c->height / 15.0));
             // Cut at the window's edges: the tape and the notice lines reach past them.
             expected.setRight(qMin(expected.right(), view->width() - 1));
             expected.setBottom(qMin(expected.bottom(), view->height() - 1));
@@ -256,10 +256,14 @@ private slots:
         for (const auto& c : w->form.controls()) {
             QWidget* x = widget(*c);
             const QString text = QString::fromStdString(c->text);
-            if (auto* b = qobject_cast<QPushButton*>(x)) QCOMPARE(b->text(), text);
-            else if (auto* l = qobject_cast<QLabel*>(x)) QCOMPARE(l->text(), text);
-            else if (auto* e = qobject_cast<QLineEdit*>(x)) QCOMPARE(e->text(), text);
-            else if (auto* cb = qobject_cast<QComboBox*>(x)) QCOMPARE(cb->currentText(), text);
+            if (auto* b = qobject_cast<QPushButton*>(x))
+                QCOMPARE(b->text(), text);
+            else if (auto* l = qobject_cast<QLabel*>(x))
+                QCOMPARE(l->text(), text);
+            else if (auto* e = qobject_cast<QLineEdit*>(x))
+                QCOMPARE(e->text(), text);
+            else if (auto* cb = qobject_cast<QComboBox*>(x))
+                QCOMPARE(cb->currentText(), text);
         }
         QCOMPARE(static_cast<QPushButton*>(widget(*w->percentButton))->text(), QString(" %   (<--)"));
         QCOMPARE(static_cast<QPushButton*>(widget(*w->deleteLastButton))->text(), QString("Slette  siste (Del)"));
@@ -280,6 +284,7 @@ private slots:
 
     void fontsResolveToMetricCompatibleOnes()
     {
+        // clang-format off
         const struct { const char* control; const char* family; qreal points; bool bold, italic; } cases[] = {
             {"T1", "Liberation Sans", 12, true, false},
             {"T10", "Liberation Sans", 12, true, false},
@@ -291,6 +296,7 @@ private slots:
             {"Label2", "Liberation Sans", 8.25, false, true},
             {"Number(7)", "Liberation Sans", 8.25, false, false}, // the window's MS Sans Serif
         };
+        // clang-format on
         for (const auto& c : cases) {
             const QFont f = widget(w->form.get(c.control))->font();
             const QFontInfo info(f);
@@ -322,9 +328,11 @@ private slots:
     void textsKeptOnOneLineShowWholeAtAnyLength()
     {
         const std::vector<std::string> rows = {"+ 1234567", "+ 1234567891234", "+ 123456789123456789"};
+        // clang-format off
         const struct { const char* control; std::vector<std::string> texts; } cases[] = {
             {"T2", rows}, {"T10", rows}, {"Text2", {"7", "1234", "32767"}},
         };
+        // clang-format on
         for (const auto& [name, texts] : cases) {
             Control& c = w->form.get(name);
             QWidget* x = widget(c);
@@ -338,8 +346,11 @@ private slots:
                 QVERIFY2(problem.isEmpty(), qPrintable(where + problem));
                 const int across = drawnInk(x, room).span(), wide = devicePixels(x, room).width();
                 if (x->font().pointSizeF() < own)
-                    QVERIFY2(3 * across >= 2 * wide, qPrintable(where + QString("drawn at %1 pt across %2 of %3 pixels")
-                                                                           .arg(x->font().pointSizeF()).arg(across).arg(wide)));
+                    QVERIFY2(
+                        3 * across >= 2 * wide,
+                        qPrintable(
+                            where +
+                            QString("drawn at %1 pt across %2 of %3 pixels").arg(x->font().pointSizeF()).arg(across).arg(wide)));
             }
             w->set(&c, before);
         }
@@ -423,7 +434,8 @@ private slots:
         const Readings read = readEveryText(installer.form, shown);
         QApplication::setPalette(before);
         QVERIFY2(read.unreadable.isEmpty(), qPrintable(read.unreadable.join("; ")));
-        QVERIFY2(!read.seen.filter(QRegularExpression("^Text2 ")).isEmpty(), qPrintable(read.seen.join(", "))); // the target folder
+        QVERIFY2(!read.seen.filter(QRegularExpression("^Text2 ")).isEmpty(),
+                 qPrintable(read.seen.join(", "))); // the target folder
         qInfo().noquote() << read.seen.join(", ");
     }
 
@@ -452,6 +464,7 @@ private slots:
         const QColor windowGround = shown.palette().color(QPalette::Window);
 
         // Each way the focus comes: a keypad key, Tab, a click.
+        // clang-format off
         const std::pair<const char*, std::function<void()>> ways[] = {
             {"Number(5) by keypad 5", [&] { QTest::keyClick(shown.windowHandle(), Qt::Key_5, Qt::KeypadModifier); }},
             {"Text13 by Tab", [&] { shown.widgetFor(*window->rate(Currency::Nkr))->setFocus(Qt::TabFocusReason); }},
@@ -467,6 +480,7 @@ private slots:
              }},
             {"Operator(0) by keypad +", [&] { QTest::keyClick(shown.windowHandle(), Qt::Key_Plus, Qt::KeypadModifier); }},
         };
+        // clang-format on
         for (const auto& [what, move] : ways) {
             shown.setFocus();
             const QImage unmarked = picture();
@@ -481,12 +495,15 @@ private slots:
             std::map<QRgb, int> seen;
             for (int y = qRound(r.top() * dpr) + 4; y < qRound((r.bottom() + 1) * dpr) - 4; ++y)
                 for (int x = qRound(r.left() * dpr) + 4; x < qRound((r.right() + 1) * dpr) - 4; ++x) ++seen[unmarked.pixel(x, y)];
-            const QColor ground(std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+            const QColor ground(
+                std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
             // Across each side, at its middle: the pixels the mark changed.
+            // clang-format off
             const struct { const char* side; QPoint from, step; } sides[] = {
                 {"top", {mid.x(), r.top() - 3}, {0, 1}},     {"bottom", {mid.x(), r.bottom() + 3}, {0, -1}},
                 {"left", {r.left() - 3, mid.y()}, {1, 0}},   {"right", {r.right() + 3, mid.y()}, {-1, 0}},
             };
+            // clang-format on
             for (const auto& s : sides) {
                 if (!QString(what).startsWith("List1") || std::string(s.side) != "bottom") { // cut at the window's edge
                     int changed = 0;
@@ -499,7 +516,10 @@ private slots:
                         onWindow = qMax(onWindow, contrast(QColor(marked.pixel(at)), windowGround));
                     }
                     const QString where = QString("%1, %2 side: %3 px, %4:1 on the control, %5:1 on the window")
-                                              .arg(what, s.side).arg(changed / dpr).arg(onGround, 0, 'f', 1).arg(onWindow, 0, 'f', 1);
+                                              .arg(what, s.side)
+                                              .arg(changed / dpr)
+                                              .arg(onGround, 0, 'f', 1)
+                                              .arg(onWindow, 0, 'f', 1);
                     QVERIFY2(changed >= 2 * dpr && onGround >= 3 && onWindow >= 3, qPrintable(where));
                     if (std::string(s.side) == "left") qInfo().noquote() << where;
                 }

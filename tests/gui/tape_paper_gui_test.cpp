@@ -46,7 +46,8 @@ std::string journalOf(int n)
     for (int i = 0; i < n; ++i) {
         const std::string number = std::to_string(100000 + i);
         const int kind = i % 6;
-        bytes += rec(kind == 3 || kind == 5 ? std::string(20, '-') : kind == 4 ? "= " + number
+        bytes += rec(kind == 3 || kind == 5 ? std::string(20, '-')
+                     : kind == 4            ? "= " + number
                      : i % 1000 == 1        ? "Ikke fullført"
                                             : "+" + number + ".00");
     }
@@ -194,8 +195,8 @@ private slots:
         QTRY_COMPARE(f.clipboardText(), QString("= 8"));
 
         f.chooseOnTape("Kopier strimmelen", 0);
-        QTRY_COMPARE(f.clipboardText(), QString::fromStdString("  Kl: 14:05:09\n+000005.00\n+000003.00\n" + dashes +
-                                                               "\n= 8\n" + dashes + "\n"));
+        QTRY_COMPARE(f.clipboardText(),
+                     QString::fromStdString("  Kl: 14:05:09\n+000005.00\n+000003.00\n" + dashes + "\n= 8\n" + dashes + "\n"));
 
         // Below the last line there is no line to copy.
         menu = f.menuAt(f.centreOf("List1") + QPoint(0, 100));
@@ -351,7 +352,8 @@ private slots:
         QTest::qWait(20);
         QVERIFY(f.boxes.shown.empty());
         const std::string bytes = f.dir.read("strimmel.csv");
-        QCOMPARE(bytes.substr(0, 24), std::string("\xEF\xBB\xBF" "Linje;Type;Beløp\r\n\"'"));
+        QCOMPARE(bytes.substr(0, 24), std::string("\xEF\xBB\xBF"
+                                                  "Linje;Type;Beløp\r\n\"'"));
         QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'), std::count(bytes.begin(), bytes.end(), '\r'));
         const auto rows = parseCsv(bytes.substr(3));
         QCOMPARE(std::int64_t(rows.size()), f.w->tapeCount() + 1);
@@ -408,7 +410,7 @@ private slots:
     {
         QTest::addColumn<bool>("fullDisk");
         QTest::addColumn<int>("format");
-        QTest::addColumn<int>("lines");  // in the journal read onto the tape
+        QTest::addColumn<int>("lines");   // in the journal read onto the tape
         QTest::addColumn<int>("limitKb"); // how far a file may grow
         QTest::newRow("no such folder, text") << false << int(TapeFormat::Text) << 32766 << 64;
         QTest::newRow("full disk, text") << true << int(TapeFormat::Text) << 32766 << 64;
@@ -486,8 +488,9 @@ private slots:
 
         QCOMPARE(f.boxes.shown.size(), size_t(1));
         QCOMPARE(f.boxes.shown[0].title, std::string("Skriv ut strimmelen"));
-        QCOMPARE(f.boxes.shown[0].text, "Strimmelen ble ikke skrevet ut til " + out.toStdString() +
-                                            ".\r\nDisken er full, eller skrivingen ble avbrutt.\r\nIngen fil er laget eller endret.");
+        QCOMPARE(f.boxes.shown[0].text,
+                 "Strimmelen ble ikke skrevet ut til " + out.toStdString() +
+                     ".\r\nDisken er full, eller skrivingen ble avbrutt.\r\nIngen fil er laget eller endret.");
         QCOMPARE(f.dir.files(), files); // the old file as it was, nothing half-written beside it
 
         // With room again the same print lands whole, over the old file.
@@ -538,9 +541,8 @@ private slots:
         f.chooseOnTape("Lagre strimmelen som …", 0);
         QTRY_VERIFY(!seen.isEmpty());
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        for (const char* t : {"Lagre strimmelen som", "PDF-dokument (*.pdf)", "Ren tekst (*.txt)", "Regneark (CSV) (*.csv)", "pdf",
-                              "strimmel-forste-2026-01-08", "Fil&navn:",
-                                 "Filtype:", "&Lagre", "Avbryt"})
+        for (const char* t : {"Lagre strimmelen som", "PDF-dokument (*.pdf)", "Ren tekst (*.txt)", "Regneark (CSV) (*.csv)",
+                              "pdf", "strimmel-forste-2026-01-08", "Fil&navn:", "Filtype:", "&Lagre", "Avbryt"})
             QVERIFY2(seen.contains(t), qPrintable(t + (" not in " + seen.join('|'))));
         QVERIFY(f.boxes.shown.empty());
         QCOMPARE(f.dir.files(), files);
@@ -606,9 +608,11 @@ private slots:
             for (int typed = 0; typed < 3; ++typed)
                 QTest::newRow(qPrintable(QStringLiteral(".%1").arg(suffixes[typed]) + under))
                     << filter << QStringLiteral("b.") + suffixes[typed] << QStringLiteral("b.") + suffixes[typed] << typed;
-            QTest::newRow(qPrintable(".CSV" + under)) << filter << "c.CSV" << "c.CSV" << int(TapeFormat::Csv);
+            QTest::newRow(qPrintable(".CSV" + under)) << filter << "c.CSV"
+                                                      << "c.CSV" << int(TapeFormat::Csv);
             // Any other type is no format of the tape's.
-            QTest::newRow(qPrintable(".doc" + under)) << filter << "d.doc" << "d.doc" << int(TapeFormat::Other);
+            QTest::newRow(qPrintable(".doc" + under)) << filter << "d.doc"
+                                                      << "d.doc" << int(TapeFormat::Other);
         }
     }
     void theSaveDialogTakesTheTypeFromTheNameOrTheFilter()

@@ -195,8 +195,10 @@ TEST(View, OpeningAndClosingTheJournalListChoosesNothing)
         h.mouseClick(arrow);
         ASSERT_TRUE(combo->view()->isVisible());
         wait();
-        if (std::string(closing) == "Escape") QTest::keyClick(combo->view(), Qt::Key_Escape);
-        else QTest::mouseClick(combo->view()->window(), Qt::LeftButton, {}, QPoint(-20, -20)); // the list's own window
+        if (std::string(closing) == "Escape")
+            QTest::keyClick(combo->view(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(combo->view()->window(), Qt::LeftButton, {}, QPoint(-20, -20)); // the list's own window
         wait();
         EXPECT_FALSE(combo->view()->isVisible());
         EXPECT_EQ(h.dir.read("Fkonf.dat"), "1\r\n3\r\n");
@@ -239,7 +241,10 @@ TEST(View, QuestionsAreInBokmaalAndAsWideAsTheirTitle)
 {
     ViewHarness h;
     h.start();
-    struct Seen { QStringList buttons; int width = 0, titleWidth = 0; };
+    struct Seen {
+        QStringList buttons;
+        int width = 0, titleWidth = 0;
+    };
     // Enter answers Ja, Escape Nei.
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         Seen seen;
@@ -253,7 +258,9 @@ TEST(View, QuestionsAreInBokmaalAndAsWideAsTheirTitle)
             seen.titleWidth = QFontMetrics(title).horizontalAdvance(box->windowTitle());
             QTest::keyClick(box, key);
         });
-        const bool yes = static_cast<QtMessageBoxes&>(h.realBoxes).QtMessageBoxes::ask("Endringer i kursfeltet. Vil du lagre ny verdi? ", "Lagring av innskrevne kurser");
+        const bool yes =
+            static_cast<QtMessageBoxes&>(h.realBoxes)
+                .QtMessageBoxes::ask("Endringer i kursfeltet. Vil du lagre ny verdi? ", "Lagring av innskrevne kurser");
         EXPECT_EQ(yes, key == Qt::Key_Return);
         seen.buttons.sort();
         EXPECT_EQ(seen.buttons, (QStringList {"&Ja", "&Nei"}));
@@ -305,10 +312,10 @@ TEST(View, TheJournalBoxShowsEveryNameWholeAndItsListIsWideEnough)
     for (const std::string& name : h.w->journalChooser->lines.all()) {
         h.w->set(h.w->journalChooser, name);
         QLineEdit* e = combo->lineEdit();
-        EXPECT_LE(QFontMetrics(e->font()).horizontalAdvance(QString::fromStdString(name)), e->contentsRect().width() - 4)
-            << name;
+        EXPECT_LE(QFontMetrics(e->font()).horizontalAdvance(QString::fromStdString(name)), e->contentsRect().width() - 4) << name;
         EXPECT_EQ(e->cursorPosition(), 0) << name;
-        EXPECT_GE(combo->view()->minimumWidth(), QFontMetrics(combo->view()->font()).horizontalAdvance(QString::fromStdString(name)))
+        EXPECT_GE(combo->view()->minimumWidth(),
+                  QFontMetrics(combo->view()->font()).horizontalAdvance(QString::fromStdString(name)))
             << name;
     }
 }

@@ -8,9 +8,9 @@
 #include "tape/tape_output.h"
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>

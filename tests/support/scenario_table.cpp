@@ -39,8 +39,10 @@ TEST_P(Scenario, Row)
     }
     for (const auto& [name, text] : row.texts) EXPECT_EQ(h.text(name), text) << name;
     for (const auto& [file, bytes] : row.files) {
-        if (bytes) EXPECT_EQ(h.dir.read(file), *bytes) << file;
-        else EXPECT_FALSE(h.dir.exists(file)) << file;
+        if (bytes)
+            EXPECT_EQ(h.dir.read(file), *bytes) << file;
+        else
+            EXPECT_FALSE(h.dir.exists(file)) << file;
     }
     if (row.focus) {
         const Control* focused = h.w->form.focused();

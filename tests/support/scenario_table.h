@@ -20,12 +20,12 @@ struct ScenarioRow {
     const char* name = nullptr; // the test's name; its place in the table if none
     const char* actions = "";
     std::vector<std::string> journal = {}; // records after the start-up stamp
-    std::vector<std::string> tape = {}; // the whole tape; "@" is the start-up time line
+    std::vector<std::string> tape = {};    // the whole tape; "@" is the start-up time line
     std::vector<std::pair<const char*, std::string>> texts = {};
     std::vector<std::pair<const char*, std::optional<std::string>>> files = {}; // nullopt: must not exist
-    const char* focus = nullptr; // the control that ends with the focus
-    std::vector<std::string> boxes = {}; // titles, in order
-    std::optional<std::string> operators = {}; // captions of the enabled operator buttons
+    const char* focus = nullptr;                                                // the control that ends with the focus
+    std::vector<std::string> boxes = {};                                        // titles, in order
+    std::optional<std::string> operators = {};                                  // captions of the enabled operator buttons
     std::optional<int> selectedLine = {};
     std::optional<double> total = {};
 };
