@@ -4,12 +4,13 @@
 # make dist  - the installation medium in build/medium
 # make bench - the benchmarks
 # make fuzz  - the fuzzers for FUZZ_SECONDS each; make soak - a long random run
+# make lint  - formatting, clang-tidy and shellcheck, as CI checks them
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 RUN_DIR    ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/valkalk
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run dist test test-plain test-asan test-fuzz fuzz fuzz-build soak bench bench-build clean
+.PHONY: all deps build run dist test test-plain test-asan test-fuzz fuzz fuzz-build soak bench bench-build lint clean
 
 all: build
 
@@ -36,14 +37,19 @@ dist: build
 test: test-plain test-asan test-fuzz
 
 test-plain: build
-	cd $(BUILD) && ctest --output-on-failure
+	cd $(BUILD) && ctest --output-on-failure -j $$(nproc)
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALKALK_SANITIZE=ON $(CMAKE_ARGS)
 
+# Under the sanitizers everything runs again but the two checks that look
+# at no memory of ours: which connections the programs try (no_network,
+# already run above, which would trace every suite once more) and the
+# package's files (desktop_install).
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j $$(nproc) -E '^(no_network|desktop_install)$$'
 
 # libFuzzer targets: a short run in make test, a long one in make fuzz.
 FUZZ_BUILD ?= build-fuzz
@@ -83,6 +89,16 @@ bench-build: deps
 
 bench: bench-build
 	cd $(BUILD)-bench && ./bench/valkalk_bench && ./bench/valkalk_gui_bench
+
+# The sources as .clang-format lays them out, the program's code as
+# .clang-tidy wants it (compiled as the build compiles it), every shell script
+# as shellcheck reads it.
+lint: build
+	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
+	git ls-files -z | xargs -0 grep -lZ '^#!/bin/\(ba\)\?sh' | xargs -0 shellcheck -x
+	run-clang-tidy -quiet -j $$(nproc) -p $(BUILD) '$(CURDIR)/src/' >$(BUILD)/clang-tidy.log 2>&1 || \
+	  { grep -v '^[0-9]* warnings\? generated' $(BUILD)/clang-tidy.log; exit 1; }
+	@echo "lint: clean"
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench $(FUZZ_BUILD)

@@ -15,7 +15,6 @@
 int main(int argc, char** argv)
 {
     valkalk::keepRunningAtFileSizeLimit();
-#if defined(Q_OS_UNIX)
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
@@ -24,7 +23,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "install: no display found (DISPLAY is not set); run it under Xvfb: xvfb-run -a ./install\n");
         return 1;
     }
-#endif
     QApplication app(argc, argv);
     valkalk::installNorwegianTexts();
     valkalk::QtMessageBoxes boxes;

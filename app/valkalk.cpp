@@ -13,15 +13,11 @@ namespace {
 // Qt aborts with a long message when it finds no display; say it plainly.
 bool haveDisplay()
 {
-#if defined(Q_OS_LINUX) || defined(Q_OS_UNIX)
     auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v && *v;
     };
     return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
-#else
-    return true;
-#endif
 }
 
 } // namespace

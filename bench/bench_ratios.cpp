@@ -34,7 +34,9 @@ public:
     {
         for (const Run& r : runs)
             if (r.iterations > 0 && r.run_type == Run::RT_Iteration)
-                perIteration[r.run_name.function_name] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1e6 : r.time_unit == benchmark::kMicrosecond ? 1e3 : 1);
+                perIteration[r.run_name.function_name] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond   ? 1e6
+                                                                                    : r.time_unit == benchmark::kMicrosecond ? 1e3
+                                                                                                                             : 1);
         ConsoleReporter::ReportRuns(runs);
     }
 };

@@ -10,21 +10,21 @@
 // included), against the same lines written with stdio.
 #include "bench_journals.h"
 #include "bench_ratios.h"
-#include "calculator/calculator_state.h"
+#include "calculator/adding_machine.h"
 #include "common/codepage.h"
 #include "journal/journal.h"
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/tape_paper.h"
 #include "qtview/tape_view.h"
-#include "tape/tape_menu.h"
 #include "support/fakes.h"
+#include "tape/tape_menu.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <memory>
@@ -104,21 +104,21 @@ void LeseAlle(benchmark::State& state, long long records, const char* name)
     }
     Window win(folder);
     for (auto _ : state) {
-        readAll(*win.w);
+        win.w->journal.readAll();
         win.settle();
     }
     state.counters["lines"] = static_cast<double>(win.tape->lineCount());
 }
 
 // Against a read into memory of its own, and into a buffer already used.
-#define LESE_ALLE(records, suffix)                                                                                   \
-    void ReadWhole##suffix(benchmark::State& s) { ReadWhole(s, records, "ReadWhole" #suffix, true); }                \
-    BENCHMARK(ReadWhole##suffix)->Unit(benchmark::kMicrosecond);                                                     \
-    void ReadWarm##suffix(benchmark::State& s) { ReadWhole(s, records, "ReadWarm" #suffix, false); }                 \
-    BENCHMARK(ReadWarm##suffix)->Unit(benchmark::kMicrosecond);                                                      \
-    void LeseAlle##suffix(benchmark::State& s) { LeseAlle(s, records, "LeseAlle" #suffix); }                         \
-    BENCHMARK(LeseAlle##suffix)->Unit(benchmark::kMicrosecond);                                                      \
-    Ratio leseAlle##suffix("LeseAlle" #suffix, "ReadWhole" #suffix);                                                 \
+#define LESE_ALLE(records, suffix)                                                                                               \
+    void ReadWhole##suffix(benchmark::State& s) { ReadWhole(s, records, "ReadWhole" #suffix, true); }                            \
+    BENCHMARK(ReadWhole##suffix)->Unit(benchmark::kMicrosecond);                                                                 \
+    void ReadWarm##suffix(benchmark::State& s) { ReadWhole(s, records, "ReadWarm" #suffix, false); }                             \
+    BENCHMARK(ReadWarm##suffix)->Unit(benchmark::kMicrosecond);                                                                  \
+    void LeseAlle##suffix(benchmark::State& s) { LeseAlle(s, records, "LeseAlle" #suffix); }                                     \
+    BENCHMARK(LeseAlle##suffix)->Unit(benchmark::kMicrosecond);                                                                  \
+    Ratio leseAlle##suffix("LeseAlle" #suffix, "ReadWhole" #suffix);                                                             \
     Ratio leseAlleWarm##suffix("LeseAlle" #suffix, "ReadWarm" #suffix);
 
 LESE_ALLE(32767, 32767)
@@ -128,7 +128,7 @@ LESE_ALLE(10000000, 1e7)
 void AppendTo(benchmark::State& state, long long records)
 {
     Window win(journalOf(records));
-    readAll(*win.w);
+    win.w->journal.readAll();
     win.settle();
     for (auto _ : state) {
         win.w->addTapeLine("+000005.00");
@@ -153,7 +153,7 @@ constexpr long long paperTape = 32767;
 void WriteTapeWithStdio(benchmark::State& state)
 {
     Window win(journalOf(paperTape));
-    readAll(*win.w);
+    win.w->journal.readAll();
     test::TempDir out;
     const std::string file = (out.path() / "strimmel.txt").string();
     for (auto _ : state) {
@@ -171,15 +171,15 @@ BENCHMARK(WriteTapeWithStdio)->Unit(benchmark::kMillisecond);
 void saveTapeAs(benchmark::State& state, TapeFormat format, const char* name)
 {
     Window win(journalOf(paperTape));
-    readAll(*win.w);
+    win.w->journal.readAll();
     win.settle();
     QtTapeOutput paper;
     paper.setParent(win.view.get());
     test::TempDir out;
     const QString file = QString::fromStdString((out.path() / name).string());
     paper.chooseTarget = [&](QWidget*, const QString&) { return SaveTarget {file, format}; };
-    win.w->tapeOutput = &paper;
-    for (auto _ : state) saveTape(*win.w);
+    win.w->tapeMenu.output = &paper;
+    for (auto _ : state) win.w->tapeMenu.save();
     state.counters["bytes"] = static_cast<double>(QFileInfo(file).size());
     if (!win.boxes.shown.empty()) state.SkipWithError("the save failed");
 }
@@ -210,7 +210,7 @@ int main(int argc, char** argv)
             valkalk::bench::readWhole(folder / "forste.dad", buffer, true);
         } else {
             valkalk::bench::Window win(folder);
-            if (std::string(argv[2]) == "lese-alle") valkalk::readAll(*win.w);
+            if (std::string(argv[2]) == "lese-alle") win.w->journal.readAll();
             win.settle();
         }
         rusage use {};

@@ -6,7 +6,7 @@
 // the old bytes kept for a rollback) is what the ratio shows.
 #include "bench_journals.h"
 #include "bench_ratios.h"
-#include "calculator/calculator_state.h"
+#include "calculator/adding_machine.h"
 #include "journal/journal.h"
 #include "mainwindow/main_window.h"
 #include "support/fakes.h"
@@ -86,15 +86,15 @@ void ReadBackThroughTheCore(benchmark::State& state, long long records)
     std::filesystem::copy_file(journalOf(records) / "forste.dad", dir.path() / "forste.dad");
     auto w = makeMainWindow(dir.path(), boxes, clock);
     startUp(*w);
-    for (auto _ : state) readAll(*w);
+    for (auto _ : state) w->journal.readAll();
     if (!boxes.shown.empty()) state.SkipWithError("lese alle failed");
 }
 
-#define READ_BACK(records, suffix)                                                                                   \
-    void ReadBackFloor##suffix(benchmark::State& s) { ReadBackFloor(s, records); }                                   \
-    BENCHMARK(ReadBackFloor##suffix)->Unit(benchmark::kMicrosecond);                                                 \
-    void ReadBackThroughTheCore##suffix(benchmark::State& s) { ReadBackThroughTheCore(s, records); }                 \
-    BENCHMARK(ReadBackThroughTheCore##suffix)->Unit(benchmark::kMicrosecond);                                        \
+#define READ_BACK(records, suffix)                                                                                               \
+    void ReadBackFloor##suffix(benchmark::State& s) { ReadBackFloor(s, records); }                                               \
+    BENCHMARK(ReadBackFloor##suffix)->Unit(benchmark::kMicrosecond);                                                             \
+    void ReadBackThroughTheCore##suffix(benchmark::State& s) { ReadBackThroughTheCore(s, records); }                             \
+    BENCHMARK(ReadBackThroughTheCore##suffix)->Unit(benchmark::kMicrosecond);                                                    \
     Ratio readBack##suffix("ReadBackThroughTheCore" #suffix, "ReadBackFloor" #suffix);
 
 READ_BACK(32767, 32767)
@@ -111,7 +111,8 @@ const std::filesystem::path& crowdedFolder(int others)
     auto& dir = dirs[others];
     if (!dir) {
         dir = std::make_unique<test::TempDir>();
-        for (const char* name : {"Nkrkurs.krs", "Dkkurs.krs", "Svkurs.krs", "Eukurs.krs", "Chfkurs.krs", "Frikurs.krs", "Tkst.krs"})
+        for (const char* name :
+             {"Nkrkurs.krs", "Dkkurs.krs", "Svkurs.krs", "Eukurs.krs", "Chfkurs.krs", "Frikurs.krs", "Tkst.krs"})
             dir->write(name, "1         ");
         dir->write("forste.dad", std::string(20, ' '));
         for (int i = 0; i < others; ++i) {

@@ -59,10 +59,7 @@ double runProbe(const std::vector<std::string>& args, const std::filesystem::pat
     return ms;
 }
 
-std::filesystem::path here()
-{
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-}
+std::filesystem::path here() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
 // The same widgets as plain Qt widgets: kinds, places, captions and (with
 // fonts) the fonts by the stand-in names the view asks for; nothing of
@@ -73,13 +70,16 @@ std::string widgetList(bool fonts)
     auto px = [](int twips) { return std::to_string((twips + 7) / 15); };
     for (const ControlRow& r : mainControlTable()) {
         const Control& c = r.control;
-        const char* kind = c.kind == ControlKind::Button ? "B" : c.kind == ControlKind::Label ? "L"
-                           : c.kind == ControlKind::TextField ? "E" : c.kind == ControlKind::ListBox ? "V" : "C";
+        const char* kind = c.kind == ControlKind::Button      ? "B"
+                           : c.kind == ControlKind::Label     ? "L"
+                           : c.kind == ControlKind::TextField ? "E"
+                           : c.kind == ControlKind::ListBox   ? "V"
+                                                              : "C";
         std::string family = c.font.family.empty() ? "MS Sans Serif" : c.font.family;
         family = !fonts ? "" : family == "Times New Roman" ? "Liberation Serif" : "Liberation Sans";
-        list += std::string(kind) + (c.visible ? "" : "-") + "\t" + px(c.left) + "\t" + px(c.top) + "\t" + px(c.width) +
-                "\t" + px(c.height) + "\t" + family + "\t" + std::to_string(c.font.family.empty() ? 8.25 : c.font.points) +
-                "\t" + (c.font.bold ? "1" : "0") + "\t" + (c.font.italic ? "1" : "0") + "\t" + c.text + "\n";
+        list += std::string(kind) + (c.visible ? "" : "-") + "\t" + px(c.left) + "\t" + px(c.top) + "\t" + px(c.width) + "\t" +
+                px(c.height) + "\t" + family + "\t" + std::to_string(c.font.family.empty() ? 8.25 : c.font.points) + "\t" +
+                (c.font.bold ? "1" : "0") + "\t" + (c.font.italic ? "1" : "0") + "\t" + c.text + "\n";
     }
     return list;
 }
@@ -117,9 +117,14 @@ private:
         lists_.write("default.txt", widgetList(false));
         probes_ = {
             {"BareQtWindowToFirstFrame", {(here() / "bare_probe").string(), (lists_.path() / "fonts.txt").string()}, {}, {}},
-            {"DefaultFontQtWindowToFirstFrame", {(here() / "bare_probe").string(), (lists_.path() / "default.txt").string()}, {}, {}},
+            {"DefaultFontQtWindowToFirstFrame",
+             {(here() / "bare_probe").string(), (lists_.path() / "default.txt").string()},
+             {},
+             {}},
             {"BareQtWindowWithLibrariesToFirstFrame",
-             {(here() / "bare_probe_with_libraries").string(), (lists_.path() / "fonts.txt").string()}, {}, {}},
+             {(here() / "bare_probe_with_libraries").string(), (lists_.path() / "fonts.txt").string()},
+             {},
+             {}},
             {"ValkalkToFirstFrame", {(here() / "valkalk_probe").string()}, {}, {}},
         };
         // One round unrecorded: the first starts read the libraries from disk.
@@ -154,8 +159,8 @@ private:
             memory.push_back((p.rssKb[i] - base.rssKb[i]) / 1024.0);
         }
         char line[256];
-        std::snprintf(line, sizeof line, "%s: median of %d interleaved rounds %.2f x %s, %+.1f MB resident",
-                      p.name, kRounds, median(times), base.name, median(memory));
+        std::snprintf(line, sizeof line, "%s: median of %d interleaved rounds %.2f x %s, %+.1f MB resident", p.name, kRounds,
+                      median(times), base.name, median(memory));
         notes().push_back(line);
     }
 
@@ -183,10 +188,7 @@ BENCHMARK(BareQtWindowToFirstFrame)->UseManualTime()->Iterations(kRounds)->Unit(
 void DefaultFontQtWindowToFirstFrame(benchmark::State& state) { replay(state, "DefaultFontQtWindowToFirstFrame"); }
 BENCHMARK(DefaultFontQtWindowToFirstFrame)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
-void BareQtWindowWithLibrariesToFirstFrame(benchmark::State& state)
-{
-    replay(state, "BareQtWindowWithLibrariesToFirstFrame");
-}
+void BareQtWindowWithLibrariesToFirstFrame(benchmark::State& state) { replay(state, "BareQtWindowWithLibrariesToFirstFrame"); }
 BENCHMARK(BareQtWindowWithLibrariesToFirstFrame)->UseManualTime()->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 void ValkalkToFirstFrame(benchmark::State& state) { replay(state, "ValkalkToFirstFrame"); }

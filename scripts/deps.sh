@@ -8,7 +8,8 @@ packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-
   qt6-l10n-tools xvfb xauth xdotool x11-xkb-utils x11-utils x11-xserver-utils xclip openbox weston qt6-wayland
   dbus at-spi2-core python3-pyatspi
   fonts-liberation2 desktop-file-utils appstream
-  librsvg2-bin dpkg-dev file clang libclang-rt-14-dev scdoc lintian man-db strace poppler-utils openssl"
+  librsvg2-bin dpkg-dev file clang libclang-rt-14-dev scdoc lintian man-db strace poppler-utils openssl
+  clang-format clang-tidy shellcheck"
 
 missing=""
 for p in $packages; do

@@ -65,6 +65,7 @@ TEST(BankRates, ReadsTheBanksCsvWhateverTheFormAllows)
     LocalTime monday = rateDay, afterEaster = rateDay;
     monday.day += 3;
     afterEaster.day += maxRateAgeDays;
+    // clang-format off
     const struct { const char* why; std::string csv; LocalTime today = rateDay; } cases[] = {
         {"as the bank writes it", plain},
         {"byte-order mark and CR LF", "\xEF\xBB\xBF" + bankCsv(normalDay(), "\r\n")},
@@ -76,6 +77,7 @@ TEST(BankRates, ReadsTheBanksCsvWhateverTheFormAllows)
         {"three days later", plain, monday},
         {"two weeks later", plain, afterEaster},
     };
+    // clang-format on
     for (const auto& c : cases) expectNormalDay(readBankRates(c.csv, "", c.today), c.why);
 }
 
@@ -94,6 +96,7 @@ TEST(BankRates, RefusesAnythingButWholePlausibleRatesOfOneRecentDay)
     twoUsd.insert(twoUsd.begin(), {"USD", "US dollar", 0, "1.0000"}); // the first is not taken on trust
     std::vector<BankRow> unitMult9 = normalDay();
     unitMult9[0].unitMult = 9;
+    // clang-format off
     const struct {
         const char* why;
         std::string csv;
@@ -144,6 +147,7 @@ TEST(BankRates, RefusesAnythingButWholePlausibleRatesOfOneRecentDay)
         {"USD twice", bankCsv(twoUsd), BankProblem::Twice, "USD"},
         {"CHF of the day before", bankCsv(dayWith("CHF", "11.8852", "2026-08-06")), BankProblem::MixedDates, "CHF"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const BankRates r = readBankRates(c.csv, "", rateDay);
@@ -163,6 +167,7 @@ TEST(BankRates, TheFreeCurrencyIsFilledOnlyWithARateOfTheSameDay)
     withGbp.push_back({"GBP", "British pound", 0, "12.7613"});
     withRub.push_back({"RUB", "Russian rouble", 2, "9.45", "2022-03-01"}); // no longer quoted
     zeroGbp.push_back({"GBP", "British pound", 0, "0"});
+    // clang-format off
     const struct { const char* code; std::vector<BankRow> rows; double perUsd; const char* note; } cases[] = {
         {"GBP", withGbp, usd / 12.7613, ""},
         {"GBP", normalDay(), 0, "Norges Bank har ingen kurs for GBP"},
@@ -171,13 +176,16 @@ TEST(BankRates, TheFreeCurrencyIsFilledOnlyWithARateOfTheSameDay)
         {"NOK", normalDay(), usd, ""},
         {"DKK", normalDay(), usd / 1.4624, ""},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         const BankRates r = readBankRates(bankCsv(c.rows), c.code, rateDay);
         ASSERT_EQ(r.problem, BankProblem::None);
         EXPECT_EQ(r.freeNote, c.note);
-        if (c.perUsd) EXPECT_DOUBLE_EQ(r.perUsd.at(c.code), c.perUsd);
-        else EXPECT_EQ(r.perUsd.count(c.code), 0u);
+        if (c.perUsd)
+            EXPECT_DOUBLE_EQ(r.perUsd.at(c.code), c.perUsd);
+        else
+            EXPECT_EQ(r.perUsd.count(c.code), 0u);
     }
     // A free rate that is there but wrong spoils the whole reply.
     const BankRates r = readBankRates(bankCsv(zeroGbp), "GBP", rateDay);
@@ -187,6 +195,7 @@ TEST(BankRates, TheFreeCurrencyIsFilledOnlyWithARateOfTheSameDay)
 
 TEST(BankRates, AsksForTheFiveAndAQuotableFreeCurrency)
 {
+    // clang-format off
     const struct { const char* name; const char* code; const char* key; } cases[] = {
         {"", "", "USD+DKK+SEK+EUR+CHF"},
         {"gbp       ", "GBP", "USD+DKK+SEK+EUR+CHF+GBP"},
@@ -197,6 +206,7 @@ TEST(BankRates, AsksForTheFiveAndAQuotableFreeCurrency)
         {"G8P", "", "USD+DKK+SEK+EUR+CHF"},
         {"kr.", "", "USD+DKK+SEK+EUR+CHF"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(currencyCode(c.name), c.code);
@@ -214,6 +224,7 @@ TEST(BankRates, AsksForTheFiveAndAQuotableFreeCurrency)
 
 TEST(BankRates, PlainHttpOnlyToThisMachine)
 {
+    // clang-format off
     const struct { const char* base; const char* refusedFor; } cases[] = {
         {"https://data.norges-bank.no/api", nullptr},
         {"HTTPS://speil.example.no/sdmx", nullptr},
@@ -231,6 +242,7 @@ TEST(BankRates, PlainHttpOnlyToThisMachine)
         {"file:///srv/kurser", "file:///srv/kurser"},
         {"data.norges-bank.no/api", "data.norges-bank.no/api"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.base);
         const std::string why = baseProblem(c.base);
@@ -252,8 +264,8 @@ struct FetchHarness : Harness {
     {
         clock.time = rateDay;
         start();
-        w->web = &web;
-        w->pointer = &pointer;
+        w->rateFetch.web = &web;
+        w->rateFetch.pointer = &pointer;
     }
     void ask(const char* control) { c(control).contextActions.at(0).run(-1); }
 };
@@ -350,7 +362,7 @@ TEST(RateFetch, AnHttpBaseToAnotherMachineIsRefusedBeforeAnythingIsSent)
                                      "kan endre dem.\r\nKursfeltene er ikke endret.");
     EXPECT_EQ(h.text("Text13"), "6.5");
     EXPECT_EQ(h.text("Text18"), "adresse");
-    EXPECT_FALSE(h.w->fetchingRates);
+    EXPECT_FALSE(h.w->rateFetch.running());
     EXPECT_TRUE(h.pointer.shapes.empty());
 }
 
@@ -362,13 +374,14 @@ TEST(RateFetch, TheReplyWaitsUntilTheUserLeavesTheWindowAlone)
         SCOPED_TRACE(fails ? "a failed reply" : "the rates");
         FetchHarness h;
         FakeTimers t;
-        h.w->timers = &t;
+        h.w->rateFetch.timers = &t;
         h.run("type:Text13:6.5");
         h.ask("Label11");
         for (int i = 0; i < 8; ++i) {
             t.advance(userQuietMs - 200);
             h.run("key:numpad" + std::to_string(i + 1));
-            if (i == 1) h.web.answer({fails ? WebOutcome::HttpError : WebOutcome::Ok, fails ? 503 : 200, bankCsv(normalDay()), ""});
+            if (i == 1)
+                h.web.answer({fails ? WebOutcome::HttpError : WebOutcome::Ok, fails ? 503 : 200, bankCsv(normalDay()), ""});
         }
         t.menuOpen = true; // a menu open is the user busy too
         t.advance(3 * userQuietMs);
@@ -384,7 +397,7 @@ TEST(RateFetch, TheReplyWaitsUntilTheUserLeavesTheWindowAlone)
         EXPECT_TRUE(h.boxes.shown[0].unprompted) << "a box that comes on its own takes no key at first";
         EXPECT_EQ(h.text("Text13"), fails ? "6.5" : "9.5145");
         EXPECT_TRUE(h.boxes.unexpected.empty());
-        EXPECT_FALSE(h.w->fetchingRates);
+        EXPECT_FALSE(h.w->rateFetch.running());
 
         // The next fetch waits the same way, and a key already on its way
         // when the quiet time is up puts it off once more.
@@ -402,6 +415,26 @@ TEST(RateFetch, TheReplyWaitsUntilTheUserLeavesTheWindowAlone)
     }
 }
 
+// The web client and the timers may outlive the window, whatever order
+// the program lets go of them in: a reply or a watch that comes after the
+// window is gone finds nobody to answer, and does nothing.
+TEST(RateFetch, AReplyAfterTheWindowIsGoneIsIgnored)
+{
+    for (const bool withTimers : {false, true}) {
+        SCOPED_TRACE(withTimers ? "waiting for the user" : "shown at once");
+        FakeTimers t;
+        FetchHarness h;
+        if (withTimers) h.w->rateFetch.timers = &t;
+        h.ask("Label11");
+        ASSERT_TRUE(h.web.pending);
+        h.w.reset();
+        h.web.answer({WebOutcome::HttpError, 503, "", ""});
+        t.advance(3 * userQuietMs);
+        EXPECT_TRUE(h.boxes.shown.empty());
+        EXPECT_EQ(h.pointer.shapes, std::vector {PointerShape::Busy}) << "nobody is left to set it back";
+    }
+}
+
 TEST(RateFetch, WithoutAWebClientItWarnsAndChangesNothing)
 {
     Harness h;
@@ -415,5 +448,5 @@ TEST(RateFetch, WithoutAWebClientItWarnsAndChangesNothing)
     EXPECT_EQ(h.text("Text13"), "6.5");
     EXPECT_EQ(h.text("Text19"), "nede");
     EXPECT_FALSE(h.c("Text19").enabled) << "as the digit left it";
-    EXPECT_FALSE(h.w->fetchingRates);
+    EXPECT_FALSE(h.w->rateFetch.running());
 }

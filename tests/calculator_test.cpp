@@ -4,9 +4,9 @@
 // display and on the buttons.
 #include "journal/journal.h"
 #include "support/scenario.h"
+#include "support/scenario_table.h"
 
 #include <gtest/gtest.h>
-#include <optional>
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -15,52 +15,8 @@ namespace {
 
 const std::string d20(20, '-'), d17(17, '-'), d24(24, '-');
 const std::string blankRecord(recordLength, ' ');
-const char* const stampLine = "@"; // the start-up time line
-
-struct Row {
-    const char* actions;
-    std::vector<std::string> journal = {}; // records after the start-up stamp
-    std::vector<std::string> tape = {}; // the whole tape
-    std::vector<std::pair<const char*, std::string>> texts = {};
-    std::vector<std::string> boxes = {}; // titles, in order
-    std::optional<std::string> operators = {}; // captions of the enabled operator buttons
-    std::optional<double> total = {};
-};
-
-void PrintTo(const Row& r, std::ostream* os) { *os << r.actions; }
-
-class Calculator : public testing::TestWithParam<Row> {};
-
-TEST_P(Calculator, Scenario)
-{
-    const Row& row = GetParam();
-    auto backend = makeHarness(); // the core here, the real window in view_scenarios
-    Harness& h = *backend;
-    h.start();
-    h.run(row.actions);
-
-    EXPECT_EQ(h.journal(), h.journalOf(row.journal));
-
-    std::vector<std::string> tape;
-    for (const std::string& l : row.tape) tape.push_back(l == stampLine ? h.stamp() : l);
-    EXPECT_EQ(h.tape(), tape);
-
-    for (const auto& [name, text] : row.texts) EXPECT_EQ(h.text(name), text) << name;
-
-    EXPECT_EQ(h.boxTitles(), row.boxes);
-
-    if (row.operators) {
-        std::string on;
-        for (Control* c : h.w->operatorButtons)
-            if (c->enabled) on += c->text;
-        EXPECT_EQ(on, *row.operators);
-    }
-    if (row.total) {
-        EXPECT_DOUBLE_EQ(h.w->st.total, *row.total);
-    }
-}
-
-const Row rows[] = {
+// clang-format off
+const ScenarioRow rows[] = {
     // Entry and the operator press.
     {.actions = "1 2 3", .tape = {"@", "+000123.00"}, .texts = {{"Lese", "123"}, {"T1", "123"}},
      .operators = "+-x/"},
@@ -124,6 +80,11 @@ const Row rows[] = {
      .texts = {{"T2", "12%"}, {"Text2", "2"}}},
 
     // Corrections.
+    // One line per entry, also with no operator pending (a second "+"
+    // locked the operators, so "C"'s own "+" never came): the 1's line goes
+    // when the 2 is typed.
+    {.actions = "5 + + C 1 2", .journal = {"+000005.00", "Ikke fullført"}, .tape = {"Ikke fullført", " 000012.00"},
+     .texts = {{"Lese", "12"}, {"T1", "12"}}},
     {.actions = "5 + 3 C", .journal = {"+000005.00", "Ikke fullført"}, .tape = {"Ikke fullført"},
      .texts = {{"Text2", "3"}, {"Lese", "0."}, {"T1", "0"}}, .operators = "+"},
     {.actions = "5 + 3 = C", .journal = {"+000005.00", "+000003.00", d20, "= 8", d20},
@@ -158,10 +119,11 @@ const Row rows[] = {
      .journal = {"+000007.00", "Ikke fullført", "+000002.00", "+000002.00", d20, "= 4", d20},
      .tape = {"Ikke fullført", "+000002.00", "+000002.00", d24, "= 4", d24}, .texts = {{"T10", "= 4"}}},
 };
+// clang-format on
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Clicks, Calculator, testing::ValuesIn(rows));
+INSTANTIATE_TEST_SUITE_P(Calculator, Scenario, testing::ValuesIn(scenarios(rows, {.tape = true})), scenarioName);
 
 TEST(CalculatorState, LabelTwoShowsPastRowSevenAndStaysThroughClearing)
 {
@@ -170,7 +132,7 @@ TEST(CalculatorState, LabelTwoShowsPastRowSevenAndStaysThroughClearing)
     h.run("1 + 2 + 3 + 4 + 5 + 6 +");
     EXPECT_FALSE(h.w->overflowNote->visible);
     h.run("7 +");
-    EXPECT_EQ(h.w->st.displayRow, 8);
+    EXPECT_EQ(h.w->machine.state().displayRow, 8);
     EXPECT_TRUE(h.w->overflowNote->visible);
     h.run("8");
     EXPECT_EQ(h.text("T7"), "+ 7");
@@ -187,7 +149,7 @@ TEST(CalculatorState, PressPlusMovesTheFocusToPlusOnlyWhenEnabled)
     h.run("5 + 3 = C");
     EXPECT_EQ(h.w->form.focused(), h.w->operatorButtons[0]);
     h.run("5 + + C");
-    EXPECT_EQ(h.w->st.pendingOp, Operator::None);
+    EXPECT_EQ(h.w->machine.state().pendingOp, Operator::None);
     EXPECT_FALSE(h.w->operatorButtons[0]->enabled);
     EXPECT_EQ(h.w->form.focused(), h.w->cancelButton);
 }
@@ -219,9 +181,8 @@ TEST(CalculatorState, AJournalThatCannotBeWrittenIsReportedAndKeepsItsRecords)
     h.run("3 +");
     ASSERT_EQ(h.boxes.shown.size(), 1u);
     EXPECT_EQ(h.boxes.shown[0].title, "Feil!");
-    EXPECT_EQ(h.boxes.shown[0].text,
-              "Kan ikke skrive til journalfilen forste.dad.\r\nDet finnes en mappe med dette navnet.\r\n"
-              "Posteringen er ikke lagret.");
+    EXPECT_EQ(h.boxes.shown[0].text, "Kan ikke skrive til journalfilen forste.dad.\r\nDet finnes en mappe med dette navnet.\r\n"
+                                     "Posteringen er ikke lagret.");
     EXPECT_EQ(h.text("Text2"), "2");
     EXPECT_EQ(h.dir.read("saved.dad"), before);
 }

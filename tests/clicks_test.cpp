@@ -4,6 +4,7 @@
 // the middle of a click, the tape reloaded by a double-click. The same
 // rows run against the core and, in view_scenarios, the real window.
 #include "support/scenario.h"
+#include "support/scenario_table.h"
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -13,45 +14,11 @@ using namespace valkalk::test;
 
 namespace {
 
-struct ClickRow {
-    const char* name;
-    const char* actions;
-    std::vector<std::string> journal = {}; // forste.dad after the start-up stamp
-    std::vector<std::pair<const char*, std::string>> texts = {};
-    std::vector<std::pair<const char*, std::optional<std::string>>> files = {}; // nullopt: must not exist
-    std::vector<std::string> boxes = {};
-    std::optional<int> selectedLine = {};
-};
-
-void PrintTo(const ClickRow& r, std::ostream* os) { *os << r.actions; }
-
-class Clicks : public testing::TestWithParam<ClickRow> {};
-
-TEST_P(Clicks, Scenario)
-{
-    const ClickRow& row = GetParam();
-    auto backend = makeHarness(); // the core here, the real window in view_scenarios
-    Harness& h = *backend;
-    h.start();
-    h.run(row.actions);
-
-    EXPECT_EQ(h.journal(), h.journalOf(row.journal));
-    for (const auto& [name, text] : row.texts) EXPECT_EQ(h.text(name), text) << name;
-    for (const auto& [file, bytes] : row.files) {
-        if (bytes) EXPECT_EQ(h.dir.read(file), *bytes) << file;
-        else EXPECT_FALSE(h.dir.exists(file)) << file;
-    }
-    EXPECT_EQ(h.boxTitles(), row.boxes);
-    EXPECT_TRUE(h.boxes.unexpected.empty());
-    if (row.selectedLine) {
-        EXPECT_EQ(h.selectedLine(), *row.selectedLine);
-    }
-}
-
 const std::string d20(20, '-');
 const char* const rateQuestion = "Lagring av innskrevne kurser";
 
-const ClickRow clickRows[] = {
+// clang-format off
+const ScenarioRow clickRows[] = {
     // Quick repeats are exactly as many clicks.
     {.name = "Digits", .actions = "1 0 0 +", .journal = {"+000100.00"}, .texts = {{"T1", "100"}}},
     {.name = "SameDigit", .actions = "5 5 + 3 3 3 =", .journal = {"+000055.00", "+000333.00", d20, "= 388", d20},
@@ -86,14 +53,13 @@ const ClickRow clickRows[] = {
      .texts = {{"Text18", std::string(30, ' ')}, {"Text19", std::string(30, ' ')}},
      .boxes = {"Finne dagens kurs:"}},
 };
-
-std::string rowName(const testing::TestParamInfo<ClickRow>& info) { return info.param.name; }
+// clang-format on
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Table, Clicks, testing::ValuesIn(clickRows), rowName);
+INSTANTIATE_TEST_SUITE_P(Clicks, Scenario, testing::ValuesIn(scenarios(clickRows)), scenarioName);
 
-TEST(Clicks, ReloadPutsTheJournalOnTheTape)
+TEST(Scenario, ReloadPutsTheJournalOnTheTape)
 {
     auto backend = makeHarness();
     Harness& h = *backend;

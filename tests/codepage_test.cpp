@@ -23,7 +23,9 @@ TEST(CodePage, EveryByteReadsBackToItself)
 TEST(CodePage, WhatTheCodePageLacksBecomesAQuestionMark)
 {
     EXPECT_EQ(toCp1252("日本"), "??");
-    EXPECT_EQ(toCp1252("a\xFF" "b"), "a?b");     // not UTF-8
-    EXPECT_EQ(toCp1252("\xE2\x82"), "??");        // cut short
+    EXPECT_EQ(toCp1252("a\xFF"
+                       "b"),
+              "a?b");                      // not UTF-8
+    EXPECT_EQ(toCp1252("\xE2\x82"), "??"); // cut short
     EXPECT_EQ(fitRecord("123456.78901", 10), "123456.789");
 }

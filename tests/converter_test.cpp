@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/numbers.h"
 #include "support/scenario.h"
+#include "support/scenario_table.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -10,11 +11,13 @@ using namespace valkalk::test;
 
 namespace {
 
-const char* const rateFiles[] = {"dkkurs.krs", "svkurs.krs", "eukurs.krs", "chfkurs.krs", "frikurs.krs", "nkrkurs.krs", "Tkst.krs"};
+const char* const rateFiles[] = {"dkkurs.krs",  "svkurs.krs",  "eukurs.krs", "chfkurs.krs",
+                                 "frikurs.krs", "nkrkurs.krs", "Tkst.krs"};
 const char* const conversionFields[] = {"Text5", "Text1", "Text3", "Text4", "Text6", "Text10", "Text14"};
 
 // NKR 6.5 and DKK 5.5 as in the worked example, typed into the fields.
-void exampleRates(Harness& h) { h.run("type:Text13:6.5 type:Text7:5.5"); }
+const char* const exampleRateActions = "type:Text13:6.5 type:Text7:5.5";
+void exampleRates(Harness& h) { h.run(exampleRateActions); }
 
 int filesNamedIgnoringCase(const std::filesystem::path& dir, const std::string& name)
 {
@@ -56,7 +59,8 @@ TEST(RateFiles, SavedAsTenByteRecordsAndLoadedBackWhole)
     EXPECT_EQ(h.boxes.shown[0].title, "Lagring av innskrevne kurser");
 
     Harness again;
-    std::filesystem::copy(h.dir.path(), again.dir.path(), std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy(h.dir.path(), again.dir.path(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
     again.start();
     EXPECT_EQ(again.text("Text7"), "7.5       ");
     EXPECT_EQ(readNumber(again.text("Text7")), 7.5);
@@ -82,8 +86,11 @@ TEST(RateFiles, HandEditedFilesLoadWithoutHarm)
 {
     Harness h;
     h.dir.write("DKKURS.KRS", "7.5");
-    h.dir.write("svkurs.krs", "\xE6\xF8\xE5" "1");
-    h.dir.write("eukurs.krs", std::string("1\0\x07" "2", 4));
+    h.dir.write("svkurs.krs", "\xE6\xF8\xE5"
+                              "1");
+    h.dir.write("eukurs.krs", std::string("1\0\x07"
+                                          "2",
+                                          4));
     h.dir.write("chfkurs.krs", std::string(30, '9'));
     h.start();
     EXPECT_EQ(h.text("Text7"), "7.5");
@@ -165,50 +172,38 @@ TEST(RateFiles, TheNameFieldsMirrorEachOther)
     EXPECT_EQ(h.text("Text17"), "Yen");
 }
 
-struct ConversionRow {
-    const char* actions;
-    std::vector<std::pair<const char*, const char*>> texts;
-};
-
-class Conversion : public testing::TestWithParam<ConversionRow> {};
-
-TEST_P(Conversion, Scenario)
-{
-    auto backend = makeHarness(); // the core here, the real window in view_scenarios
-    Harness& h = *backend;
-    h.start();
-    exampleRates(h);
-    h.run(GetParam().actions);
-    for (const auto& [name, text] : GetParam().texts) EXPECT_EQ(h.text(name), text) << name;
-    EXPECT_TRUE(h.boxes.unexpected.empty());
-}
-
-const ConversionRow conversionRows[] = {
-    {"focus:Text5 type:Text5:1", {{"Text1", "0.846175"}, {"Text10", "0.15385"}}},
-    {"focus:Text5 type:Text5:10", {{"Text1", "8.46153"}}},
-    {"focus:Text5 type:Text5:100", {{"Text1", "84.61541"}, {"Text10", "15.38462"}, {"Text3", "0"}, {"Text14", "0"}}},
-    {"type:Text9:0.5 focus:Text4 type:Text4:2.5", {{"Text10", "5"}, {"Text5", "32.5"}}},
+// clang-format off
+const ScenarioRow conversionRows[] = {
+    {.actions = "focus:Text5 type:Text5:1", .texts = {{"Text1", "0.846175"}, {"Text10", "0.15385"}}},
+    {.actions = "focus:Text5 type:Text5:10", .texts = {{"Text1", "8.46153"}}},
+    {.actions = "focus:Text5 type:Text5:100", .texts = {{"Text1", "84.61541"}, {"Text10", "15.38462"}, {"Text3", "0"}, {"Text14", "0"}}},
+    {.actions = "type:Text9:0.5 focus:Text4 type:Text4:2.5", .texts = {{"Text10", "5"}, {"Text5", "32.5"}}},
     // A comma is the decimal point in rates and amounts alike.
-    {"type:Text9:0,5 focus:Text4 type:Text4:2,5", {{"Text10", "5"}, {"Text5", "32.5"}}},
-    {"focus:Text10 type:Text10:15.384615", {{"Text5", "99.9999975"}, {"Text1", "84.6153825"}}},
-    {"focus:Text5 type:Text5:abc", {{"Text1", "0"}, {"Text10", "0"}}},
+    {.actions = "type:Text9:0,5 focus:Text4 type:Text4:2,5", .texts = {{"Text10", "5"}, {"Text5", "32.5"}}},
+    {.actions = "focus:Text10 type:Text10:15.384615", .texts = {{"Text5", "99.9999975"}, {"Text1", "84.6153825"}}},
+    {.actions = "focus:Text5 type:Text5:abc", .texts = {{"Text1", "0"}, {"Text10", "0"}}},
     // No rate for the source currency: there is no amount to show.
-    {"focus:Text3 type:Text3:100", {{"Text5", ""}, {"Text1", ""}, {"Text10", ""}}},
+    {.actions = "focus:Text3 type:Text3:100", .texts = {{"Text5", ""}, {"Text1", ""}, {"Text10", ""}}},
     // A non-zero calculator buffer takes the field over.
-    {"1 2 focus:Text5 type:Text5:7", {{"Text5", "12"}, {"Text1", "10.153825"}}},
-    {"1 2 Cls focus:Text5 type:Text5:7", {{"Text5", "7"}}},
+    {.actions = "1 2 focus:Text5 type:Text5:7", .texts = {{"Text5", "12"}, {"Text1", "10.153825"}}},
+    {.actions = "1 2 Cls focus:Text5 type:Text5:7", .texts = {{"Text5", "7"}}},
     // Transfer of the calculator's sum.
-    {"6 0 + 4 0 = click:Command13", {{"Text5", "100"}, {"Text1", "84.61541"}, {"Text10", "15.38462"}}},
-    {"6 0 + 4 0 = click:Command15", {{"Text10", "100"}, {"Text5", "650"}, {"Text1", "550"}}},
-    {"5 - 8 = click:Command13", {{"Text5", "-3"}, {"Text10", "-0.46154"}}},
-    {"Cls click:Command13", {{"Text5", "                   "}}},
+    {.actions = "6 0 + 4 0 = click:Command13", .texts = {{"Text5", "100"}, {"Text1", "84.61541"}, {"Text10", "15.38462"}}},
+    {.actions = "6 0 + 4 0 = click:Command15", .texts = {{"Text10", "100"}, {"Text5", "650"}, {"Text1", "550"}}},
+    {.actions = "5 - 8 = click:Command13", .texts = {{"Text5", "-3"}, {"Text10", "-0.46154"}}},
+    {.actions = "Cls click:Command13", .texts = {{"Text5", "                   "}}},
     // activeField left on NKR: the transfer into DKK ends up converting from NKR.
-    {"focus:Text5 type:Text5:1 click:Command1 focus:Text5 click:Command3 8 + 2 = click:Command3",
-     {{"Text5", "10"}, {"Text1", "8.46153"}, {"Text10", "1.53846"}}},
-    {"6 0 + 4 0 = focus:Command13 focus:Command3", {{"Text1", "100"}, {"Text5", "118.18183"}}},
+    {.actions = "focus:Text5 type:Text5:1 click:Command1 focus:Text5 click:Command3 8 + 2 = click:Command3",
+     .texts = {{"Text5", "10"}, {"Text1", "8.46153"}, {"Text10", "1.53846"}}},
+    {.actions = "6 0 + 4 0 = focus:Command13 focus:Command3", .texts = {{"Text1", "100"}, {"Text5", "118.18183"}}},
 };
+// clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Fields, Conversion, testing::ValuesIn(conversionRows));
+// Each row after the rates of the worked example are typed in.
+INSTANTIATE_TEST_SUITE_P(Conversion, Scenario,
+                         testing::ValuesIn(scenarios(conversionRows,
+                                                     {.before = exampleRateActions, .journal = false, .boxes = false})),
+                         scenarioName);
 
 TEST(ConversionFields, LockTheDigitsWhileFocusedAndClearWithoutConverting)
 {
@@ -220,6 +215,6 @@ TEST(ConversionFields, LockTheDigitsWhileFocusedAndClearWithoutConverting)
     EXPECT_TRUE(h.w->pointButton->enabled);
     h.run("type:Text5:100 click:Command1");
     for (Control* c : h.w->digitButtons) EXPECT_TRUE(c->enabled);
-    EXPECT_EQ(h.w->st.activeField, 0);
+    EXPECT_EQ(h.w->converter.activeField(), 0);
     for (const char* f : conversionFields) EXPECT_EQ(h.text(f), std::string(f == std::string("Text3") ? 20 : 19, ' ')) << f;
 }

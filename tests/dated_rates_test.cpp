@@ -35,6 +35,7 @@ const std::string key = "USD+DKK+SEK+EUR+CHF";
 
 TEST(DatedRates, AskForTheFortnightUpToTheDateOrForTheAverage)
 {
+    // clang-format off
     const struct { RateDate asked; const char* free; std::string query; } cases[] = {
         {day(2025, 12, 13), "", "B." + key + ".NOK.SP?startPeriod=2025-11-29&endPeriod=2025-12-13"},
         {day(2026, 1, 5), "GBP", "B." + key + "+GBP.NOK.SP?startPeriod=2025-12-22&endPeriod=2026-01-05"},
@@ -42,6 +43,7 @@ TEST(DatedRates, AskForTheFortnightUpToTheDateOrForTheAverage)
         {month(2025, 11), "EUR", "M." + key + ".NOK.SP?startPeriod=2025-11&endPeriod=2025-11"},
         {year(2025), "JPY", "A." + key + "+JPY.NOK.SP?startPeriod=2025&endPeriod=2025"},
     };
+    // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(bankRatesAddress("https://data.norges-bank.no/api", c.free, c.asked),
                   "https://data.norges-bank.no/api/data/EXR/" + c.query + "&format=csv&locale=en");
@@ -52,6 +54,7 @@ TEST(DatedRates, EachCurrencysLastRateOnOrBeforeTheDateCounts)
     std::vector<BankRow> reversed = decemberWeek(), gbpDayBefore = decemberWeek();
     std::reverse(reversed.begin(), reversed.end());
     gbpDayBefore.push_back({"GBP", "British pound", 0, "12.7613", "2025-12-11"});
+    // clang-format off
     const struct {
         const char* why;
         RateDate asked;
@@ -75,6 +78,7 @@ TEST(DatedRates, EachCurrencysLastRateOnOrBeforeTheDateCounts)
         {"the free currency's last rate of another day is left out", day(2025, 12, 12), gbpDayBefore, "12.12.2025", 9.5145,
          "", "GBP", "Siste kurs for GBP er fra 11.12.2025"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const BankRates r = readBankRates(bankCsv(c.rows), c.free, newYear, c.asked);
@@ -91,9 +95,10 @@ TEST(DatedRates, EachCurrencysLastRateOnOrBeforeTheDateCounts)
 
 TEST(DatedRates, AnAverageIsThatOfThePeriodAsked)
 {
-    std::vector<BankRow> withOthers = joined({ratesOn("2025-10", "9.9000", "M"), ratesOn("2025-11", "10.1234", "M"),
-                                              ratesOn("2025-11-28", "8.0000")});
+    std::vector<BankRow> withOthers =
+        joined({ratesOn("2025-10", "9.9000", "M"), ratesOn("2025-11", "10.1234", "M"), ratesOn("2025-11-28", "8.0000")});
     withOthers.push_back({"GBP", "British pound", 0, "13.3012", "2025-11", -1, "M"});
+    // clang-format off
     const struct { const char* why; RateDate asked; std::vector<BankRow> rows; const char* source; double usd; } cases[] = {
         {"a month", month(2025, 11), ratesOn("2025-11", "10.1234", "M"), "Snitt fra Norges Bank 11.2025", 10.1234},
         {"among other months and days", month(2025, 11), withOthers, "Snitt fra Norges Bank 11.2025", 10.1234},
@@ -101,6 +106,7 @@ TEST(DatedRates, AnAverageIsThatOfThePeriodAsked)
          9.9876},
         {"a year", year(2025), ratesOn("2025", "10.3521", "A"), "Årssnitt fra Norges Bank 2025", 10.3521},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const BankRates r = readBankRates(bankCsv(c.rows), "GBP", newYear, c.asked);
@@ -108,8 +114,10 @@ TEST(DatedRates, AnAverageIsThatOfThePeriodAsked)
         EXPECT_EQ(r.source, c.source);
         EXPECT_EQ(r.otherDay, "");
         EXPECT_DOUBLE_EQ(r.perUsd.at("NOK"), c.usd);
-        if (c.rows.size() > 5) EXPECT_DOUBLE_EQ(r.perUsd.at("GBP"), c.usd / 13.3012);
-        else EXPECT_EQ(r.freeNote, "Norges Bank har ingen kurs for GBP");
+        if (c.rows.size() > 5)
+            EXPECT_DOUBLE_EQ(r.perUsd.at("GBP"), c.usd / 13.3012);
+        else
+            EXPECT_EQ(r.freeNote, "Norges Bank har ingen kurs for GBP");
     }
 }
 
@@ -122,6 +130,7 @@ TEST(DatedRates, RefusesARateThatIsNotTheOneAsked)
         if (r.code != "CHF") chfMissing.push_back(r);
     std::vector<BankRow> monthDecimals = ratesOn("2025-11", "10.1234", "M");
     monthDecimals[3].decimals = 6;
+    // clang-format off
     const struct {
         const char* why;
         RateDate asked;
@@ -158,6 +167,7 @@ TEST(DatedRates, RefusesARateThatIsNotTheOneAsked)
         {"the month not over", {2026, 1, 5, RatePeriod::Month}, bankCsv(ratesOn("2026-01", "10.1234", "M")), BankProblem::NotYet,
          "Norges Bank har ikke gjennomsnittet for 01.2026 ennå."},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         const BankRates r = readBankRates(c.csv, "", newYear, c.asked);
@@ -169,6 +179,7 @@ TEST(DatedRates, RefusesARateThatIsNotTheOneAsked)
 
 TEST(DatedRates, ADateThatCannotBeFetchedIsToldBeforeAsking)
 {
+    // clang-format off
     const struct { RateDate asked; const char* text; } cases[] = {
         {day(2026, 1, 5), ""},
         {day(1960, 1, 4), ""},
@@ -185,6 +196,7 @@ TEST(DatedRates, ADateThatCannotBeFetchedIsToldBeforeAsking)
         {{2026, 1, 5, RatePeriod::Month}, "Norges Bank har ikke gjennomsnittet for 01.2026 ennå."},
         {{2026, 1, 1, RatePeriod::Year}, "Norges Bank har ikke gjennomsnittet for 2026 ennå."},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const BankRates r = checkAsked(c.asked, newYear);
         EXPECT_EQ(bankProblemText(r), c.text);
@@ -212,8 +224,8 @@ struct DatedHarness : Harness {
     {
         clock.time = newYear;
         start();
-        w->web = &web;
-        if (withDialog) w->rateDate = &dialog;
+        w->rateFetch.web = &web;
+        if (withDialog) w->rateFetch.rateDate = &dialog;
     }
     // The entry "Hent kurser for en annen dato fra Norges Bank …" on a control.
     void choose(const char* control, std::optional<RateDate> answer)
@@ -285,6 +297,7 @@ TEST(DatedRates, TheDialogStartsAtTodayThenAtTheLastDateFetched)
 
 TEST(DatedRates, WhatCannotBeFetchedIsOneWarningAndChangesNothing)
 {
+    // clang-format off
     const struct { const char* why; RateDate asked; WebReply reply; const char* text; bool sent = true; } cases[] = {
         {"the month not over", {2026, 1, 2, RatePeriod::Month}, {}, "Norges Bank har ikke gjennomsnittet for 01.2026 ennå.",
          false},
@@ -297,6 +310,7 @@ TEST(DatedRates, WhatCannotBeFetchedIsOneWarningAndChangesNothing)
         {"another server error", day(2025, 12, 13), {WebOutcome::HttpError, 500, "", ""},
          "Norges Bank svarte med en feil (HTTP 500)."},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         DatedHarness h;
@@ -309,7 +323,7 @@ TEST(DatedRates, WhatCannotBeFetchedIsOneWarningAndChangesNothing)
         EXPECT_EQ(h.boxes.shown[0].icon, BoxIcon::Exclamation);
         EXPECT_EQ(h.text("Text13"), "6.5");
         EXPECT_EQ(h.text("Text18") + "|" + h.text("Text19"), "øvre|nedre");
-        EXPECT_FALSE(h.w->fetchingRates);
+        EXPECT_FALSE(h.w->rateFetch.running());
     }
 
     // Without a dialog to ask in, the entry does nothing.

@@ -3,10 +3,10 @@
 #include "support/child.h"
 #include "support/fakes.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,18 +76,20 @@ TEST(Files, OnlyARegularFileIsOpenedAndNothingElseIsTouched)
         d.makeOdd("forste.dad", kind);
         fs::create_symlink("forste.dad", d.path() / "link.dad"); // behind a link of our own too
         // Unguarded: a FIFO opened without O_NONBLOCK would hang here for good.
-        std::string verdict = valkalk::test::inChild([&]() -> std::string {
-            for (const char* name : {"forste.dad", "FORSTE.DAD", "link.dad"})
-                for (Access access : {Access::Read, Access::ReadWrite}) {
-                    File f = File::open(d.path(), name, access, true);
-                    CHECK_IN_CHILD(!f.isOpen() && f.status() == Status::NotRegular);
-                }
-            CHECK_IN_CHILD(replaceFile(d.path(), "forste.dad", "x") == Status::NotRegular);
-            return "";
-        }, false, 10);
+        std::string verdict = valkalk::test::inChild(
+            [&]() -> std::string {
+                for (const char* name : {"forste.dad", "FORSTE.DAD", "link.dad"})
+                    for (Access access : {Access::Read, Access::ReadWrite}) {
+                        File f = File::open(d.path(), name, access, true);
+                        CHECK_IN_CHILD(!f.isOpen() && f.status() == Status::NotRegular);
+                    }
+                CHECK_IN_CHILD(replaceFile(d.path(), "forste.dad", "x") == Status::NotRegular);
+                return "";
+            },
+            false, 10);
         EXPECT_EQ(verdict, "") << oddFileName(kind);
         const fs::file_status st = fs::symlink_status(d.path() / "forste.dad");
-        const fs::file_type type = kind == OddFile::Fifo ? fs::file_type::fifo
+        const fs::file_type type = kind == OddFile::Fifo     ? fs::file_type::fifo
                                    : kind == OddFile::Socket ? fs::file_type::socket
                                                              : fs::file_type::symlink;
         EXPECT_EQ(st.type(), type) << oddFileName(kind);
@@ -174,4 +176,3 @@ TEST(Files, AFailedReplacementKeepsTheOldContentAndALinkStaysALink)
         EXPECT_EQ(d.read("real.dat"), "7\r\n");
     }
 }
-

@@ -9,6 +9,7 @@ set -u
 valkalk=$1 install=$2
 work=$(mktemp -d)
 pids=""
+# shellcheck disable=SC2154 # p is the loop's own, set when the trap runs
 trap 'for p in $pids; do kill "$p" 2>/dev/null; done; rm -rf "$work"' EXIT
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$work/runtime"

@@ -3,7 +3,7 @@
 // runtime folder only as the session made it, else a private folder in the
 // user's cache. Nothing another user made is ever taken for it, and the
 // working folder is never locked.
-#include "common/file_io.h"
+#include "common/folder_claim.h"
 #include "support/fakes.h"
 
 #include <cstdlib>
@@ -28,13 +28,17 @@ public:
     ScopedEnv(const char* name, const char* value) : name_(name)
     {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnv()
     {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -68,6 +72,7 @@ TEST(FolderClaim, ThePlacesAreTheUsersOwnOrNone)
 {
     enum Runtime { Unset, Own, Open, Others, Relative };
     enum Cache { Fresh, OwnWide, OthersCache, Link, FromHome };
+    // clang-format off
     const struct {
         const char* why;
         Runtime runtime;
@@ -84,6 +89,7 @@ TEST(FolderClaim, ThePlacesAreTheUsersOwnOrNone)
         {"a runtime folder another user made first", Others, Fresh, {"cache"}},
         {"a cache folder another user made first", Unset, OthersCache, {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         if ((c.runtime == Others || c.cache == OthersCache) && !asAnotherUser()) continue;

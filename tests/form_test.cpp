@@ -36,8 +36,14 @@ TEST(Form, ChangeRunsInsideTheWriteAndNotForTheSameText)
     Recorder r;
     // A change that writes another field, whose change writes back: the
     // mirror comes to rest after one exchange.
-    a.onChange = [&] { r.log.push_back("a:" + a.text); f.setText(b, a.text); };
-    b.onChange = [&] { r.log.push_back("b:" + b.text); f.setText(a, b.text); };
+    a.onChange = [&] {
+        r.log.push_back("a:" + a.text);
+        f.setText(b, a.text);
+    };
+    b.onChange = [&] {
+        r.log.push_back("b:" + b.text);
+        f.setText(a, b.text);
+    };
     f.setText(a, "x");
     EXPECT_EQ(r.log, (std::vector<std::string> {"a:x", "b:x"}));
     f.setText(a, "x");
@@ -50,7 +56,10 @@ TEST(Form, FocusLossRunsToItsEndBeforeTheGain)
     Control& a = f.add(make("a", ControlKind::TextField));
     Control& b = f.add(make("b", ControlKind::Button));
     Recorder r;
-    a.onLostFocus = [&] { r.log.push_back("lost a"); r.log.push_back("still lost a"); };
+    a.onLostFocus = [&] {
+        r.log.push_back("lost a");
+        r.log.push_back("still lost a");
+    };
     b.onGotFocus = r.note("got b");
     b.onClick = r.note("click b");
     EXPECT_FALSE(f.setFocus(a)) << "no focus before the window is shown";
@@ -194,9 +203,11 @@ TEST(ListLines, ASourcesLinesTakeAppendsAndRemovalsAsAPlainListWould)
 {
     // Removals anywhere, in the source's part and after it, against a
     // plain list given the same steps.
+    // clang-format off
     const std::vector<std::vector<std::int64_t>> removals = {
         {9}, {0, 0, 0}, {3, 3, 5, 1}, {10, 11, 4, 4}, {12, 9, 2, 0, 7}, {20, -1},
     };
+    // clang-format on
     for (const auto& steps : removals) {
         valkalk::ListLines lines;
         lines.reset(std::make_shared<CountingSource>(10));

@@ -28,11 +28,12 @@ namespace {
 struct Fault {
     const char* name;
     FileCall call;
-    int nth;          // counted from 1
-    long long allow;  // bytes a write lets through; -1 fails the call
+    int nth;         // counted from 1
+    long long allow; // bytes a write lets through; -1 fails the call
     int error;
 };
 
+// clang-format off
 const Fault faults[] = {
     {"no room to reserve", FileCall::Reserve, 1, -1, ENOSPC},
     {"the first write fails", FileCall::Write, 1, -1, ENOSPC},
@@ -41,6 +42,7 @@ const Fault faults[] = {
     {"short, then the next fails", FileCall::Write, 2, -1, ENOSPC},
     {"the flush fails", FileCall::Flush, 1, -1, EIO},
 };
+// clang-format on
 
 // The hook: the chosen call of the chosen kind goes wrong once. A short
 // write is followed by a failing one, as a disk that has just filled
@@ -116,8 +118,7 @@ void fillUp(const fs::path& at)
 {
     std::ofstream filler(at / "filler", std::ios::binary);
     const std::string block(4096, 'f');
-    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
-    }
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {}
     for (int i = 0; i < 64; ++i) std::ofstream(at / ("small" + std::to_string(i))) << 'x'; // the last odd bytes
 }
 
@@ -134,6 +135,7 @@ struct FullRow {
 
 // Before the failing posting the journal holds 1024 records, 5 pages of
 // 4 KB: any growth needs a new one.
+// clang-format off
 const FullRow fullRows[] = {
     // Del blanks record 1024 and lowers the counter: "=" writes its block
     // over the blanked record and on past the end.
@@ -141,41 +143,44 @@ const FullRow fullRows[] = {
     // An edited counter: "=" writes over records 1022 to 1024 and on.
     {"AfterAnEditedCounter", 1022, "4 + type:Text2:1021 1", "="},
 };
+// clang-format on
 
 void PrintTo(const FullRow& row, std::ostream* os) { *os << row.name; }
 
 std::string runOnFullDisk(const FullRow& row, Disk disk, const fs::path& folder)
 {
-    return inChild([&]() -> std::string {
-        keepRunningAtFileSizeLimit(); // as the program does first thing
-        if (disk == Disk::SmallTmpfs && !mountSmallDisk(folder)) return "skip";
-        TempDir::writeFile(folder / "forste.dad", records(row.records));
-        Harness h;
-        h.w = makeMainWindow(folder, h.boxes, h.clock);
-        startUp(*h.w);
-        h.w->form.setShown(true);
-        h.run(row.setUp);
-        const std::string before = TempDir::readFile(folder / "forste.dad");
-        CHECK_IN_CHILD(before.size() % 4096 == 0);
-        CHECK_IN_CHILD(h.boxes.shown.empty());
-        if (disk == Disk::SmallTmpfs) {
-            fillUp(folder);
-        } else {
-            // Room for half a record more: the write stops part-way.
-            rlimit limit {before.size() + 10, before.size() + 10};
-            setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        h.run(row.failing);
-        CHECK_IN_CHILD(h.boxes.shown.size() == 1);
-        CHECK_IN_CHILD(h.boxes.shown[0].text == "Kan ikke skrive til journalfilen forste.dad.\r\nDisken er full.\r\n"
-                                                "Posteringen er ikke lagret.");
-        const std::string after = TempDir::readFile(folder / "forste.dad");
-        CHECK_IN_CHILD(after.size() == before.size());
-        for (size_t r = 0; r < after.size(); r += recordLength)
-            if (after.compare(r, recordLength, before, r, recordLength) != 0)
-                return "record " + std::to_string(r / 20 + 1) + " became '" + after.substr(r, 20) + "'";
-        return "";
-    }, false, 60);
+    return inChild(
+        [&]() -> std::string {
+            keepRunningAtFileSizeLimit(); // as the program does first thing
+            if (disk == Disk::SmallTmpfs && !mountSmallDisk(folder)) return "skip";
+            TempDir::writeFile(folder / "forste.dad", records(row.records));
+            Harness h;
+            h.w = makeMainWindow(folder, h.boxes, h.clock);
+            startUp(*h.w);
+            h.w->form.setShown(true);
+            h.run(row.setUp);
+            const std::string before = TempDir::readFile(folder / "forste.dad");
+            CHECK_IN_CHILD(before.size() % 4096 == 0);
+            CHECK_IN_CHILD(h.boxes.shown.empty());
+            if (disk == Disk::SmallTmpfs) {
+                fillUp(folder);
+            } else {
+                // Room for half a record more: the write stops part-way.
+                rlimit limit {before.size() + 10, before.size() + 10};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            h.run(row.failing);
+            CHECK_IN_CHILD(h.boxes.shown.size() == 1);
+            CHECK_IN_CHILD(h.boxes.shown[0].text == "Kan ikke skrive til journalfilen forste.dad.\r\nDisken er full.\r\n"
+                                                    "Posteringen er ikke lagret.");
+            const std::string after = TempDir::readFile(folder / "forste.dad");
+            CHECK_IN_CHILD(after.size() == before.size());
+            for (size_t r = 0; r < after.size(); r += recordLength)
+                if (after.compare(r, recordLength, before, r, recordLength) != 0)
+                    return "record " + std::to_string(r / 20 + 1) + " became '" + after.substr(r, 20) + "'";
+            return "";
+        },
+        false, 60);
 }
 
 } // namespace

@@ -11,6 +11,7 @@ TEST(Help, EveryBoxShowsItsTextExactly)
 {
     const std::string rates = "http://www.norges-bank.no/kurserOgTall/valuta/";
     const std::string sdr = "http://www.imf.org/external/np/tre/sdr/drates/8101.htm";
+    // clang-format off
     const struct { const char* button; const char* title; std::string text; } cases[] = {
         {"Command6", "Noen tips:",
          "Kalkulatoren brukes ved hjelp av mus eller NUM-taster (til høyre på tastaturet). Ellers brukes de vanlige "
@@ -54,6 +55,7 @@ TEST(Help, EveryBoxShowsItsTextExactly)
          "I det hele kan ikke produsenten av dette programmet, lastes\r\n"
          "ved eventuelle feilberegninger."},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Harness h;
         h.start();

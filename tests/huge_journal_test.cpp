@@ -30,7 +30,8 @@ void makeSparseJournal(const fs::path& file, long long records)
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     const std::pair<long long, const char*> marks[] = {{0, "first"}, {records / 2, "middle"}, {records - 1, "last"}};
-    for (const auto& [record, text] : marks) ASSERT_EQ(::pwrite(fd, rec(text).data(), recordLength, record * recordLength), recordLength);
+    for (const auto& [record, text] : marks)
+        ASSERT_EQ(::pwrite(fd, rec(text).data(), recordLength, record * recordLength), recordLength);
     ::close(fd);
 }
 
@@ -65,6 +66,7 @@ TEST(HugeJournals, LeseAlleHoldsTenMillionRecordsAndRefusesWhatWillNotFit)
         std::string refusal;    // what the user is told, if anything
     };
     const std::string head = "Kan ikke lese journalfilen forste.dad inn på båndet.\r\n";
+    // clang-format off
     const Case cases[] = {
         {10'000'000, 1LL << 30, ""}, // 200 MB
         {100'000'000, 1LL << 30,
@@ -72,41 +74,44 @@ TEST(HugeJournals, LeseAlleHoldsTenMillionRecordsAndRefusesWhatWillNotFit)
                 "Båndet er ikke endret."},
         {10'000'000, 160LL << 20, head + "Filen er på 200 MB, og programmet fikk ikke så mye minne.\r\nBåndet er ikke endret."},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.records);
         Harness h;
         makeSparseJournal(h.dir.path() / "forste.dad", c.records);
-        const std::string verdict = inChild([&]() -> std::string {
-            h.start();
-            rlimit limit {static_cast<rlim_t>(c.addressSpace), static_cast<rlim_t>(c.addressSpace)};
-            setrlimit(RLIMIT_AS, &limit);
-            const long long records = c.records;
-            const std::string n = std::to_string(records + 1); // with the stamp
-            CHECK_IN_CHILD(h.text("Text2") == n);
-            h.run("click:Command10");
-            const ListLines& tape = h.w->tape->lines;
-            if (!c.refusal.empty()) {
-                CHECK_IN_CHILD(h.boxes.shown.size() == 1 && h.boxes.shown[0].text == c.refusal);
-                CHECK_IN_CHILD(tape.count() == 1 && tape.line(0) == h.stamp());
+        const std::string verdict = inChild(
+            [&]() -> std::string {
+                h.start();
+                rlimit limit {static_cast<rlim_t>(c.addressSpace), static_cast<rlim_t>(c.addressSpace)};
+                setrlimit(RLIMIT_AS, &limit);
+                const long long records = c.records;
+                const std::string n = std::to_string(records + 1); // with the stamp
                 CHECK_IN_CHILD(h.text("Text2") == n);
+                h.run("click:Command10");
+                const ListLines& tape = h.w->tape->lines;
+                if (!c.refusal.empty()) {
+                    CHECK_IN_CHILD(h.boxes.shown.size() == 1 && h.boxes.shown[0].text == c.refusal);
+                    CHECK_IN_CHILD(tape.count() == 1 && tape.line(0) == h.stamp());
+                    CHECK_IN_CHILD(h.text("Text2") == n);
+                    return "";
+                }
+                CHECK_IN_CHILD(h.boxes.shown.empty());
+                CHECK_IN_CHILD(h.text("Text2") == n);
+                CHECK_IN_CHILD(tape.count() == records + 1);
+                CHECK_IN_CHILD(h.w->tape->selected == records);
+                CHECK_IN_CHILD(tape.line(0) == rec("first"));
+                CHECK_IN_CHILD(tape.line(records / 2) == rec("middle"));
+                CHECK_IN_CHILD(tape.line(records - 1) == rec("last"));
+                CHECK_IN_CHILD(tape.line(records) == rec(h.stamp()));
+                CHECK_IN_CHILD(tape.line(1) == std::string(recordLength, '\0'));
+                // Lines added afterwards follow the read-back, and Del takes its own.
+                h.run("5 + 7 + Del");
+                CHECK_IN_CHILD(tape.count() == records + 2);
+                CHECK_IN_CHILD(tape.line(records + 1) == "+000005.00");
+                CHECK_IN_CHILD(h.text("Text2") == std::to_string(records + 2));
                 return "";
-            }
-            CHECK_IN_CHILD(h.boxes.shown.empty());
-            CHECK_IN_CHILD(h.text("Text2") == n);
-            CHECK_IN_CHILD(tape.count() == records + 1);
-            CHECK_IN_CHILD(h.w->tape->selected == records);
-            CHECK_IN_CHILD(tape.line(0) == rec("first"));
-            CHECK_IN_CHILD(tape.line(records / 2) == rec("middle"));
-            CHECK_IN_CHILD(tape.line(records - 1) == rec("last"));
-            CHECK_IN_CHILD(tape.line(records) == rec(h.stamp()));
-            CHECK_IN_CHILD(tape.line(1) == std::string(recordLength, '\0'));
-            // Lines added afterwards follow the read-back, and Del takes its own.
-            h.run("5 + 7 + Del");
-            CHECK_IN_CHILD(tape.count() == records + 2);
-            CHECK_IN_CHILD(tape.line(records + 1) == "+000005.00");
-            CHECK_IN_CHILD(h.text("Text2") == std::to_string(records + 2));
-            return "";
-        }, false, 120);
+            },
+            false, 120);
         EXPECT_EQ(verdict, "");
     }
 }
@@ -116,16 +121,18 @@ TEST(HugeJournals, AtStartUpA50GigabyteJournalCountsAndTheStampGoesAfterItsLastR
     const long long records = 2'500'000'000LL; // past what 32 bits can count
     Harness h;
     makeSparseJournal(h.dir.path() / "forste.dad", records);
-    const std::string verdict = inChild([&]() -> std::string {
-        if (!underAddressSanitizer()) limitAddressSpace();
-        h.start();
-        CHECK_IN_CHILD(h.boxes.shown.empty());
-        CHECK_IN_CHILD(h.text("Text2") == "2500000001");
-        h.run("5 +");
-        CHECK_IN_CHILD(h.text("Text2") == "2500000002");
-        CHECK_IN_CHILD(h.tape() == (std::vector<std::string> {h.stamp(), "+000005.00"}));
-        return "";
-    }, false, 120);
+    const std::string verdict = inChild(
+        [&]() -> std::string {
+            if (!underAddressSanitizer()) limitAddressSpace();
+            h.start();
+            CHECK_IN_CHILD(h.boxes.shown.empty());
+            CHECK_IN_CHILD(h.text("Text2") == "2500000001");
+            h.run("5 +");
+            CHECK_IN_CHILD(h.text("Text2") == "2500000002");
+            CHECK_IN_CHILD(h.tape() == (std::vector<std::string> {h.stamp(), "+000005.00"}));
+            return "";
+        },
+        false, 120);
     EXPECT_EQ(verdict, "");
     EXPECT_EQ(fs::file_size(h.dir.path() / "forste.dad"), static_cast<uintmax_t>(records + 2) * recordLength);
     const int fd = ::open((h.dir.path() / "forste.dad").c_str(), O_RDONLY | O_CLOEXEC);
@@ -139,32 +146,35 @@ TEST(HugeJournals, AtStartUpA50GigabyteJournalCountsAndTheStampGoesAfterItsLastR
 TEST(HugeJournals, AJournalTooLongToNumberIsRefusedAndNeverWritten)
 {
     Harness h;
-    const std::string verdict = inChild([&]() -> std::string {
-        // More records than a double counts exactly: a sparse file that
-        // only a tmpfs of the child's own can hold.
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount("valkalk-test", h.dir.path().c_str(), "tmpfs", 0, "size=1m") != 0)
-            return "skip";
-        const long long length = (maxRecordNumber + 1) * recordLength;
-        const int fd = ::open((h.dir.path() / "forste.dad").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        CHECK_IN_CHILD(fd >= 0 && ::ftruncate(fd, length) == 0);
-        ::close(fd);
-        h.start();
-        CHECK_IN_CHILD(h.boxes.shown.empty());
-        CHECK_IN_CHILD(h.text("Text2") == "");
-        h.run("5 + click:Command10");
-        const std::string tooLong = "Filen har flere poster enn programmet kan nummerere.";
-        CHECK_IN_CHILD(h.boxes.shown.size() == 2);
-        CHECK_IN_CHILD(h.boxes.shown[0].text == "Kan ikke skrive til journalfilen forste.dad.\r\n" + tooLong +
-                                                    "\r\nPosteringen er ikke lagret.");
-        CHECK_IN_CHILD(h.boxes.shown[1].text == "Kan ikke lese journalfilen forste.dad inn på båndet.\r\nFilen er på 180 143 985 094 MB "
-                                                "(9 007 199 254 740 993 poster), og båndet kan vise høyst 16 777 216 poster "
-                                                "(335 MB).\r\nBåndet er ikke endret.");
-        CHECK_IN_CHILD(static_cast<long long>(fs::file_size(h.dir.path() / "forste.dad")) == length);
-        struct stat st {};
-        CHECK_IN_CHILD(::stat((h.dir.path() / "forste.dad").c_str(), &st) == 0 && st.st_blocks == 0);
-        return "";
-    }, false, 30);
+    const std::string verdict = inChild(
+        [&]() -> std::string {
+            // More records than a double counts exactly: a sparse file that
+            // only a tmpfs of the child's own can hold.
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("valkalk-test", h.dir.path().c_str(), "tmpfs", 0, "size=1m") != 0)
+                return "skip";
+            const long long length = (maxRecordNumber + 1) * recordLength;
+            const int fd = ::open((h.dir.path() / "forste.dad").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            CHECK_IN_CHILD(fd >= 0 && ::ftruncate(fd, length) == 0);
+            ::close(fd);
+            h.start();
+            CHECK_IN_CHILD(h.boxes.shown.empty());
+            CHECK_IN_CHILD(h.text("Text2") == "");
+            h.run("5 + click:Command10");
+            const std::string tooLong = "Filen har flere poster enn programmet kan nummerere.";
+            CHECK_IN_CHILD(h.boxes.shown.size() == 2);
+            CHECK_IN_CHILD(h.boxes.shown[0].text ==
+                           "Kan ikke skrive til journalfilen forste.dad.\r\n" + tooLong + "\r\nPosteringen er ikke lagret.");
+            CHECK_IN_CHILD(h.boxes.shown[1].text ==
+                           "Kan ikke lese journalfilen forste.dad inn på båndet.\r\nFilen er på 180 143 985 094 MB "
+                           "(9 007 199 254 740 993 poster), og båndet kan vise høyst 16 777 216 poster "
+                           "(335 MB).\r\nBåndet er ikke endret.");
+            CHECK_IN_CHILD(static_cast<long long>(fs::file_size(h.dir.path() / "forste.dad")) == length);
+            struct stat st {};
+            CHECK_IN_CHILD(::stat((h.dir.path() / "forste.dad").c_str(), &st) == 0 && st.st_blocks == 0);
+            return "";
+        },
+        false, 30);
     if (verdict == "skip") GTEST_SKIP() << "no tmpfs may be mounted here, and no other file system holds such a file";
     EXPECT_EQ(verdict, "");
 }

@@ -108,10 +108,11 @@ TEST(Installer, TheWindowAndItsDefaultFolder)
     const fs::path def = fs::path(defaultTarget());
     EXPECT_TRUE(def.is_absolute());
     EXPECT_EQ(def.filename(), "valprog");
-    EXPECT_EQ(copyList().size(), 10u);
-    EXPECT_EQ(copyList()[0], "valkalk");
-    EXPECT_EQ(copyList()[2], "Svkurs.krs");
-    EXPECT_EQ(copyList()[8], "Tkst.krs");
+    // The order the files are copied in, as the medium spells them.
+    const std::vector<std::string> expected = {"valkalk",     "libvalkalk_core.so",  "Svkurs.krs", "Dkkurs.krs",
+                                               "Nkrkurs.krs", "Chfkurs.krs",         "Eukurs.krs", "Frikurs.krs",
+                                               "Tkst.krs",    "libvalkalk_qtview.so"};
+    EXPECT_EQ(copyList(), expected);
 }
 
 TEST(Installer, FirstInstallCreatesTheFolderAndCopiesTheList)
@@ -165,12 +166,14 @@ TEST(Installer, AFolderThatCannotBeMadeIsReportedAndNothingIsCopied)
     scratch.write("fil", "x");
     const std::string file = (scratch.path() / "fil").string();
     // The reasons are the program's one text for each cause.
+    // clang-format off
     const struct { std::string folder, why; } cases[] = {
         {"/nonexistent-parent/valprog", fileProblem(File::Status::NotFound)},
         {file, "Det finnes en fil med dette navnet."},
         {file + "/under", "Det finnes en fil med dette navnet."},
         {"", "Skriv navnet på katalogen."},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Installer i;
         i.w.form.setText(*i.w.targetFolder, c.folder);

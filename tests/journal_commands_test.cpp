@@ -35,7 +35,7 @@ TEST(JournalCommands, ReadAllShowsEveryRecordAndSelectsTheLast)
     EXPECT_EQ(h.tape(), (std::vector<std::string> {"+000005.00          ", "Ikke fullført       ", "= 8                 "}));
     EXPECT_EQ(h.w->tape->selected, 2);
     EXPECT_EQ(h.text("Text2"), "3");
-    EXPECT_EQ(h.w->st.fileIndex, 0) << "a typed name leaves the index alone";
+    EXPECT_EQ(h.w->journal.fileIndex(), 0) << "a typed name leaves the index alone";
     EXPECT_FALSE(h.dir.exists("Fkonf.dat"));
 }
 
@@ -45,10 +45,10 @@ TEST(JournalCommands, ADoubleClickReloadsOncePerRunAndOnlyWithASelection)
     h.start();
     h.run("5 + dbl:List1");
     EXPECT_EQ(h.tape().size(), 2u) << "no line selected: nothing";
-    EXPECT_EQ(h.w->st.tapeReloads, 0);
+    EXPECT_EQ(h.w->journal.tapeReloads(), 0);
     h.w->form.select(*h.w->tape, 0);
     h.run("dbl:List1");
-    EXPECT_EQ(h.w->st.tapeReloads, 1);
+    EXPECT_EQ(h.w->journal.tapeReloads(), 1);
     EXPECT_EQ(h.tape(), (std::vector<std::string> {rec(h.stamp()), "+000005.00          "}));
     EXPECT_EQ(h.w->tape->selected, -1);
     h.run("click:Command10 3 + dbl:List1");
@@ -93,7 +93,7 @@ TEST(JournalCommands, ChoosingFromTheListIsRememberedForTheNextStart)
     h.dir.write("femte.dad", rec("x") + rec("y"));
     h.start();
     h.run("pick:4");
-    EXPECT_EQ(h.w->st.fileIndex, 4);
+    EXPECT_EQ(h.w->journal.fileIndex(), 4);
     EXPECT_EQ(h.dir.read("Fkonf.dat"), "4\r\n");
     EXPECT_EQ(h.text("Text2"), "2");
     h.run("6 +");
@@ -168,10 +168,10 @@ TEST(JournalCommands, AStampInTheMiddleOfAnEntryKeepsTheTapeAndTheJournalInStep)
     h.run("+ click:Command12 Del key:del");
     EXPECT_FALSE(h.w->deleteLastButton->enabled);
     EXPECT_EQ(h.journal().back(), rec(h.stamp()));
-    EXPECT_EQ(h.w->st.total, 12);
+    EXPECT_EQ(h.w->machine.state().total, 12);
     h.run("3 + yes click:Command11 Del");
     EXPECT_EQ(h.dir.read("forste.dad"), "");
-    EXPECT_EQ(h.w->st.total, 15) << "after Slette there is nothing to take back";
+    EXPECT_EQ(h.w->machine.state().total, 15) << "after Slette there is nothing to take back";
 }
 
 TEST(JournalCommands, TheTapeKeepsWhatLeseAlleReadWhateverHappensToTheFile)
@@ -183,7 +183,7 @@ TEST(JournalCommands, TheTapeKeepsWhatLeseAlleReadWhateverHappensToTheFile)
     // Nothing is read until the tape is looked at, at the very end: what it
     // shows then is what "lese alle" found, not what the file holds.
     h.run("click:Command10 type:Text2:1 5 +"); // record 2 written over
-    h.run("yes click:Command11 7 +");           // emptied, then record 1 anew
+    h.run("yes click:Command11 7 +");          // emptied, then record 1 anew
     EXPECT_EQ(h.journal(), (std::vector<std::string> {rec("+000007.00")}));
     std::vector<std::string> tape = h.tape();
     ASSERT_EQ(tape.size(), 6u);

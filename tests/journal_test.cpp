@@ -13,7 +13,10 @@ using valkalk::test::TempDir;
 TEST(Journal, CountsLengthOverTwentyWithHalvesToEven)
 {
     TempDir d;
-    const struct { size_t bytes; int count; } cases[] = {{0, 0}, {19, 1}, {20, 1}, {30, 2}, {50, 2}, {70, 4}, {9, 0}, {11, 1}};
+    const struct {
+        size_t bytes;
+        int count;
+    } cases[] = {{0, 0}, {19, 1}, {20, 1}, {30, 2}, {50, 2}, {70, 4}, {9, 0}, {11, 1}};
     for (const auto& c : cases) {
         d.write("forste.dad", std::string(c.bytes, 'x'));
         EXPECT_EQ(countRecords(d.path(), "forste.dad").count, c.count) << c.bytes;
@@ -33,12 +36,12 @@ TEST(Journal, AMissingJournalIsCreatedEmpty)
 TEST(Journal, RecordsArePaddedCutAndStoredInWindows1252)
 {
     TempDir d;
-    JournalResult r = writeRecords(d.path(), "forste.dad", 1,
-                                   {"+000005.00", "Ikke fullført", "+10000000000000000.00", std::string(20, '-')});
+    JournalResult r =
+        writeRecords(d.path(), "forste.dad", 1, {"+000005.00", "Ikke fullført", "+10000000000000000.00", std::string(20, '-')});
     EXPECT_TRUE(r.ok());
     EXPECT_EQ(r.count, 4);
-    EXPECT_EQ(d.read("forste.dad"), rec("+000005.00") + "Ikke fullf\xF8rt       " + "+10000000000000000.0" +
-                                        std::string(20, '-'));
+    EXPECT_EQ(d.read("forste.dad"),
+              rec("+000005.00") + "Ikke fullf\xF8rt       " + "+10000000000000000.0" + std::string(20, '-'));
     // Overwrite in place.
     writeRecords(d.path(), "forste.dad", 2, {"x"});
     EXPECT_EQ(d.read("forste.dad").substr(recordLength, recordLength), rec("x"));
@@ -105,11 +108,13 @@ TEST(Journal, ReadsEveryRecordWithItsTrailingBlanks)
 TEST(Fkonf, TheLastItemCountsAndAnythingOddGivesZero)
 {
     TempDir d;
+    // clang-format off
     const struct { std::string bytes; int index; } cases[] = {
         {"3\r\n", 3}, {"1\r\n2\r\n7\r\n", 7}, {"1,5", 5}, {"", 0}, {"abc", 0}, {"-1\r\n", 0},
         {"12\r\n", 0}, {"1e9", 0}, {"11", 11}, {"4.4", 4}, {"\"6\"\r\n", 6}, {std::string("\0\xff\x01", 3), 0},
         {std::string(100000, '9') + "\r\n2\r\n", 2},
     };
+    // clang-format on
     for (const auto& c : cases) {
         d.write("Fkonf.dat", c.bytes);
         EXPECT_EQ(readFileIndex(d.path()), c.index) << c.bytes.substr(0, 20);

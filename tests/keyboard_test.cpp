@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The keypad calculator: keys run the buttons' operations after moving the
 // focus to them, with the few differences of the key forms.
-#include "keyboard/keyboard.h"
 #include "journal/journal.h"
+#include "keyboard/keyboard.h"
 #include "support/scenario.h"
+#include "support/scenario_table.h"
 
 #include <gtest/gtest.h>
-#include <optional>
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -33,6 +33,7 @@ Outcome runFresh(const std::string& actions)
 
 TEST(Keypad, KeysDoWhatClicksDo)
 {
+    // clang-format off
     const struct { const char* keys; const char* clicks; } cases[] = {
         {"key:numpad4 key:numpad5 key:numpad6", "4 5 6"},
         {"key:numpad2 key:decimal key:numpad5", "2 . 5"},
@@ -43,6 +44,7 @@ TEST(Keypad, KeysDoWhatClicksDo)
         {"key:numpad5 key:add key:numpad2 key:add key:del", "5 + 2 + Del"},
         {"key:numpad5 key:numpad5 key:numpad5", "5 5 5"}, // a held key repeats
     };
+    // clang-format on
     for (const auto& c : cases) {
         Outcome k = runFresh(c.keys), m = runFresh(c.clicks);
         EXPECT_EQ(k.journal, m.journal) << c.keys;
@@ -55,6 +57,7 @@ TEST(Keypad, KeysDoWhatClicksDo)
 // keyboard's digits, signs and point or comma are the keypad's keys.
 TEST(Keypad, MainKeysActAsTheKeypadWhereTheFocusTakesNoText)
 {
+    // clang-format off
     const struct { const char* laptop; const char* keypad; } cases[] = {
         {"focus:Cancel char:6 char:0 char:+ char:4 char:. char:5 char:+ key:control",
          "focus:Cancel key:numpad6 key:numpad0 key:add key:numpad4 key:decimal key:numpad5 key:add key:control"},
@@ -62,6 +65,7 @@ TEST(Keypad, MainKeysActAsTheKeypadWhereTheFocusTakesNoText)
          "focus:Command5 key:numpad8 key:multiply key:numpad3 key:divide key:numpad2 key:subtract key:numpad1 key:decimal key:numpad5 key:control"},
         {"sel:List1:0 char:7 char:9", "sel:List1:0 key:numpad7 key:numpad9"}, // the tape
     };
+    // clang-format on
     for (const auto& c : cases) {
         Outcome k = runFresh(c.laptop), m = runFresh(c.keypad);
         EXPECT_EQ(k.journal, m.journal) << c.laptop;
@@ -70,48 +74,15 @@ TEST(Keypad, MainKeysActAsTheKeypadWhereTheFocusTakesNoText)
         EXPECT_EQ(k.lese, m.lese) << c.laptop;
     }
     // In a field they only type; other characters mean nothing anywhere.
-    for (const char* keys : {"focus:Text18 char:5 char:+ char:5 char:*", "focus:Combo1 char:7 char:,",
-                             "focus:Cancel char:x char:= char:a char:%"})
+    for (const char* keys :
+         {"focus:Text18 char:5 char:+ char:5 char:*", "focus:Combo1 char:7 char:,", "focus:Cancel char:x char:= char:a char:%"})
         EXPECT_EQ(runFresh(keys).lese, "0") << keys;
-}
-
-struct KeyRow {
-    const char* actions;
-    std::vector<std::string> journal = {};      // after the start-up stamp
-    std::vector<std::pair<const char*, std::string>> texts = {};
-    const char* focus = nullptr;                // the control that ends with the focus
-    std::vector<std::string> boxes = {};
-    std::optional<double> total = {};
-};
-
-void PrintTo(const KeyRow& r, std::ostream* os) { *os << r.actions; }
-
-class Keys : public testing::TestWithParam<KeyRow> {};
-
-TEST_P(Keys, Scenario)
-{
-    const KeyRow& row = GetParam();
-    auto backend = makeHarness(); // the core here, the real window in view_scenarios
-    Harness& h = *backend;
-    h.start();
-    h.run("type:Text13:6.5 type:Text7:5.5");
-    h.run(row.actions);
-    EXPECT_EQ(h.journal(), h.journalOf(row.journal));
-    for (const auto& [name, text] : row.texts) EXPECT_EQ(h.text(name), text) << name;
-    if (row.focus) {
-        ASSERT_NE(h.w->form.focused(), nullptr);
-        EXPECT_EQ(h.w->form.focused()->name, row.focus);
-    }
-    EXPECT_EQ(h.boxTitles(), row.boxes);
-    EXPECT_TRUE(h.boxes.unexpected.empty());
-    if (row.total) {
-        EXPECT_DOUBLE_EQ(h.w->st.total, *row.total);
-    }
 }
 
 const std::string d20(20, '-');
 
-const KeyRow keyRows[] = {
+// clang-format off
+const ScenarioRow keyRows[] = {
     {.actions = "key:numpad4 key:numpad5 key:numpad6", .texts = {{"Lese", "456"}}, .focus = "Number(6)"},
     // Ctrl right after an operator counts the missing entry as 0; "=" repeats it.
     {.actions = "key:numpad5 key:add key:control", .journal = {"+000005.00", "+000000.00", d20, "= 5", d20},
@@ -164,5 +135,8 @@ const KeyRow keyRows[] = {
     {.actions = "focus:Text13 no key:home", .texts = {{"Text13", "6.5"}}, .focus = "Operator(0)",
      .boxes = {"Lagring av innskrevne kurser"}},
 };
+// clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Table, Keys, testing::ValuesIn(keyRows));
+// Each row after the rates of the worked example are typed in.
+INSTANTIATE_TEST_SUITE_P(Keys, Scenario, testing::ValuesIn(scenarios(keyRows, {.before = "type:Text13:6.5 type:Text7:5.5"})),
+                         scenarioName);

@@ -115,8 +115,10 @@ TEST(TwoWindows, OnOneJournalThroughALinkAppendAfterEachOther)
         Harness a, b;
         a.start();
         a.w->form.setShown(true);
-        if (hardLink) fs::create_hard_link(a.dir.path() / "forste.dad", b.dir.path() / "forste.dad");
-        else fs::create_symlink(a.dir.path() / "forste.dad", b.dir.path() / "forste.dad");
+        if (hardLink)
+            fs::create_hard_link(a.dir.path() / "forste.dad", b.dir.path() / "forste.dad");
+        else
+            fs::create_symlink(a.dir.path() / "forste.dad", b.dir.path() / "forste.dad");
         b.start(); // its stamp goes after a's
         a.run("1 +");
         b.run("2 +");
@@ -125,10 +127,10 @@ TEST(TwoWindows, OnOneJournalThroughALinkAppendAfterEachOther)
         a.run("7 +");
         // b's 6 went over record 2, b's stamp, as its user asked; every
         // other posting followed the last.
-        EXPECT_EQ(a.journal(), (std::vector<std::string> {rec(a.stamp()), rec("+000006.00"), rec("+000001.00"), rec("+000002.00"),
-                                                           rec("+000003.00"), rec("+000004.00"), rec(std::string(20, '-')),
-                                                           rec("= 8"), rec(std::string(20, '-')), rec("+000005.00"),
-                                                           rec("+000007.00")}));
+        EXPECT_EQ(a.journal(),
+                  (std::vector<std::string> {rec(a.stamp()), rec("+000006.00"), rec("+000001.00"), rec("+000002.00"),
+                                             rec("+000003.00"), rec("+000004.00"), rec(std::string(20, '-')), rec("= 8"),
+                                             rec(std::string(20, '-')), rec("+000005.00"), rec("+000007.00")}));
         EXPECT_EQ(a.text("Text2"), "11");
         EXPECT_TRUE(a.boxes.shown.empty() && b.boxes.shown.empty());
         // One window empties the journal: the other's next posting is its
@@ -142,6 +144,7 @@ TEST(TwoWindows, OnOneJournalThroughALinkAppendAfterEachOther)
 
 TEST(OwnFiles, AreNeverTakenForAJournal)
 {
+    // clang-format off
     const struct {
         const char* typed;
         const char* what;
@@ -163,6 +166,7 @@ TEST(OwnFiles, AreNeverTakenForAJournal)
         {"libvalkalk_core.so", "en av programfilene til valutakalkulatoren"},
         {"libvalkalk_qtview.so", "en av programfilene til valutakalkulatoren"},
     };
+    // clang-format on
     for (const auto& row : rows) {
         SCOPED_TRACE(row.typed);
         Harness h;
@@ -194,10 +198,14 @@ TEST(OwnFiles, AreNeverWrittenThroughALinkEither)
         h.dir.write("Nkrkurs.krs", "6.5       ");
         h.start();
         h.run("pick:0"); // Fkonf.dat comes into being
-        if (hardLink) fs::create_hard_link(h.dir.path() / "Nkrkurs.krs", h.dir.path() / "kurs.dad");
-        else fs::create_symlink("Nkrkurs.krs", h.dir.path() / "kurs.dad");
-        if (hardLink) fs::create_hard_link(h.dir.path() / "Fkonf.dat", h.dir.path() / "valg.dad");
-        else fs::create_symlink("Fkonf.dat", h.dir.path() / "valg.dad");
+        if (hardLink)
+            fs::create_hard_link(h.dir.path() / "Nkrkurs.krs", h.dir.path() / "kurs.dad");
+        else
+            fs::create_symlink("Nkrkurs.krs", h.dir.path() / "kurs.dad");
+        if (hardLink)
+            fs::create_hard_link(h.dir.path() / "Fkonf.dat", h.dir.path() / "valg.dad");
+        else
+            fs::create_symlink("Fkonf.dat", h.dir.path() / "valg.dad");
         const auto before = h.dir.files();
         h.boxes.shown.clear();
         h.run("type:Combo1:kurs.dad 5 + click:Command12 click:Command11 type:Combo1:valg.dad 6 +");
@@ -207,8 +215,9 @@ TEST(OwnFiles, AreNeverWrittenThroughALinkEither)
                                          "for kursen på NKR. Skriv navnet på en journalfil.\r\nPosteringen er ikke lagret.");
         EXPECT_EQ(h.boxes.shown[2].text, "\"kurs.dad\" kan ikke brukes som journalfil.\r\nDen er samme fil som programmets fil "
                                          "for kursen på NKR. Skriv navnet på en journalfil.");
-        EXPECT_EQ(h.boxes.shown[3].text, "\"valg.dad\" kan ikke brukes som journalfil.\r\nDen er samme fil som programmets fil "
-                                         "for valget av journalfil. Skriv navnet på en journalfil.\r\nPosteringen er ikke lagret.");
+        EXPECT_EQ(h.boxes.shown[3].text,
+                  "\"valg.dad\" kan ikke brukes som journalfil.\r\nDen er samme fil som programmets fil "
+                  "for valget av journalfil. Skriv navnet på en journalfil.\r\nPosteringen er ikke lagret.");
     }
 }
 
@@ -217,8 +226,8 @@ TEST(Postings, AreOnTheDiskBeforeTheHandlerReturns)
     Harness h;
     h.start();
     // Before, then the action watched: a posting, a result, a stamp, Del.
-    for (const auto& [before, action] : std::vector<std::pair<const char*, const char*>> {
-             {"5", "+"}, {"3", "="}, {"", "click:Command12"}, {"4 +", "Del"}}) {
+    for (const auto& [before, action] :
+         std::vector<std::pair<const char*, const char*>> {{"5", "+"}, {"3", "="}, {"", "click:Command12"}, {"4 +", "Del"}}) {
         SCOPED_TRACE(action);
         h.run(before);
         std::vector<FileCall> calls;
@@ -243,7 +252,7 @@ TEST(TapeCopy, WhatLeseAlleReadStaysWhateverAnotherProgramDoesToTheFile)
     for (int i = 1; i <= 50000; ++i) journal.push_back("+" + std::to_string(100000 + i) + ".00");
     h.dir.write("forste.dad", records(journal));
     h.start();
-    h.w->tapeOutput = &paper;
+    h.w->tapeMenu.output = &paper;
     h.run("click:Command10");
     const std::vector<std::string> read = h.tape();
     ASSERT_EQ(read.size(), 50001u);
@@ -300,22 +309,25 @@ TEST(RateFiles, AReadOnlyFileChangesNoneOfTheSeven)
     fs::permissions(h.dir.path(), fs::perms::all);
     fs::permissions(h.dir.path() / "Nkrkurs.krs", fs::perms::all);
     fs::permissions(h.dir.path() / "eukurs.krs", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const std::string verdict = inChild([&]() -> std::string {
-        h.start();
-        const auto before = h.dir.files();
-        h.run("type:Text13:7 type:Text7:5.5 type:Text9:1.1 yes click:Command16");
-        CHECK_IN_CHILD(h.boxes.shown.size() == 2); // the question, then what became of the answer
-        CHECK_IN_CHILD(h.boxes.shown[1].text == "Kan ikke lagre kursene i eukurs.krs.\r\nFilen eller mappen er skrivebeskyttet.\r\n"
-                                                "Ingen av kursfilene er endret. Kursene i feltene gjelder til programmet avsluttes.");
-        CHECK_IN_CHILD(h.dir.files() == before);
-        return "";
-    }, /*unprivileged=*/true);
+    const std::string verdict = inChild(
+        [&]() -> std::string {
+            h.start();
+            const auto before = h.dir.files();
+            h.run("type:Text13:7 type:Text7:5.5 type:Text9:1.1 yes click:Command16");
+            CHECK_IN_CHILD(h.boxes.shown.size() == 2); // the question, then what became of the answer
+            CHECK_IN_CHILD(h.boxes.shown[1].text ==
+                           "Kan ikke lagre kursene i eukurs.krs.\r\nFilen eller mappen er skrivebeskyttet.\r\n"
+                           "Ingen av kursfilene er endret. Kursene i feltene gjelder til programmet avsluttes.");
+            CHECK_IN_CHILD(h.dir.files() == before);
+            return "";
+        },
+        /*unprivileged=*/true);
     EXPECT_EQ(verdict, "");
 }
 
 TEST(RateFiles, AKillWhileSavingLeavesTheOldTableOrTheNewInSaveOrder)
 {
-    const std::vector<std::string> saveOrder = {"dkkurs.krs", "svkurs.krs", "eukurs.krs", "chfkurs.krs",
+    const std::vector<std::string> saveOrder = {"dkkurs.krs",  "svkurs.krs",  "eukurs.krs", "chfkurs.krs",
                                                 "frikurs.krs", "Nkrkurs.krs", "Tkst.krs"};
     const std::string oldRecord = "1         ", newRecord = "2         ";
     for (int step = 1;; ++step) {

@@ -9,6 +9,7 @@ using namespace valkalk;
 
 TEST(NumericReading, ReadsTheLeadingNumberOfAnyText)
 {
+    // clang-format off
     const struct { const char* text; double value; } cases[] = {
         {"", 0}, {"abc", 0}, {"6.5", 6.5}, {"6.5       ", 6.5}, {"6,5", 6}, {"  1 2\t3\n", 123},
         {"-12.5", -12.5}, {"+7", 7}, {"- 5", -5}, {"+-5", 0}, {"5-3", 5}, {".5", 0.5}, {".", 0},
@@ -17,6 +18,7 @@ TEST(NumericReading, ReadsTheLeadingNumberOfAnyText)
         {"0000012", 12}, {"1d400", DBL_MAX}, {"-1e400", -DBL_MAX}, {"1e-400", 0},
         {"0.000000000000000000001e-400", 0}, {"123456.789", 123456.789},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(readNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
@@ -29,6 +31,7 @@ TEST(NumericReading, ExponentsOfAnyLengthStayFinite)
 
 TEST(GeneralNumberText, ShortestTextToFifteenDigits)
 {
+    // clang-format off
     const struct { double value; const char* text; } cases[] = {
         {0, "0"}, {-0.0, "0"}, {8, "8"}, {-5, "-5"}, {0.5, "0.5"}, {12.5, "12.5"},
         {0.8461749999999999, "0.846175"}, {7.0 / 3.0, "2.33333333333333"}, {1e15, "1E+15"},
@@ -36,15 +39,18 @@ TEST(GeneralNumberText, ShortestTextToFifteenDigits)
         {1.5e20, "1.5E+20"}, {-2.5e-7, "-2.5E-07"}, {15.38462 * 5.5, "84.61541"},
         {INFINITY, "1.79769313486232E+308"}, {-INFINITY, "-1.79769313486232E+308"}, {NAN, "0"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(formatGeneral(c.value), c.text) << c.value;
 }
 
 TEST(GeneralNumberText, CutToAWidthByRoundingDigitsAway)
 {
+    // clang-format off
     const struct { double value; const char* text; } cases[] = {
         {9.5145, "9.5145"}, {9.5145 / 1.4624, "6.50608589"}, {1.0 / 3, "0.33333333"}, {-2.0 / 3, "-0.6666667"},
         {16234.56789, "16234.5679"}, {1e-9 / 3, "3.3333E-10"}, {123456789012.0, "1.2346E+11"}, {0, "0"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(formatGeneralFitting(c.value, 10), c.text) << c.value;
 }
 
@@ -56,6 +62,7 @@ TEST(GeneralNumberText, ReadsBackToTheSameValue)
 
 TEST(Masks, RoundHalfAwayFromZeroOnTheDecimalText)
 {
+    // clang-format off
     const struct { double value; int ints, decimals; const char* text; } cases[] = {
         {5, 6, 2, "000005.00"}, {-12.5, 6, 2, "-000012.50"}, {2.675, 6, 2, "000002.68"},
         {1.005, 6, 2, "000001.01"}, {-1.005, 6, 2, "-000001.01"}, {0.004, 6, 2, "000000.00"},
@@ -66,6 +73,7 @@ TEST(Masks, RoundHalfAwayFromZeroOnTheDecimalText)
         {0, 1, 5, "0.00000"}, {9.999995, 1, 5, "10.00000"}, {0.000004, 1, 5, "0.00000"},
         {0.000005, 1, 5, "0.00001"}, {1e-300, 6, 2, "000000.00"},
     };
+    // clang-format on
     for (const auto& c : cases) EXPECT_EQ(formatMask(c.value, c.ints, c.decimals), c.text) << c.value;
 }
 

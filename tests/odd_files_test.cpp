@@ -22,11 +22,11 @@ namespace {
 const std::string notRegular = "Dette er ikke en vanlig fil, men en enhet, et rør eller en sokkel.";
 
 struct OddRow {
-    const char* name;    // what stands for a file
-    const char* fkonf;   // Fkonf.dat before start-up, if any
-    const char* actions; // after start-up
-    std::string box;     // the one warning they show
-    const char* counter; // Text2 afterwards: none where the journal could not be counted
+    const char* name;              // what stands for a file
+    const char* fkonf;             // Fkonf.dat before start-up, if any
+    const char* actions;           // after start-up
+    std::string box;               // the one warning they show
+    const char* counter;           // Text2 afterwards: none where the journal could not be counted
     std::vector<std::string> made; // files the actions make beside start-up's
 };
 
@@ -39,6 +39,7 @@ std::string rateBox(const std::string& file)
 const std::vector<OddRow>& oddRows()
 {
     static const std::vector<OddRow> rows = [] {
+        // clang-format off
         std::vector<OddRow> r = {
             {"forste.dad", nullptr, "5 +",
              "Kan ikke skrive til journalfilen forste.dad.\r\n" + notRegular + "\r\nPosteringen er ikke lagret.", "", {}},
@@ -52,7 +53,9 @@ const std::vector<OddRow>& oddRows()
                  "\r\nValget gjelder til programmet avsluttes; ved neste start gjelder det forrige valget.",
              "0", {"andre.dad"}},
         };
-        for (const char* rate : {"dkkurs.krs", "svkurs.krs", "eukurs.krs", "chfkurs.krs", "frikurs.krs", "nkrkurs.krs", "Tkst.krs"})
+        // clang-format on
+        for (const char* rate :
+             {"dkkurs.krs", "svkurs.krs", "eukurs.krs", "chfkurs.krs", "frikurs.krs", "nkrkurs.krs", "Tkst.krs"})
             r.push_back({rate, nullptr, "yes click:Command16", rateBox(rate), "1", {}});
         return r;
     }();
@@ -70,7 +73,8 @@ bool sameIgnoringCase(const std::string& a, const std::string& b)
 // place of the file of its name, and what the actions made.
 std::vector<std::string> expectedNames(const OddRow& row)
 {
-    std::vector<std::string> names = {"Nkrkurs.krs", "dkkurs.krs", "svkurs.krs", "eukurs.krs", "chfkurs.krs", "frikurs.krs", "Tkst.krs"};
+    std::vector<std::string> names = {"Nkrkurs.krs", "dkkurs.krs",  "svkurs.krs", "eukurs.krs",
+                                      "chfkurs.krs", "frikurs.krs", "Tkst.krs"};
     names.push_back(row.fkonf ? "andre.dad" : "forste.dad");
     if (row.fkonf) names.push_back("Fkonf.dat");
     names.insert(names.end(), row.made.begin(), row.made.end());
@@ -99,23 +103,27 @@ TEST(OddFiles, AreNeverOpenedAndNamedWhenSomethingCannotBeDone)
             Harness h;
             h.dir.makeOdd(row.name, kind);
             if (row.fkonf) h.dir.write("Fkonf.dat", row.fkonf);
-            const std::string verdict = inChild([&]() -> std::string {
-                h.start();
-                CHECK_IN_CHILD(h.boxes.shown.empty());
-                const bool selected = std::string(row.name) == (row.fkonf ? "andre.dad" : "forste.dad");
-                CHECK_IN_CHILD(h.text("Text2") == (selected ? "" : "1"));
-                CHECK_IN_CHILD(h.tape().size() == 1);
-                const std::string journal = h.text("Combo1");
-                h.run(row.actions);
-                std::vector<std::string> warnings;
-                for (const ShownBox& b : h.boxes.shown)
-                    if (b.buttons == BoxButtons::Ok) warnings.push_back(b.text);
-                if (warnings != std::vector<std::string> {row.box})
-                    return "warnings: " + std::to_string(warnings.size()) + (warnings.empty() ? "" : " '" + warnings.back() + "'");
-                CHECK_IN_CHILD(h.text("Text2") == row.counter);
-                if (std::string(row.actions) == "pick:1" && row.box.starts_with("Kan ikke lese")) CHECK_IN_CHILD(h.text("Combo1") == journal);
-                return "";
-            }, false, 10);
+            const std::string verdict = inChild(
+                [&]() -> std::string {
+                    h.start();
+                    CHECK_IN_CHILD(h.boxes.shown.empty());
+                    const bool selected = std::string(row.name) == (row.fkonf ? "andre.dad" : "forste.dad");
+                    CHECK_IN_CHILD(h.text("Text2") == (selected ? "" : "1"));
+                    CHECK_IN_CHILD(h.tape().size() == 1);
+                    const std::string journal = h.text("Combo1");
+                    h.run(row.actions);
+                    std::vector<std::string> warnings;
+                    for (const ShownBox& b : h.boxes.shown)
+                        if (b.buttons == BoxButtons::Ok) warnings.push_back(b.text);
+                    if (warnings != std::vector<std::string> {row.box})
+                        return "warnings: " + std::to_string(warnings.size()) +
+                               (warnings.empty() ? "" : " '" + warnings.back() + "'");
+                    CHECK_IN_CHILD(h.text("Text2") == row.counter);
+                    if (std::string(row.actions) == "pick:1" && row.box.starts_with("Kan ikke lese"))
+                        CHECK_IN_CHILD(h.text("Combo1") == journal);
+                    return "";
+                },
+                false, 10);
             EXPECT_EQ(verdict, "");
             EXPECT_EQ(fs::symlink_status(h.dir.path() / row.name).type(), typeOf(kind));
             EXPECT_EQ(h.dir.names(), expectedNames(row));

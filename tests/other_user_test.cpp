@@ -6,7 +6,7 @@
 // window in the owner's own place. The launcher's folder keeps the other
 // user out of the journals. Root plays the other user (nobody); elsewhere
 // the tests are skipped, and under CI=true they fail.
-#include "common/file_io.h"
+#include "common/folder_claim.h"
 #include "support/child.h"
 #include "support/fakes.h"
 
@@ -170,7 +170,7 @@ TEST(AnotherUser, CannotKeepTheOwnerOutNorAnswerForHisWindow)
 
     const std::vector<std::string> env {
         "QT_QPA_PLATFORM=offscreen", "TMPDIR=" + tmp.string(), "XDG_RUNTIME_DIR=" + runtime.string(),
-        "HOME=" + home.string(),    "PATH=/usr/bin:/bin",     "ASAN_OPTIONS=detect_leaks=0",
+        "HOME=" + home.string(),     "PATH=/usr/bin:/bin",     "ASAN_OPTIONS=detect_leaks=0",
     };
     const pid_t first = start({VALKALK_PROGRAM}, work, env);
     for (int i = 0; i < 200 && !stamped(work); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -33,7 +33,7 @@ launch() {
   home="$work/home-$2"; mkdir -p "$home"
   data="$home/.local/share/valkalk"
   mkdir -p "$data"; printf '%-10s' 9.5 > "$data/svkurs.krs" # a rate the user saved before
-  ( cd / && HOME="$home" XDG_DATA_HOME= QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" exec "$1/bin/valkalk-start" ) >"$work/app-$2.log" 2>&1 &
+  ( cd / && HOME="$home" XDG_DATA_HOME='' QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" exec "$1/bin/valkalk-start" ) >"$work/app-$2.log" 2>&1 &
   app=$!
   for _ in $(seq 100); do [ -s "$data/forste.dad" ] && break; sleep 0.1; done
   kill "$app" 2>/dev/null || true; wait "$app" 2>/dev/null || true
@@ -47,7 +47,7 @@ check "nothing is written where it was started" "[ ! -e /forste.dad ]"
 # The Debian package.
 if command -v dpkg-shlibdeps >/dev/null 2>&1; then
   (cd "$build" && cpack -G DEB -B "$work/pkg" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail=1; }
-  deb=$(ls "$work"/pkg/*.deb 2>/dev/null | head -1)
+  deb=$(find "$work/pkg" -name '*.deb' 2>/dev/null | head -1)
   depends=$(dpkg-deb -f "$deb" Depends 2>/dev/null || true)
   echo "Depends: $depends"
   check "the package needs Qt 6 widgets" "echo '$depends' | grep -q 'libqt6widgets6'"
@@ -69,7 +69,7 @@ if command -v dpkg-shlibdeps >/dev/null 2>&1; then
     check "the package holds /usr/$f" "[ -e '$root/usr/$f' ]"
   done
   for f in "$root"/usr/bin/valkalk "$root"/usr/lib/*/valkalk/*.so; do
-    check "${f#$root} carries no debug data" "! readelf -SW '$f' | grep -q '\\.debug_\\|\\.symtab'"
+    check "${f#"$root"} carries no debug data" "! readelf -SW '$f' | grep -q '\\.debug_\\|\\.symtab'"
   done
   check "valkalk finds its libraries in the package" \
     "ldd '$root/usr/bin/valkalk' > '$work/ldd.log' && ! grep -q 'not found' '$work/ldd.log' && grep -q 'libvalkalk_qtview.so => $root/' '$work/ldd.log' && grep -q 'libvalkalk_core.so => $root/' '$work/ldd.log'"
@@ -77,6 +77,7 @@ if command -v dpkg-shlibdeps >/dev/null 2>&1; then
   check "the unpacked package runs from its launcher" "[ \$(wc -c < '$data/forste.dad') -eq 20 ]"
 
   # Each manual page renders without a complaint and says what it is.
+  # shellcheck disable=SC2034 # heading is read by the check's command
   while IFS='|' read -r page heading; do
     check "man -l renders $page" \
       "MANWIDTH=80 man --warnings -E UTF-8 -l '$root/usr/share/man/$page' 2>'$work/man.err' | grep -qF \"\$heading\" && [ ! -s '$work/man.err' ]"

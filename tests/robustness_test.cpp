@@ -17,8 +17,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <random>
-#include <set>
 #include <regex>
+#include <set>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -51,24 +51,26 @@ TEST(Faults, AReadOnlyFolderAtStartUpIsPassedOverThenReported)
     fs::create_directory(work);
     fs::permissions(h.dir.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
     fs::permissions(work, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::others_read | fs::perms::others_exec);
-    std::string verdict = inChild([&]() -> std::string {
-        ScriptedBoxes boxes;
-        FixedClock clock;
-        auto w = makeMainWindow(work, boxes, clock);
-        startUp(*w);
-        CHECK_IN_CHILD(boxes.shown.empty());
-        CHECK_IN_CHILD(w->postingCounter->text == "");
-        CHECK_IN_CHILD(w->tape->lines.count() == 1);
-        CHECK_IN_CHILD(w->rate(Currency::Dkk)->text.empty() && w->rate(Currency::Usd)->text == "1");
-        CHECK_IN_CHILD(w->journalChooser->text == "forste.dad");
-        w->form.click(*w->digitButtons[5]);
-        w->form.click(*w->operatorButtons[0]);
-        CHECK_IN_CHILD(boxes.shown.size() == 1);
-        CHECK_IN_CHILD(boxes.shown[0].text.find("skrivebeskyttet") != std::string::npos);
-        CHECK_IN_CHILD(w->postingCounter->text == "");
-        CHECK_IN_CHILD(!fs::exists(work / "forste.dad"));
-        return "";
-    }, /*unprivileged=*/true);
+    std::string verdict = inChild(
+        [&]() -> std::string {
+            ScriptedBoxes boxes;
+            FixedClock clock;
+            auto w = makeMainWindow(work, boxes, clock);
+            startUp(*w);
+            CHECK_IN_CHILD(boxes.shown.empty());
+            CHECK_IN_CHILD(w->postingCounter->text == "");
+            CHECK_IN_CHILD(w->tape->lines.count() == 1);
+            CHECK_IN_CHILD(w->rate(Currency::Dkk)->text.empty() && w->rate(Currency::Usd)->text == "1");
+            CHECK_IN_CHILD(w->journalChooser->text == "forste.dad");
+            w->form.click(*w->digitButtons[5]);
+            w->form.click(*w->operatorButtons[0]);
+            CHECK_IN_CHILD(boxes.shown.size() == 1);
+            CHECK_IN_CHILD(boxes.shown[0].text.find("skrivebeskyttet") != std::string::npos);
+            CHECK_IN_CHILD(w->postingCounter->text == "");
+            CHECK_IN_CHILD(!fs::exists(work / "forste.dad"));
+            return "";
+        },
+        /*unprivileged=*/true);
     EXPECT_EQ(verdict, "");
 }
 
@@ -79,26 +81,28 @@ TEST(Faults, AJournalMadeReadOnlyWhileRunningKeepsItsRecords)
     fs::create_directory(work);
     fs::permissions(h.dir.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
     fs::permissions(work, fs::perms::all);
-    std::string verdict = inChild([&]() -> std::string {
-        ScriptedBoxes boxes;
-        FixedClock clock;
-        auto w = makeMainWindow(work, boxes, clock);
-        startUp(*w);
-        w->form.click(*w->digitButtons[5]);
-        w->form.click(*w->operatorButtons[0]);
-        const std::string before = TempDir::readFile(work / "forste.dad");
-        CHECK_IN_CHILD(before.size() == 40);
-        fs::permissions(work / "forste.dad", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-        w->form.click(*w->digitButtons[3]);
-        w->form.click(*w->equalsButton);
-        CHECK_IN_CHILD(boxes.shown.size() == 1 && boxes.shown[0].title == "Feil!");
-        CHECK_IN_CHILD(TempDir::readFile(work / "forste.dad") == before);
-        CHECK_IN_CHILD(w->postingCounter->text == "2");
-        // Reading still works from a read-only journal.
-        w->form.click(w->form.get("Command10"));
-        CHECK_IN_CHILD(w->tape->lines.count() == 2 && boxes.shown.size() == 1);
-        return "";
-    }, /*unprivileged=*/true);
+    std::string verdict = inChild(
+        [&]() -> std::string {
+            ScriptedBoxes boxes;
+            FixedClock clock;
+            auto w = makeMainWindow(work, boxes, clock);
+            startUp(*w);
+            w->form.click(*w->digitButtons[5]);
+            w->form.click(*w->operatorButtons[0]);
+            const std::string before = TempDir::readFile(work / "forste.dad");
+            CHECK_IN_CHILD(before.size() == 40);
+            fs::permissions(work / "forste.dad", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            w->form.click(*w->digitButtons[3]);
+            w->form.click(*w->equalsButton);
+            CHECK_IN_CHILD(boxes.shown.size() == 1 && boxes.shown[0].title == "Feil!");
+            CHECK_IN_CHILD(TempDir::readFile(work / "forste.dad") == before);
+            CHECK_IN_CHILD(w->postingCounter->text == "2");
+            // Reading still works from a read-only journal.
+            w->form.click(w->form.get("Command10"));
+            CHECK_IN_CHILD(w->tape->lines.count() == 2 && boxes.shown.size() == 1);
+            return "";
+        },
+        /*unprivileged=*/true);
     EXPECT_EQ(verdict, "");
 }
 
@@ -137,7 +141,8 @@ TEST(Faults, ADeletedJournalIsMadeAgainAndThePostingKept)
 
 TEST(BadFiles, RateFilesOfAnyLengthAndContentLoad)
 {
-    const std::string bytes = "12.5\xE6\xF8\xE5\x01\x80\x9D" "abcdefghijklmnopqrst";
+    const std::string bytes = "12.5\xE6\xF8\xE5\x01\x80\x9D"
+                              "abcdefghijklmnopqrst";
     for (size_t n = 0; n <= 30; ++n) {
         Harness h;
         h.dir.write("dkkurs.krs", bytes.substr(0, n));
@@ -169,10 +174,12 @@ TEST(BadFiles, LongJournalsStartAndAppend)
 
 TEST(BadInput, NoFieldEverShowsATextWithoutANumber)
 {
+    // clang-format off
     const std::vector<std::string> texts = {
         "1e308", "1d400", "-1e308", "1e-400", "--5", "+-+", "5-", " 1 2 3 ", "1,5", "abc", "", ".", "-.", "1e", "e5",
         std::string(5000, '9'), std::string(300, '1') + "." + std::string(300, '2'), "\t\n", "ÆØÅ", "1e99999999999",
     };
+    // clang-format on
     for (const std::string& t : texts) {
         Harness h;
         h.start();
@@ -197,17 +204,16 @@ namespace {
 // Every record a journal may hold, after the program wrote it.
 bool isJournalRecord(const std::string& bytes)
 {
-    static const std::regex kinds(
-        "[ +x/-]"                                 // a value record's operator, alone (sum back in with no sum)
-        "|[ +x/-]-?[0-9]+(\\.[0-9]*)?"            // a value record, cut at 20 when huge
-        "|  Kl: [0-2][0-9]:[0-5][0-9]:[0-5][0-9]" // a time stamp
-        "|Ikke fullf\xF8rt"                      // an unfinished calculation
-        "|"                                       // a blank record
-        "|-{17}|-{20}"                            // dash lines
-        "|= -?[0-9.]+(E[+-]?[0-9]*)?"             // a result (cut at 20 when its exponent is long)
-        "|-?[0-9.]+(E[+-]?[0-9]*)?"               // a percent amount
-        "|[0-9.]*% ?"                             // a percentage, T2's caption
-        "|[ +x/-] [0-9.]+");                      // T2's caption when a later row was the base
+    static const std::regex kinds("[ +x/-]"                      // a value record's operator, alone (sum back in with no sum)
+                                  "|[ +x/-]-?[0-9]+(\\.[0-9]*)?" // a value record, cut at 20 when huge
+                                  "|  Kl: [0-2][0-9]:[0-5][0-9]:[0-5][0-9]" // a time stamp
+                                  "|Ikke fullf\xF8rt"                       // an unfinished calculation
+                                  "|"                                       // a blank record
+                                  "|-{17}|-{20}"                            // dash lines
+                                  "|= -?[0-9.]+(E[+-]?[0-9]*)?"             // a result (cut at 20 when its exponent is long)
+                                  "|-?[0-9.]+(E[+-]?[0-9]*)?"               // a percent amount
+                                  "|[0-9.]*% ?"                             // a percentage, T2's caption
+                                  "|[ +x/-] [0-9.]+");                      // T2's caption when a later row was the base
     std::string t = bytes;
     while (!t.empty() && t.back() == ' ') t.pop_back();
     return std::regex_match(t, kinds);
@@ -228,8 +234,7 @@ Files journalFiles(const fs::path& folder)
     Files out;
     for (const auto& e : fs::directory_iterator(folder)) {
         const std::string name = e.path().filename().string();
-        if (name.size() > 4 && sameIgnoringCase(name.substr(name.size() - 4), ".dad"))
-            out[name] = TempDir::readFile(e.path());
+        if (name.size() > 4 && sameIgnoringCase(name.substr(name.size() - 4), ".dad")) out[name] = TempDir::readFile(e.path());
     }
     return out;
 }
@@ -265,20 +270,22 @@ public:
             const std::string before = bytesOf(filesBefore, journalBefore);
             // Where the next posting goes: after the counter, or after the
             // last record when the counter holds no number.
-            const int next = h_.w->nextRecord();
+            const int next = h_.w->journal.nextRecord();
             const int expectedAt = next >= 1 ? next : static_cast<int>(before.size() / recordLength) + 1;
-            const bool typing = h_.w->st.lastInput == LastInput::Nums && h_.w->st.resultShown == 0;
+            const bool typing = h_.w->machine.state().lastInput == LastInput::Nums && h_.w->machine.state().resultShown == 0;
             if (!typing) reloadedWhileTyping_ = false;
             const std::string what = act();
             if (what == "click:Command10" || what == "dbl:List1") reloadedWhileTyping_ = true;
             const Files filesAfter = journalFiles(h_.dir.path());
-            std::string broken = check(what, journalBefore, before, bytesOf(filesAfter, h_.w->journalChooser->text), expectedAt, typing);
+            std::string broken =
+                check(what, journalBefore, before, bytesOf(filesAfter, h_.w->journalChooser->text), expectedAt, typing);
             if (broken.empty()) broken = followDel(what, filesBefore, filesAfter, expectedAt);
             if (!broken.empty()) return "after action " + std::to_string(i) + " (" + what + "): " + broken;
             // Keep the journal within bounds now and then, as a user would.
             if (before.size() > 20000) {
                 h_.run("yes click:Command11");
-                if (std::string b = followDel("", filesAfter, journalFiles(h_.dir.path()), 0); !b.empty()) return "emptying: " + b;
+                if (std::string b = followDel("", filesAfter, journalFiles(h_.dir.path()), 0); !b.empty())
+                    return "emptying: " + b;
             }
         }
         return "";
@@ -290,27 +297,29 @@ private:
 
     std::string act()
     {
-        static const char* const clicks[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "1", "5", "9",
-                                             ".", "+", "-", "x", "/", "+", "+", "=", "=", "%", "C", "Cls", "ClsHome",
-                                             "Del", "Ins", "Del", "Ins"};
-        static const char* const keys[] = {"numpad0", "numpad1", "numpad2", "numpad3", "numpad4", "numpad5",
-                                           "numpad6", "numpad7", "numpad8", "numpad9", "decimal", "add",
-                                           "subtract", "multiply", "divide", "control", "back", "del", "insert",
-                                           "home", "enter", "shift", "right", "separator", "letterA", "digit1",
-                                           "escape"};
-        static const char* const buttons[] = {"Command13", "Command3", "Command8", "Command9", "Command14",
+        static const char* const clicks[] = {"0", "1", "2", "3",   "4",       "5",   "6",   "7",   "8",  "9", "0",
+                                             "1", "5", "9", ".",   "+",       "-",   "x",   "/",   "+",  "+", "=",
+                                             "=", "%", "C", "Cls", "ClsHome", "Del", "Ins", "Del", "Ins"};
+        static const char* const keys[] = {"numpad0", "numpad1", "numpad2",   "numpad3", "numpad4", "numpad5",  "numpad6",
+                                           "numpad7", "numpad8", "numpad9",   "decimal", "add",     "subtract", "multiply",
+                                           "divide",  "control", "back",      "del",     "insert",  "home",     "enter",
+                                           "shift",   "right",   "separator", "letterA", "digit1",  "escape"};
+        static const char* const buttons[] = {"Command13", "Command3",  "Command8",  "Command9",  "Command14",
                                               "Command15", "Command21", "Command16", "Command10", "Command12",
-                                              "Command6", "Command23", "Command11"};
-        static const char* const fields[] = {"Text5", "Text1", "Text3", "Text4", "Text6", "Text10", "Text14",
+                                              "Command6",  "Command23", "Command11"};
+        static const char* const fields[] = {"Text5",  "Text1", "Text3", "Text4", "Text6",  "Text10", "Text14",
                                              "Text13", "Text7", "Text8", "Text9", "Text11", "Text15", "Text16"};
         static const char* const amounts[] = {"100", "2.5", "2,5", "abc", "", "0", "-3", "1e308", "7.5", "0.001"};
         static const char* const names[] = {"forste.dad", "andre.dad", "ANDRE.DAD", "Forste.dad"};
         static const char* const noNumbers[] = {"", "abc", "__"};
         const int r = pick(112);
         std::string a;
-        if (r < 60) a = clicks[pick(std::size(clicks))];
-        else if (r < 80) a = std::string("key:") + keys[pick(std::size(keys))];
-        else if (r < 86) a = std::string("click:") + buttons[pick(std::size(buttons))];
+        if (r < 60)
+            a = clicks[pick(std::size(clicks))];
+        else if (r < 80)
+            a = std::string("key:") + keys[pick(std::size(keys))];
+        else if (r < 86)
+            a = std::string("click:") + buttons[pick(std::size(buttons))];
         else if (r < 94) {
             const char* f = fields[pick(std::size(fields))];
             a = std::string("focus:") + f + " type:" + f + ":" + amounts[pick(std::size(amounts))];
@@ -335,29 +344,33 @@ private:
         return a;
     }
 
-    std::string check(const std::string& what, const std::string& journal, const std::string& before,
-                      const std::string& after, int expectedAt, bool typing)
+    std::string check(const std::string& what, const std::string& journal, const std::string& before, const std::string& after,
+                      int expectedAt, bool typing)
     {
         if (anyFieldShowsNoNumber(*h_.w)) return "a field shows inf or nan";
         if (!h_.boxes.unexpected.empty()) return "an unexpected box";
         const std::string& name = h_.w->journalChooser->text;
         if (after.size() % 20) return name + " is " + std::to_string(after.size()) + " bytes";
         const int count = static_cast<int>(after.size() / 20);
-        if (readNumber(h_.w->postingCounter->text) > count + 1) return "Text2 " + h_.w->postingCounter->text + " past " + std::to_string(count);
+        if (readNumber(h_.w->postingCounter->text) > count + 1)
+            return "Text2 " + h_.w->postingCounter->text + " past " + std::to_string(count);
         if (sameIgnoringCase(name, journal)) {
             for (size_t r = 0; r < after.size(); r += 20) {
                 if (r + 20 <= before.size() && after.compare(r, 20, before, r, 20) == 0) continue;
-                if (!isJournalRecord(after.substr(r, 20))) return "record " + std::to_string(r / 20 + 1) + " is '" + after.substr(r, 20) + "'";
+                if (!isJournalRecord(after.substr(r, 20)))
+                    return "record " + std::to_string(r / 20 + 1) + " is '" + after.substr(r, 20) + "'";
             }
             // The entry the tape shows is the record an operator press posts.
             const bool operatorPress = what == "+" || what == "-" || what == "x" || what == "/" || what == "key:add" ||
                                        what == "key:subtract" || what == "key:multiply" || what == "key:divide";
             const size_t at = static_cast<size_t>(expectedAt - 1) * 20;
-            const bool posted = at + 20 <= after.size() && (at + 20 > before.size() || after.compare(at, 20, before, at, 20) != 0);
+            const bool posted =
+                at + 20 <= after.size() && (at + 20 > before.size() || after.compare(at, 20, before, at, 20) != 0);
             if (operatorPress && typing && posted && !reloadedWhileTyping_) {
                 static const std::regex valueLine("[ +x/-]-?[0-9]+\\.[0-9]+");
                 const std::vector<std::string> tape = h_.w->tape->lines.all();
-                auto last = std::find_if(tape.rbegin(), tape.rend(), [](const std::string& l) { return std::regex_match(l, valueLine); });
+                auto last =
+                    std::find_if(tape.rbegin(), tape.rend(), [](const std::string& l) { return std::regex_match(l, valueLine); });
                 const std::string record = fromCp1252(after.substr(at, 20));
                 if (last == tape.rend() || record != rec(*last))
                     return "tape '" + (last == tape.rend() ? std::string() : *last) + "' but record '" + record + "'";
@@ -374,7 +387,10 @@ private:
         Files journals;
         bool operator==(const Seen&) const = default;
     };
-    Seen seen(const Files& journals) const { return {h_.w->journalChooser->text, h_.w->postingCounter->text, h_.w->tape->lines.all(), journals}; }
+    Seen seen(const Files& journals) const
+    {
+        return {h_.w->journalChooser->text, h_.w->postingCounter->text, h_.w->tape->lines.all(), journals};
+    }
 
     struct Posting {
         std::string file;
@@ -408,7 +424,8 @@ private:
         }
         if (posting_ && !(posting_->after == seen(after))) posting_.reset();
 
-        static const std::set<std::string> postings = {"+", "-", "x", "/", "key:add", "key:subtract", "key:multiply", "key:divide", "Ins", "key:insert"};
+        static const std::set<std::string> postings = {
+            "+", "-", "x", "/", "key:add", "key:subtract", "key:multiply", "key:divide", "Ins", "key:insert"};
         if (h_.w->deleteLastButton->enabled && !posting_ && postings.count(what)) {
             std::vector<std::pair<std::string, size_t>> written;
             for (const auto& [file, r] : changed)
@@ -422,7 +439,8 @@ private:
             }
             posting_ = Posting {written[0].first, written[0].second, seen(after)};
         }
-        if (h_.w->deleteLastButton->enabled && !posting_) return "Slette siste is enabled, but its posting's journal, counter or tape changed";
+        if (h_.w->deleteLastButton->enabled && !posting_)
+            return "Slette siste is enabled, but its posting's journal, counter or tape changed";
         return "";
     }
 
@@ -466,8 +484,9 @@ TEST(CrashSafety, AKilledProgramLeavesEveryCompletedPostingWhole)
             auto w = makeMainWindow(dir.path(), boxes, clock);
             startUp(*w);
             std::mt19937 rng(seed);
-            Control* const keys[] = {w->digitButtons[1], w->digitButtons[5], w->digitButtons[9], w->operatorButtons[0], w->operatorButtons[0],
-                                     w->equalsButton, w->sumBackInButton, w->cancelButton, w->pointButton};
+            Control* const keys[] = {w->digitButtons[1],    w->digitButtons[5],    w->digitButtons[9],
+                                     w->operatorButtons[0], w->operatorButtons[0], w->equalsButton,
+                                     w->sumBackInButton,    w->cancelButton,       w->pointButton};
             for (;;) {
                 w->form.click(*keys[rng() % std::size(keys)]);
                 // After the handler returns: what the journal holds now.

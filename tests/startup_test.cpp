@@ -34,10 +34,10 @@ TEST(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_FALSE(h.w->overflowNote->visible);
     for (int r = 1; r <= 7; ++r) EXPECT_EQ(h.w->displayRows[static_cast<size_t>(r)]->text, "0");
     EXPECT_EQ(h.text("T10"), "0");
-    EXPECT_EQ(h.w->st.stage, 0);
-    EXPECT_EQ(h.w->st.displayRow, 1);
-    EXPECT_EQ(h.w->st.lastInput, LastInput::Ops);
-    EXPECT_EQ(h.w->st.pendingOp, Operator::Plus);
+    EXPECT_EQ(h.w->machine.state().stage, 0);
+    EXPECT_EQ(h.w->machine.state().displayRow, 1);
+    EXPECT_EQ(h.w->machine.state().lastInput, LastInput::Ops);
+    EXPECT_EQ(h.w->machine.state().pendingOp, Operator::Plus);
     EXPECT_EQ(h.w->tapeCount(), 1);
     EXPECT_FALSE(h.dir.exists("Fkonf.dat")) << "start-up never writes Fkonf.dat";
     EXPECT_TRUE(h.boxes.shown.empty());
@@ -45,9 +45,11 @@ TEST(StartUp, FirstStartInAnEmptyFolder)
 
 TEST(StartUp, FkonfSelectsTheJournalByItsLastLine)
 {
+    // clang-format off
     const struct { const char* fkonf; const char* journal; } cases[] = {
         {"3\r\n", "fjerde.dad"}, {"0\r\n5\r\n10\r\n", "ellvte.dad"}, {"42\r\n", "forste.dad"}, {"x", "forste.dad"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         Harness h;
         h.dir.write("Fkonf.dat", c.fkonf);

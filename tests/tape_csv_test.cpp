@@ -13,6 +13,7 @@ using namespace valkalk::test;
 
 TEST(TapeCsv, EachKindOfLineBecomesItsRow)
 {
+    // clang-format off
     const struct {
         const char* line;
         const char* row;
@@ -41,6 +42,7 @@ TEST(TapeCsv, EachKindOfLineBecomesItsRow)
         {"+abc", "\"'+abc\";merknad;\r\n"},
         {"a;b", "\"a;b\";merknad;\r\n"},
     };
+    // clang-format on
     for (const auto& r : rows) EXPECT_EQ(tapeCsvRow(r.line), r.row) << r.line;
 }
 
@@ -49,9 +51,9 @@ TEST(TapeCsv, ThePostingsOfATapeSumToItsResult)
     Harness h;
     RecordingTapeOutput paper;
     h.start();
-    h.w->tapeOutput = &paper;
+    h.w->tapeMenu.output = &paper;
     h.run("1 2 . 5 0 + 7 . 2 5 + 1 0 0 =");
-    saveTape(*h.w);
+    h.w->tapeMenu.save();
     ASSERT_EQ(paper.jobs.size(), 1u);
     std::string file = tapeCsvHead();
     for (const std::string& line : paper.jobs[0].lines) file += tapeCsvRow(line);

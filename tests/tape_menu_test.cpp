@@ -20,8 +20,8 @@ struct TapeHarness : Harness {
     void start(bool shown = true) override
     {
         Harness::start(shown);
-        w->clipboard = &clipboard;
-        w->tapeOutput = &output;
+        w->tapeMenu.clipboard = &clipboard;
+        w->tapeMenu.output = &output;
     }
     const ContextAction& entry(const std::string& control, const std::string& caption)
     {
@@ -48,12 +48,12 @@ std::string picture(Harness& h)
         for (const std::string& item : c->lines.all()) p += "|" + item;
         p += "\n";
     }
-    const CalculatorState& st = h.w->st;
+    const CalculatorState& st = h.w->machine.state();
     p += "focus=" + (h.w->form.focused() ? h.w->form.focused()->name : std::string("-")) + "\n";
     p += std::to_string(st.total) + " " + std::to_string(st.operand) + " " + std::to_string(st.stage) + " " +
          std::to_string(st.displayRow) + " " + std::to_string(st.keyCount) + " " +
-         std::to_string(static_cast<int>(st.lastInput)) + symbolOf(st.pendingOp) + std::to_string(st.entryLine) +
-         std::to_string(st.lastPosting.armed) + std::to_string(st.tapeReloads) + "\n";
+         std::to_string(static_cast<int>(st.lastInput)) + symbolOf(st.pendingOp) + h.w->machine.entry() +
+         std::to_string(h.w->machine.keys().deleteLast) + std::to_string(h.w->journal.tapeReloads()) + "\n";
     for (const auto& [name, bytes] : h.dir.files()) p += name + ":" + bytes + "\n";
     return p;
 }
@@ -101,17 +101,18 @@ TEST(TapeMenu, CopiesTheLineTheWholeTapeAndEachRowAsShown)
     // A tape too long to hold whole on the clipboard is refused, not cut.
     const size_t copies = h.clipboard.texts.size();
     ASSERT_EQ(h.tape().size(), 6u); // six records of 20 characters
-    copyTape(*h.w, 6 * 21 - 1);
+    h.w->tapeMenu.copyTape(6 * 21 - 1);
     EXPECT_EQ(h.clipboard.texts.size(), copies);
     ASSERT_EQ(h.boxes.shown.size(), 1u);
     EXPECT_EQ(h.boxes.shown[0].text, "Strimmelen er for lang til å kopieres.\r\nLagre den som tekst i stedet.");
-    copyTape(*h.w, 6 * 21);
+    h.w->tapeMenu.copyTape(6 * 21);
     EXPECT_EQ(h.clipboard.texts.back().size(), 6u * 21);
     EXPECT_EQ(h.boxes.shown.size(), 1u);
 }
 
 TEST(TapeMenu, PrintAndSaveGetTheHeadingAndEveryLine)
 {
+    // clang-format off
     const struct {
         const char* journal;
         const char* stem;
@@ -121,6 +122,7 @@ TEST(TapeMenu, PrintAndSaveGetTheHeadingAndEveryLine)
         {"../a b:c.dad", "strimmel-___a_b_c-2026-01-08"}, // and loses what a file name must not hold
         {"", "strimmel-2026-01-08"},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TapeHarness h;
         h.start();
@@ -159,6 +161,7 @@ TEST(TapeMenu, TheHeadingCarriesTheTimeItIsLaidOut)
 TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
 {
     const std::string file = "/hjem/strimmel.pdf";
+    // clang-format off
     const struct {
         const char* entry;
         TapeOutcome outcome;
@@ -189,6 +192,7 @@ TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
         {"Skriv ut strimmelen …", TapeOutcome::NotPrinted, "", "Skriv ut strimmelen",
          "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."},
     };
+    // clang-format on
     for (const auto& c : cases) {
         TapeHarness h;
         h.start();

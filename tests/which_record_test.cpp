@@ -16,10 +16,10 @@ using Files = std::map<std::string, std::string>;
 
 struct TwoFilesRow {
     const char* what;
-    Files files;        // in the folder before the first start
+    Files files; // in the folder before the first start
     const char* actions;
-    Files written;      // what the actions leave in the files they write
-    const char* field;  // shown at the next start
+    Files written;     // what the actions leave in the files they write
+    const char* field; // shown at the next start
     const char* shows;
 };
 
@@ -48,6 +48,7 @@ const std::string blank10(10, ' ');
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, TwoFiles,
+    // clang-format off
     testing::Values(
         TwoFilesRow {"the NKR rate",
                      {{"Nkrkurs.krs", "6.5       "}, {"nkrkurs.krs", "9.9       "}},
@@ -82,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"FKONF.DAT", "2\r\n"}, {"tredje.dad", ""}},
                      "Combo1",
                      "tredje.dad"}));
+// clang-format on
 
 struct CounterRow {
     const char* counter; // typed into Text2 ("_" for a blank)
@@ -184,30 +186,24 @@ TEST_P(DelRoads, DelTakesBackItsOwnPostingOrNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryRoad, DelRoads,
-    testing::Values(DelRow {"", Del::TakesBack},
-                    DelRow {"+", Del::TakesBack},                 // a second operator press changes nothing
-                    DelRow {"no click:Command11", Del::TakesBack}, // Slette answered No
-                    DelRow {"pick:0", Del::TakesBack},            // the same journal chosen again
-                    DelRow {"yes click:Command16", Del::TakesBack}, // the rates saved
-                    DelRow {".", Del::Husk},                      // an entry begun
-                    DelRow {"C", Del::Nothing},
-                    DelRow {"Cls", Del::Nothing},
-                    DelRow {"ClsHome", Del::Nothing},
-                    DelRow {"key:home", Del::Nothing},              // Home
-                    DelRow {"type:Combo1:forste.da type:Combo1:forste.dad", Del::Nothing},
-                    DelRow {"type:Combo1:FORSTE.DAD", Del::Nothing},
-                    DelRow {"type:Combo1:andre.dad", Del::Nothing},
-                    DelRow {"type:Combo1:andre.dad click:Command10", Del::Nothing},
-                    DelRow {"type:Combo1:andre.dad sel:List1:0 dbl:List1", Del::Nothing},
-                    DelRow {"click:Command10", Del::Nothing},
-                    DelRow {"sel:List1:0 dbl:List1", Del::Nothing},
-                    DelRow {"click:Command12", Del::Nothing},
-                    DelRow {"yes click:Command11", Del::Nothing},
-                    DelRow {"pick:1", Del::Nothing},
-                    DelRow {"type:Text2:1", Del::Nothing},
-                    DelRow {"type:Text2:abc", Del::Nothing}));
+INSTANTIATE_TEST_SUITE_P(EveryRoad, DelRoads,
+                         testing::Values(DelRow {"", Del::TakesBack},
+                                         DelRow {"+", Del::TakesBack},                  // a second operator press changes nothing
+                                         DelRow {"no click:Command11", Del::TakesBack}, // Slette answered No
+                                         DelRow {"pick:0", Del::TakesBack},             // the same journal chosen again
+                                         DelRow {"yes click:Command16", Del::TakesBack}, // the rates saved
+                                         DelRow {".", Del::Husk},                        // an entry begun
+                                         DelRow {"C", Del::Nothing}, DelRow {"Cls", Del::Nothing},
+                                         DelRow {"ClsHome", Del::Nothing}, DelRow {"key:home", Del::Nothing}, // Home
+                                         DelRow {"type:Combo1:forste.da type:Combo1:forste.dad", Del::Nothing},
+                                         DelRow {"type:Combo1:FORSTE.DAD", Del::Nothing},
+                                         DelRow {"type:Combo1:andre.dad", Del::Nothing},
+                                         DelRow {"type:Combo1:andre.dad click:Command10", Del::Nothing},
+                                         DelRow {"type:Combo1:andre.dad sel:List1:0 dbl:List1", Del::Nothing},
+                                         DelRow {"click:Command10", Del::Nothing}, DelRow {"sel:List1:0 dbl:List1", Del::Nothing},
+                                         DelRow {"click:Command12", Del::Nothing}, DelRow {"yes click:Command11", Del::Nothing},
+                                         DelRow {"pick:1", Del::Nothing}, DelRow {"type:Text2:1", Del::Nothing},
+                                         DelRow {"type:Text2:abc", Del::Nothing}));
 
 TEST(DelRule, APostingOverAnEditedCounterIsTakenBackWhereItWent)
 {

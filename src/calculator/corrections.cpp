@@ -1,188 +1,159 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculator/calculator_internal.h"
+// The corrections: Del takes back the last posting, "C" and the clearings
+// start over, "Sum inn igjen (Ins)" brings the last result back in.
+#include "calculator/adding_machine.h"
+
+#include "common/numbers.h"
 #include "common/titles.h"
-#include "help/notices.h"
-#include "journal/journal.h"
 
 namespace valkalk {
 
-namespace {
-
 // An entry or a running result that "=" never closed is noted in the
 // journal as left unfinished.
-void abandonCheck(MainWindow& w)
+void AddingMachine::abandonCheck()
 {
-    if (readLese(w) == 0 || w.sumBackInButton->enabled) return;
+    if (enteredValue() == 0 || keys_.sumBackIn) return;
     const std::string unfinished = "Ikke fullført";
-    JournalResult r = postRecords(w, w.nextRecord(), {unfinished});
-    w.addTapeLine(unfinished);
-    counterAfterPosting(w, r);
+    const Posted r = journal_.post(journal_.nextRecord(), {unfinished});
+    display_.addLine(unfinished);
+    if (r.ok) journal_.showCounter(r.first);
 }
 
-// Whether Del may still act on the posting it was enabled for (see
-// bindCorrections); checked once more here, and against the file itself.
-bool postingStillHolds(MainWindow& w)
+// The Del rule. Del blanks the record its posting went to, so only while
+// the journal's name, the counter and the tape are as that posting left
+// them is that record still the entry the user sees last. Whatever changes
+// one of them, a clearing, a read-back, a stamp, an emptying, another name
+// or counter, typed or chosen, or any command yet to come, ends it (see
+// journalOrTapeChanged), and its button goes grey with it.
+void AddingMachine::rememberPosting(std::int64_t record, std::string text)
 {
-    const CalculatorState::LastPosting& p = w.st.lastPosting;
-    return p.armed && w.deleteLastButton->enabled && w.journalChooser->text == p.journal && w.postingCounter->text == p.counter;
+    lastPosting_ = {true, journal_.name(), record, std::move(text), journal_.counterText()};
+    MachineKeys keys = keys_;
+    keys.deleteLast = true;
+    setKeys(keys);
 }
 
-void deleteLastPosting(MainWindow& w, bool fromKey)
+void AddingMachine::forgetPosting()
 {
-    CalculatorState& s = w.st;
-    if (!postingStillHolds(w)) {
-        forgetPosting(w);
+    lastPosting_.armed = false;
+    MachineKeys keys = keys_;
+    keys.deleteLast = false;
+    setKeys(keys);
+}
+
+void AddingMachine::journalOrTapeChanged()
+{
+    if (lastPosting_.armed) forgetPosting();
+}
+
+// Checked once more when Del comes, and against the file itself.
+bool AddingMachine::postingStillHolds() const
+{
+    const LastPosting& p = lastPosting_;
+    return p.armed && keys_.deleteLast && journal_.name() == p.journal && journal_.counterText() == p.counter;
+}
+
+void AddingMachine::deleteLastPosting(bool fromKey)
+{
+    if (!postingStillHolds()) {
+        forgetPosting();
         return;
     }
-    const CalculatorState::LastPosting p = s.lastPosting;
-    if (s.displayRow > 0) {
-        if (s.lastInput == LastInput::Nums) {
-            if (!fromKey) w.boxes.warn("Slett bare mulig etter pluss (+)", title::remember);
-        } else if (s.deleteCount <= 0 && s.lastInput == LastInput::Ops) {
-            if (w.tapeCount() >= 1) {
-                JournalResult r = blankRecord(w.folder, p.journal, p.record, p.text, true);
-                if (!r.ok()) {
-                    // The posting stays, in the journal and on the screen.
-                    warnNotWritten(w, r.status, "Posteringen er ikke slettet.");
-                    forgetPosting(w);
-                    return;
-                }
-                if (r.first != p.record) {
-                    // Someone else has written the file since: not ours to blank.
-                    w.boxes.warn("Journalfilen " + p.journal + " er endret etter posteringen.\r\n"
-                                 "Posteringen er ikke slettet.",
-                                 title::error);
-                    forgetPosting(w);
-                    return;
-                }
+    const LastPosting p = lastPosting_;
+    if (s_.displayRow > 0) {
+        if (s_.lastInput == LastInput::Nums) {
+            if (!fromKey) boxes_.warn("Slett bare mulig etter pluss (+)", title::remember);
+        } else if (s_.deleteCount <= 0 && s_.lastInput == LastInput::Ops) {
+            // The posting stays, in the journal and on the screen, when it
+            // cannot be blanked or someone else has written over it since.
+            if (display_.lineCount() >= 1 && !journal_.blank(p.journal, p.record, p.text)) {
+                forgetPosting();
+                return;
             }
-            ++s.deleteCount;
-            if (const std::int64_t lines = w.tapeCount(); lines >= 1) {
-                w.form.removeItem(*w.tape, lines - 1);
-                w.set(w.entry, formatGeneral(saturate(readLese(w) - s.operand)));
-                s.total = saturate(s.total - s.operand);
-                if (Control* row = displayRowControl(w, s.displayRow - 1)) w.set(row, "0");
+            ++s_.deleteCount;
+            if (const std::int64_t lines = display_.lineCount(); lines >= 1) {
+                display_.removeLine(lines - 1);
+                setEntry(formatGeneral(saturate(enteredValue() - s_.operand)));
+                s_.total = saturate(s_.total - s_.operand);
+                if (s_.displayRow - 1 >= 1 && s_.displayRow - 1 <= 7) setRow(displayRow(s_.displayRow - 1), "0");
                 // The next posting fills the blanked record.
-                w.showCounter(p.record - 1);
+                journal_.showCounter(p.record - 1);
             }
-            --s.displayRow;
+            --s_.displayRow;
         }
     }
-    forgetPosting(w);
+    forgetPosting();
 }
 
-void takeSumBackIn(MainWindow& w)
+void AddingMachine::takeSumBackIn()
 {
-    CalculatorState& s = w.st;
-    JournalResult written {File::Status::Failed, 0, 0};
-    enableOperators(w, true);
-    if (s.stage == 0) {
-        s.resultShown = 1;
-        s.opPresses = 0;
-        s.deleteCount = 0;
-        ++s.keyCount;
-        for (int r = 1; r <= 7; ++r) w.set(w.displayRows[static_cast<size_t>(r)], "0");
-        w.set(w.resultRow, "0");
-        w.form.setVisible(*w.overflowNote, false);
+    Posted written;
+    enableOperators(true);
+    if (s_.stage == 0) {
+        s_.resultShown = true;
+        s_.opPresses = 0;
+        s_.deleteCount = 0;
+        ++s_.keyCount;
+        clearRows();
 
-        std::string record(1, symbolOf(s.pendingOp));
+        std::string record(1, symbolOf(s_.pendingOp));
         bool have = true;
         double value = 0;
-        if (s.total != 0) {
-            value = s.total;
-        } else if (s.operand != 0) {
+        if (s_.total != 0) {
+            value = s_.total;
+        } else if (s_.operand != 0) {
             // After a percentage closed from the keyboard total is 0.
-            value = s.percentValue;
-            s.total = s.percentValue;
+            value = s_.percentValue;
+            s_.total = s_.percentValue;
         } else {
             have = false;
         }
         if (have) {
-            w.set(w.displayRows[1], formatGeneral(value));
-            s.tapeValue = value;
+            setRow(Row::D1, formatGeneral(value));
+            s_.tapeValue = value;
             record += mask2(value);
-            w.addTapeLine(record);
+            display_.addLine(record);
         }
-        written = postRecords(w, w.nextRecord(), {record});
-        counterAfterPosting(w, written);
-        ++s.displayRow;
-        s.lastInput = LastInput::Nums;
+        written = journal_.post(journal_.nextRecord(), {record});
+        if (written.ok) journal_.showCounter(written.first);
+        ++s_.displayRow;
+        s_.lastInput = LastInput::Nums;
     }
-    w.enable(w.sumBackInButton, false);
-    followSelection(w, refreshCounter(w, &written));
-    pressPlus(w);
+    enableSumBackIn(false);
+    followSelection(refreshCounter(&written));
+    pressPlus();
 }
 
-} // namespace
-
-void clearEntry(MainWindow& w)
+void AddingMachine::clearEntry()
 {
-    CalculatorState& s = w.st;
-    w.form.setItems(*w.tape, {});
-    enableOperators(w, true);
-    abandonCheck(w);
-    w.set(w.entry, "0.");
-    for (Control* c : {w.displayRows[1], w.displayRows[2], w.resultRow, w.displayRows[3], w.displayRows[4], w.displayRows[5], w.displayRows[6], w.displayRows[7]}) w.set(c, "0");
-    s.displayRow = 1;
-    s.pointEntered = 0;
-    s.stage = 0;
-    s.lastInput = LastInput::None;
-    s.pendingOp = Operator::None;
-    w.enable(w.sumBackInButton, false);
-    pressPlus(w);
+    display_.clearLines();
+    enableOperators(true);
+    abandonCheck();
+    setEntry("0.");
+    for (Row r : {Row::D1, Row::D2, Row::Result, Row::D3, Row::D4, Row::D5, Row::D6, Row::D7}) setRow(r, "0");
+    s_.displayRow = 1;
+    s_.pointEntered = false;
+    s_.stage = 0;
+    s_.lastInput = LastInput::None;
+    s_.pendingOp = Operator::None;
+    enableSumBackIn(false);
+    pressPlus();
 }
 
-void clearAll(MainWindow& w, bool blankNotices)
+void AddingMachine::deleteLast() { deleteLastPosting(false); }
+
+void AddingMachine::keyDeleteLast()
 {
-    // activeField first, so the blanks below convert nothing.
-    w.st.activeField = 0;
-    const std::string b19(19, ' '), b20(20, ' ');
-    w.set(w.amount(Currency::Dkk), b19);
-    w.set(w.amount(Currency::Sek), b20);
-    for (Control* c : {w.amount(Currency::Eur), w.amount(Currency::Nkr), w.amount(Currency::Chf), w.amount(Currency::Usd), w.amount(Currency::Free)}) w.set(c, b19);
-    if (blankNotices) clearNotices(w);
-    clearEntry(w);
+    if (!keys_.deleteLast) return;
+    deleteLastPosting(true);
 }
 
-void rememberPosting(MainWindow& w, std::int64_t record, std::string text)
+void AddingMachine::sumBackIn() { takeSumBackIn(); }
+
+void AddingMachine::keySumBackIn()
 {
-    w.st.lastPosting = {true, w.journalChooser->text, record, std::move(text), w.postingCounter->text};
-    w.enable(w.deleteLastButton, true);
-}
-
-void forgetPosting(MainWindow& w)
-{
-    w.st.lastPosting.armed = false;
-    w.enable(w.deleteLastButton, false);
-}
-
-// The one rule for Del: it blanks the record its posting went to, so only
-// while the journal name, the counter and the tape are as that posting
-// left them is that record still the entry the user sees last. Whatever
-// changes one of them, a clearing, a read-back, a stamp, an emptying,
-// another name or counter, typed or chosen, or any command yet to come,
-// ends it here, and its button goes grey with it.
-void bindCorrections(MainWindow& w)
-{
-    w.form.onContentChange = [&w](Control& c) {
-        if (w.st.lastPosting.armed && (&c == w.postingCounter || &c == w.journalChooser || &c == w.tape)) forgetPosting(w);
-    };
-}
-
-void deleteLast(MainWindow& w) { deleteLastPosting(w, false); }
-
-void keyDeleteLast(MainWindow& w)
-{
-    if (!w.deleteLastButton->enabled) return;
-    deleteLastPosting(w, true);
-}
-
-void sumBackIn(MainWindow& w) { takeSumBackIn(w); }
-
-void keySumBackIn(MainWindow& w)
-{
-    if (!w.sumBackInButton->enabled) return;
-    takeSumBackIn(w);
+    if (!keys_.sumBackIn) return;
+    takeSumBackIn();
 }
 
 } // namespace valkalk

@@ -1,125 +1,117 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculator/calculator_internal.h"
-#include "help/notices.h"
+// Digits and the point: the entry grows in the entry buffer, on the tape
+// (one line per entry) and in its display row; after a percent press they
+// make the percentage instead.
+#include "calculator/adding_machine.h"
+
+#include "common/numbers.h"
 
 namespace valkalk {
 
-namespace {
-
 // Percent mode: the digits typed after the percent press form the
-// percentage, shown in T2 and as the tape's last line. Only the first
+// percentage, shown in row 2 and as the tape's last line. Only the first
 // entry of a calculation can be a percentage base (row 2).
-void showPercentage(MainWindow& w)
+void AddingMachine::showPercentage()
 {
-    CalculatorState& s = w.st;
-    s.percentValue = saturate(s.total * readLese(w));
-    w.set(w.displayRows[2], w.entry->text + "%");
-    putEntryLine(w, w.entry->text + "%", true);
-    s.lastInput = LastInput::Pro;
+    s_.percentValue = saturate(s_.total * enteredValue());
+    setRow(Row::D2, entry_ + "%");
+    putEntryLine(entry_ + "%", true);
+    s_.lastInput = LastInput::Pro;
 }
 
-void percentDigit(MainWindow& w, int digit)
+void AddingMachine::percentDigit(int digit)
 {
-    CalculatorState& s = w.st;
-    if (s.displayRow != 2) return;
+    if (s_.displayRow != 2) return;
     const std::string d = std::to_string(digit);
-    if (s.keyCount == 1) {
-        s.percentValue = saturate(s.total * digit);
-        s.percentDigits = digit;
-        w.set(w.displayRows[2], d + "% ");
-        putEntryLine(w, d + "%", false);
+    if (s_.keyCount == 1) {
+        s_.percentValue = saturate(s_.total * digit);
+        s_.percentDigits = digit;
+        setRow(Row::D2, d + "% ");
+        putEntryLine(d + "%", false);
         return;
     }
-    if (s.keyCount == 2) w.set(w.entry, std::to_string(s.percentDigits) + d);
-    else w.set(w.entry, w.entry->text + d);
-    showPercentage(w);
+    if (s_.keyCount == 2)
+        setEntry(std::to_string(s_.percentDigits) + d);
+    else
+        setEntry(entry_ + d);
+    showPercentage();
 }
 
-void percentPoint(MainWindow& w)
+void AddingMachine::percentPoint()
 {
-    CalculatorState& s = w.st;
-    if (s.displayRow != 2) return;
-    if (s.keyCount == 1) {
+    if (s_.displayRow != 2) return;
+    if (s_.keyCount == 1) {
         // A leading point starts the percentage at "0.", shown as such,
         // and the digits that follow become its decimals.
-        s.percentDigits = 0;
-        w.set(w.entry, "0.");
-        s.percentValue = 0;
-        w.set(w.displayRows[2], "0.%");
-        putEntryLine(w, "0.%", false);
-        s.keyCount = 3;
+        s_.percentDigits = 0;
+        setEntry("0.");
+        s_.percentValue = 0;
+        setRow(Row::D2, "0.%");
+        putEntryLine("0.%", false);
+        s_.keyCount = 3;
         return;
     }
-    if (s.keyCount == 2) {
-        w.set(w.entry, std::to_string(s.percentDigits) + ".");
-        showPercentage(w);
-        s.keyCount = 3;
+    if (s_.keyCount == 2) {
+        setEntry(std::to_string(s_.percentDigits) + ".");
+        showPercentage();
+        s_.keyCount = 3;
         return;
     }
-    w.set(w.entry, w.entry->text + ".");
-    showPercentage(w);
+    setEntry(entry_ + ".");
+    showPercentage();
 }
 
-} // namespace
-
-void digitPress(MainWindow& w, int digit)
+void AddingMachine::digitPress(int digit)
 {
-    CalculatorState& s = w.st;
-    clearNotices(w);
-    w.enable(w.upperNotice, false);
-    w.enable(w.lowerNotice, false);
+    display_.clearNotices();
+    enableOperators(true);
+    forgetPosting();
 
-    enableOperators(w, true);
-    forgetPosting(w);
+    s_.opPresses = 0;
+    s_.deleteCount = 0;
+    ++s_.keyCount;
 
-    s.opPresses = 0;
-    s.deleteCount = 0;
-    ++s.keyCount;
-
-    if (s.lastInput != LastInput::Nums && s.lastInput != LastInput::Pro) {
-        s.resultShown = 0;
-        w.set(w.entry, "");
-        s.pointEntered = 0;
-        s.entryLine = -1;
+    if (s_.lastInput != LastInput::Nums && s_.lastInput != LastInput::Pro) {
+        s_.resultShown = false;
+        setEntry("");
+        s_.pointEntered = false;
+        entryLine_ = -1;
     }
-    if (s.stage == 0) {
-        for (int r = 1; r <= 7; ++r) w.set(w.displayRows[static_cast<size_t>(r)], "0");
-        w.set(w.resultRow, "0");
-        w.form.setVisible(*w.overflowNote, false);
-    }
-    if (s.lastInput == LastInput::Pro) {
-        percentDigit(w, digit);
+    if (s_.stage == 0) clearRows();
+    if (s_.lastInput == LastInput::Pro) {
+        percentDigit(digit);
         return;
     }
 
-    s.resultShown = 0;
-    w.set(w.entry, w.entry->text + std::to_string(digit));
-    s.tapeValue = readLese(w);
-    // The tape keeps one line per entry: the entry's previous line goes.
-    putEntryLine(w, symbolOf(s.pendingOp) + mask2(s.tapeValue), s.keyCount > 1);
-    s.operand = readLese(w);
-    if (s.displayRow == 1) w.set(w.displayRows[1], w.entry->text);
-    else if (Control* row = displayRowControl(w, s.displayRow))
-        w.set(row, symbolOf(s.pendingOp) + (" " + w.entry->text));
-    s.lastInput = LastInput::Nums;
+    s_.resultShown = false;
+    setEntry(entry_ + std::to_string(digit));
+    s_.tapeValue = enteredValue();
+    // The tape keeps one line per entry: the entry's previous line goes,
+    // whatever operator is pending.
+    putEntryLine(symbolOf(s_.pendingOp) + mask2(s_.tapeValue), s_.keyCount > 1);
+    s_.operand = enteredValue();
+    if (s_.displayRow == 1)
+        setRow(Row::D1, entry_);
+    else if (s_.displayRow >= 2 && s_.displayRow <= 7)
+        setRow(displayRow(s_.displayRow), symbolOf(s_.pendingOp) + (" " + entry_));
+    s_.lastInput = LastInput::Nums;
 }
 
-void pointPress(MainWindow& w)
+void AddingMachine::pointPress()
 {
-    CalculatorState& s = w.st;
-    ++s.keyCount;
-    if (s.lastInput == LastInput::Pro) {
-        percentPoint(w);
+    ++s_.keyCount;
+    if (s_.lastInput == LastInput::Pro) {
+        percentPoint();
         return;
     }
-    if (s.lastInput != LastInput::Nums) {
-        w.set(w.entry, "0.");
-        s.entryLine = -1;
-    } else if (s.pointEntered == 0) {
-        w.set(w.entry, w.entry->text + ".");
+    if (s_.lastInput != LastInput::Nums) {
+        setEntry("0.");
+        entryLine_ = -1;
+    } else if (!s_.pointEntered) {
+        setEntry(entry_ + ".");
     }
-    s.pointEntered = -1;
-    s.lastInput = LastInput::Nums;
+    s_.pointEntered = true;
+    s_.lastInput = LastInput::Nums;
 }
 
 } // namespace valkalk

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculator/calculator_internal.h"
-#include "journal/journal.h"
+// "=" closes a calculation with a boxed result; the percent key makes the
+// entry a percentage's base, and "=" then closes the percentage.
+#include "calculator/adding_machine.h"
+
+#include "common/numbers.h"
 
 namespace valkalk {
 
@@ -10,95 +13,93 @@ const std::string tapeBox(24, '-');
 const std::string resultDashes(20, '-');
 const std::string percentDashes(17, '-');
 
-void equals(MainWindow& w, bool fromKey)
-{
-    CalculatorState& s = w.st;
-    std::int64_t record = w.nextRecord();
-    JournalResult written {File::Status::Failed, 0, 0};
-
-    if (s.lastInput == LastInput::Pro) {
-        if (s.resultShown == 1) record = w.counter();
-        written = postRecords(w, record, {w.displayRows[2]->text, percentDashes, formatGeneral(s.percentValue), percentDashes});
-        w.set(w.entry, formatGeneral(s.percentValue));
-        w.set(w.resultRow, "= " + w.entry->text);
-        w.addTapeLine(tapeBox);
-        w.addTapeLine("= " + w.entry->text);
-        w.addTapeLine(tapeBox);
-        s.stage = 0;
-        s.lastInput = LastInput::Ops;
-        s.pendingOp = Operator::Plus;
-        s.displayRow = 1;
-    }
-
-    s.keyCount = 0;
-    if (s.lastInput != LastInput::Nums) {
-        s.pointEntered = 0;
-        // From the keyboard a missing entry counts as 0.
-        if (fromKey) w.set(w.entry, "");
-    }
-    s.resultShown = 0;
-    s.lastInput = LastInput::Nums;
-    ++s.stage;
-
-    if (s.stage == 1) {
-        s.total = readLese(w);
-    } else if (s.stage == 2) {
-        s.operand = readLese(w);
-        applyPending(w, ApplyMode::Equals);
-        w.set(w.resultRow, "= " + w.entry->text);
-        w.addTapeLine(tapeBox);
-        w.addTapeLine("= " + w.entry->text);
-        w.addTapeLine(tapeBox);
-        written = postRecords(
-            w, record, {symbolOf(s.pendingOp) + mask2(s.operand), resultDashes, "= " + w.entry->text, resultDashes});
-    }
-
-    s.stage = 0;
-    s.lastInput = LastInput::Ops;
-    s.pendingOp = Operator::Plus;
-    s.displayRow = 1;
-    followSelection(w, refreshCounter(w, &written));
-    enableOperators(w, false);
-    w.enable(w.sumBackInButton, true);
-    forgetPosting(w);
-    s.resultShown = 0;
-}
-
 } // namespace
 
-void equalsPress(MainWindow& w) { equals(w, false); }
-
-void keyEquals(MainWindow& w) { equals(w, true); }
-
-void percentPress(MainWindow& w)
+void AddingMachine::equals(bool fromKey)
 {
-    CalculatorState& s = w.st;
-    s.keyCount = 0;
-    ++s.displayRow;
-    const std::int64_t record = w.nextRecord();
-    s.tapeValue = readNumber(w.displayRows[1]->text);
+    std::int64_t record = journal_.nextRecord();
+    Posted written;
+
+    if (s_.lastInput == LastInput::Pro) {
+        if (s_.resultShown) record = journal_.counter();
+        written = journal_.post(
+            record, {rows_[static_cast<size_t>(Row::D2)], percentDashes, formatGeneral(s_.percentValue), percentDashes});
+        setEntry(formatGeneral(s_.percentValue));
+        setRow(Row::Result, "= " + entry_);
+        display_.addLine(tapeBox);
+        display_.addLine("= " + entry_);
+        display_.addLine(tapeBox);
+        s_.stage = 0;
+        s_.lastInput = LastInput::Ops;
+        s_.pendingOp = Operator::Plus;
+        s_.displayRow = 1;
+    }
+
+    s_.keyCount = 0;
+    if (s_.lastInput != LastInput::Nums) {
+        s_.pointEntered = false;
+        // From the keyboard a missing entry counts as 0.
+        if (fromKey) setEntry("");
+    }
+    s_.resultShown = false;
+    s_.lastInput = LastInput::Nums;
+    ++s_.stage;
+
+    if (s_.stage == 1) {
+        s_.total = enteredValue();
+    } else if (s_.stage == 2) {
+        s_.operand = enteredValue();
+        applyPending(ApplyMode::Equals);
+        setRow(Row::Result, "= " + entry_);
+        display_.addLine(tapeBox);
+        display_.addLine("= " + entry_);
+        display_.addLine(tapeBox);
+        written = journal_.post(record, {symbolOf(s_.pendingOp) + mask2(s_.operand), resultDashes, "= " + entry_, resultDashes});
+    }
+
+    s_.stage = 0;
+    s_.lastInput = LastInput::Ops;
+    s_.pendingOp = Operator::Plus;
+    s_.displayRow = 1;
+    followSelection(refreshCounter(&written));
+    enableOperators(false);
+    enableSumBackIn(true);
+    forgetPosting();
+    s_.resultShown = false;
+}
+
+void AddingMachine::equalsPress() { equals(false); }
+
+void AddingMachine::keyEquals() { equals(true); }
+
+void AddingMachine::percentPress()
+{
+    s_.keyCount = 0;
+    ++s_.displayRow;
+    const std::int64_t record = journal_.nextRecord();
+    s_.tapeValue = readNumber(rows_[static_cast<size_t>(Row::D1)]);
     std::int64_t counter = record;
-    if (s.resultShown == 0) {
-        JournalResult r = postRecords(w, record, {"+" + mask2(s.tapeValue)});
-        counter = r.ok() ? r.first : w.counter();
-        s.total = s.operand / 100;
-        w.set(w.entry, formatGeneral(s.total));
+    if (!s_.resultShown) {
+        const Posted r = journal_.post(record, {"+" + mask2(s_.tapeValue)});
+        counter = r.ok ? r.first : journal_.counter();
+        s_.total = s_.operand / 100;
+        setEntry(formatGeneral(s_.total));
     } else {
         // A sum taken back in is the base: nothing is written now, the
         // number is kept for the "=" that closes the percentage. A number
         // is kept once: pressed again, it stays the one after the journal's
         // end, so no record is left unwritten in between.
-        JournalResult r = countRecords(w.folder, w.journalChooser->text);
-        if (r.ok() && (counter < 1 || r.count + 1 < counter) && r.count + 1 >= 1) counter = r.count + 1;
-        const double old = s.total;
-        s.total = s.total / 100;
-        s.operand = old;
-        w.set(w.entry, formatGeneral(s.total));
-        s.displayRow = 2;
+        const Posted r = journal_.count();
+        if (r.ok && (counter < 1 || r.count + 1 < counter) && r.count + 1 >= 1) counter = r.count + 1;
+        const double old = s_.total;
+        s_.total = s_.total / 100;
+        s_.operand = old;
+        setEntry(formatGeneral(s_.total));
+        s_.displayRow = 2;
     }
-    s.stage = 1;
-    s.lastInput = LastInput::Pro;
-    w.showCounter(counter);
+    s_.stage = 1;
+    s_.lastInput = LastInput::Pro;
+    journal_.showCounter(counter);
 }
 
 } // namespace valkalk

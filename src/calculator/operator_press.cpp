@@ -1,22 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculator/calculator_internal.h"
+// An operator press posts the entry and folds it into total by the
+// operator pending before it.
+#include "calculator/adding_machine.h"
+
+#include "common/numbers.h"
 #include "common/titles.h"
-#include "journal/journal.h"
 
 namespace valkalk {
 
-namespace {
-
-// A zero divisor leaves the total as it was, or makes it 0 at "=", and
-// says so unless it came from the keypad.
-void divideByZero(MainWindow& w, ApplyMode mode)
-{
-    if (mode != ApplyMode::Keypad)
-        w.boxes.warn("Kan ikke dele med 0!", mode == ApplyMode::Equals ? title::error : title::calculator);
-    if (mode == ApplyMode::Equals) w.st.total = 0;
-}
-
-ApplyMode modeOf(PressKind kind, Operator op)
+AddingMachine::ApplyMode AddingMachine::modeOf(PressKind kind, Operator op)
 {
     switch (kind) {
     case PressKind::Button: break;
@@ -27,125 +19,103 @@ ApplyMode modeOf(PressKind kind, Operator op)
     return ApplyMode::Button;
 }
 
-} // namespace
-
-void applyPending(MainWindow& w, ApplyMode mode)
+// A zero divisor leaves the total as it was, or makes it 0 at "=", and
+// says so unless it came from the keypad.
+void AddingMachine::divideByZero(ApplyMode mode)
 {
-    CalculatorState& s = w.st;
-    switch (s.pendingOp) {
-    case Operator::Plus: s.total = s.total + s.operand; break;
-    case Operator::Minus: s.total = s.total - s.operand; break;
-    case Operator::Times: s.total = s.total * s.operand; break;
+    if (mode != ApplyMode::Keypad)
+        boxes_.warn("Kan ikke dele med 0!", mode == ApplyMode::Equals ? title::error : title::calculator);
+    if (mode == ApplyMode::Equals) s_.total = 0;
+}
+
+void AddingMachine::applyPending(ApplyMode mode)
+{
+    switch (s_.pendingOp) {
+    case Operator::Plus: s_.total = s_.total + s_.operand; break;
+    case Operator::Minus: s_.total = s_.total - s_.operand; break;
+    case Operator::Times: s_.total = s_.total * s_.operand; break;
     case Operator::Divide:
-        if (s.operand == 0) {
-            divideByZero(w, mode);
+        if (s_.operand == 0) {
+            divideByZero(mode);
             break;
         }
-        s.total = s.total / s.operand;
-        if (mode == ApplyMode::Button || mode == ApplyMode::Equals) s.total = roundedTo(s.total, 10);
+        s_.total = s_.total / s_.operand;
+        if (mode == ApplyMode::Button || mode == ApplyMode::Equals) s_.total = roundedTo(s_.total, 10);
         break;
     case Operator::None: break;
     }
-    s.total = saturate(s.total);
-    if (mode != ApplyMode::Button) w.set(w.entry, formatGeneral(s.total));
+    s_.total = saturate(s_.total);
+    if (mode != ApplyMode::Button) setEntry(formatGeneral(s_.total));
 }
 
-void followSelection(MainWindow& w, std::int64_t recordCount)
+void AddingMachine::postEntry(std::int64_t recordNumber)
 {
-    const std::int64_t selected = w.tape->selected;
-    if (selected >= 0 && recordCount - 1 >= selected) w.form.select(*w.tape, w.tapeCount() - 1);
-}
-
-std::int64_t refreshCounter(MainWindow& w, const JournalResult* written)
-{
-    JournalResult r = (written && written->ok()) ? *written : countRecords(w.folder, w.journalChooser->text);
-    if (!r.ok()) return w.counter();
-    counterAfterCount(w, r);
-    return r.count;
-}
-
-void putEntryLine(MainWindow& w, std::string line, bool replace)
-{
-    CalculatorState& s = w.st;
-    const std::int64_t old = s.entryLine;
-    const bool ownLine = replace && old >= 0 && old < w.tapeCount() && w.tape->lines.line(old) == s.entryText;
-    s.entryText = line;
-    w.addTapeLine(std::move(line));
-    if (ownLine) w.form.removeItem(*w.tape, old);
-    s.entryLine = w.tapeCount() - 1;
-}
-
-Control* displayRowControl(MainWindow& w, int row)
-{
-    return (row >= 1 && row <= 7) ? w.displayRows[static_cast<size_t>(row)] : nullptr;
-}
-
-void postEntry(MainWindow& w, std::int64_t recordNumber)
-{
-    std::string record = symbolOf(w.st.pendingOp) + mask2(w.st.tapeValue);
-    JournalResult r = postRecords(w, recordNumber, {record});
-    if (!r.ok()) {
-        forgetPosting(w);
+    std::string record = symbolOf(s_.pendingOp) + mask2(s_.tapeValue);
+    const Posted r = journal_.post(recordNumber, {record});
+    if (!r.ok) {
+        forgetPosting();
         return;
     }
-    counterAfterCount(w, r);
-    rememberPosting(w, r.first, std::move(record));
+    journal_.showCounter(r.count);
+    rememberPosting(r.first, std::move(record));
 }
 
-void operatorPress(MainWindow& w, Operator op, PressKind kind)
+void AddingMachine::operatorPress(Operator op, PressKind kind)
 {
-    CalculatorState& s = w.st;
-    Control* pressed = w.operatorButton(op);
     const ApplyMode mode = modeOf(kind, op);
 
-    if (kind != PressKind::Program) ++s.opPresses;
-    if (s.opPresses >= 2) {
+    if (kind != PressKind::Program) ++s_.opPresses;
+    if (s_.opPresses >= 2) {
         // A second operator without a digit between: lock the operators.
-        enableOperators(w, false);
+        enableOperators(false);
         return;
     }
-    if (kind == PressKind::Key) w.form.setFocus(*pressed);
+    if (kind == PressKind::Key) display_.focusOperator(op);
 
-    s.tapeValue = readLese(w);
-    const std::int64_t record = w.nextRecord();
+    s_.tapeValue = enteredValue();
+    const std::int64_t record = journal_.nextRecord();
     bool posted = false;
-    if (s.resultShown != 1 && readNumber(mask2(s.tapeValue)) != 0) {
-        postEntry(w, record);
+    if (!s_.resultShown && readNumber(mask2(s_.tapeValue)) != 0) {
+        postEntry(record);
         posted = true;
     }
 
-    s.keyCount = 0;
-    if (s.lastInput == LastInput::Nums) ++s.stage;
-    if (s.resultShown == 1) {
-        s.operand = 0;
-        applyPending(w, mode);
-        s.stage = 1;
-    } else if (s.stage == 1) {
-        s.displayRow = 2;
-        s.total = readLese(w);
-    } else if (s.stage == 2) {
-        s.operand = readLese(w);
-        ++s.displayRow;
-        applyPending(w, mode);
-        s.stage = 1;
+    s_.keyCount = 0;
+    if (s_.lastInput == LastInput::Nums) ++s_.stage;
+    if (s_.resultShown) {
+        s_.operand = 0;
+        applyPending(mode);
+        s_.stage = 1;
+    } else if (s_.stage == 1) {
+        s_.displayRow = 2;
+        s_.total = enteredValue();
+    } else if (s_.stage == 2) {
+        s_.operand = enteredValue();
+        ++s_.displayRow;
+        applyPending(mode);
+        s_.stage = 1;
     }
 
-    if (s.displayRow > 7) w.form.setVisible(*w.overflowNote, true);
-    s.lastInput = LastInput::Ops;
-    s.pendingOp = op;
-    s.keyCount = 0;
-    followSelection(w, posted ? w.counter() : 0);
-    s.deleteCount = 0;
-    w.enable(w.sumBackInButton, false);
+    if (s_.displayRow > 7 && !overflowShown_) {
+        overflowShown_ = true;
+        display_.showOverflowNote(true);
+    }
+    s_.lastInput = LastInput::Ops;
+    s_.pendingOp = op;
+    s_.keyCount = 0;
+    followSelection(posted ? journal_.counter() : 0);
+    s_.deleteCount = 0;
+    enableSumBackIn(false);
 }
 
-void pressPlus(MainWindow& w)
+void AddingMachine::pressPlus()
 {
-    operatorPress(w, Operator::Plus, PressKind::Program);
-    Control* plus = w.operatorButton(Operator::Plus);
-    for (Control* c : w.operatorButtons)
-        if (c != plus) w.enable(c, false);
-    if (plus->enabled && w.form.shown()) w.form.setFocus(*plus);
+    operatorPress(Operator::Plus, PressKind::Program);
+    MachineKeys keys = keys_;
+    for (const OperatorInfo& o : operators)
+        if (o.op != Operator::Plus) keys.operatorButtons[buttonIndex(o.op)] = false;
+    setKeys(keys);
+    if (operatorEnabled(Operator::Plus)) display_.focusOperator(Operator::Plus);
 }
 
 } // namespace valkalk

@@ -24,12 +24,14 @@ struct OperatorInfo {
 };
 
 // In the order of their buttons.
+// clang-format off
 inline constexpr std::array<OperatorInfo, 4> operators {{
     {Operator::Plus, '+', "+", "pluss", vk::add, '+'},
     {Operator::Minus, '-', "-", "minus", vk::subtract, '-'},
     {Operator::Times, 'x', "x", "gange", vk::multiply, '*'},
     {Operator::Divide, '/', "/", "dele", vk::divide, '/'},
 }};
+// clang-format on
 
 // Where an operator's button stands among the four.
 constexpr std::size_t buttonIndex(Operator op) { return static_cast<std::size_t>(op) - 1; }

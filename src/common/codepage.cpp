@@ -7,10 +7,8 @@ namespace {
 
 // Code points of the bytes 0x80..0x9F; 0 where the code page has none.
 constexpr char32_t high[32] = {
-    0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-    0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178,
 };
 
 void appendUtf8(std::string& out, char32_t c)
@@ -56,7 +54,10 @@ std::string toCp1252(std::string_view s)
         bool ok = true;
         for (int k = 1; k <= extra; ++k) {
             unsigned char cb = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-            if ((cb & 0xC0) != 0x80) { ok = false; break; }
+            if ((cb & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
             c = (c << 6) | (cb & 0x3F);
         }
         if (!ok) {
@@ -76,9 +77,12 @@ std::string fromCp1252(std::string_view bytes)
     out.reserve(bytes.size());
     for (char ch : bytes) {
         unsigned char b = static_cast<unsigned char>(ch);
-        if (b < 0x80) out += ch;
-        else if (b < 0xA0) appendUtf8(out, high[b - 0x80] ? high[b - 0x80] : b);
-        else appendUtf8(out, b);
+        if (b < 0x80)
+            out += ch;
+        else if (b < 0xA0)
+            appendUtf8(out, high[b - 0x80] ? high[b - 0x80] : b);
+        else
+            appendUtf8(out, b);
     }
     return out;
 }

@@ -40,10 +40,7 @@ std::optional<FolderListing::Stamp> FolderListing::stampOf(const std::filesystem
     return Stamp {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), ns(st.st_mtim), ns(st.st_ctim)};
 }
 
-bool FolderListing::current(const std::filesystem::path& folder) const
-{
-    return stamp_ && stampOf(folder) == stamp_;
-}
+bool FolderListing::current(const std::filesystem::path& folder) const { return stamp_ && stampOf(folder) == stamp_; }
 
 void FolderListing::insert(std::uint32_t entry)
 {

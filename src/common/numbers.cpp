@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace valkalk {
@@ -48,15 +48,17 @@ double readNumber(std::string_view t, bool& found)
     found = false;
     const size_t n = t.size();
     size_t i = 0;
-    auto skip = [&] { while (i < n && isSkipped(t[i])) ++i; };
+    auto skip = [&] {
+        while (i < n && isSkipped(t[i])) ++i;
+    };
 
     // The mantissa's significant digits go into a fixed buffer: more than
     // a double can tell apart only shift the exponent.
     constexpr size_t maxDigits = 780;
     char digits[maxDigits + 32];
     size_t len = 0;
-    long shift = 0;     // decimal places the digits stand to the right of the point
-    long dropped = 0;   // integer digits beyond the buffer
+    long shift = 0;   // decimal places the digits stand to the right of the point
+    long dropped = 0; // integer digits beyond the buffer
     bool anyDigit = false;
 
     skip();
@@ -119,8 +121,10 @@ double readNumber(std::string_view t, bool& found)
         *end++ = 'e';
         auto r = std::to_chars(end, digits + sizeof digits, power);
         auto res = std::from_chars(digits, r.ptr, value);
-        if (res.ec == std::errc::result_out_of_range) value = order > 0 ? DBL_MAX : 0.0;
-        else if (res.ec != std::errc()) value = 0.0;
+        if (res.ec == std::errc::result_out_of_range)
+            value = order > 0 ? DBL_MAX : 0.0;
+        else if (res.ec != std::errc())
+            value = 0.0;
     }
     return negative ? -value : value;
 }
@@ -172,8 +176,10 @@ std::string formatMask(double value, int minIntDigits, int decimals)
         if (digits[static_cast<size_t>(keep)] >= '5') {
             int k = static_cast<int>(scaled.size()) - 1;
             while (k >= 0 && scaled[static_cast<size_t>(k)] == '9') scaled[static_cast<size_t>(k--)] = '0';
-            if (k < 0) scaled.insert(scaled.begin(), '1');
-            else ++scaled[static_cast<size_t>(k)];
+            if (k < 0)
+                scaled.insert(scaled.begin(), '1');
+            else
+                ++scaled[static_cast<size_t>(k)];
         }
     }
     size_t lead = scaled.find_first_not_of('0');
@@ -195,10 +201,7 @@ std::string formatMask(double value, int minIntDigits, int decimals)
 
 double saturate(double value) { return finite(value); }
 
-double roundedTo(double value, int decimals)
-{
-    return readNumber(formatMask(value, 1, decimals));
-}
+double roundedTo(double value, int decimals) { return readNumber(formatMask(value, 1, decimals)); }
 
 int toWhole(double value)
 {

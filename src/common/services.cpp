@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/services.h"
 
-#include <cstdio>
+#include "common/dates.h"
+
 #include <ctime>
 
 namespace valkalk {
@@ -10,26 +11,13 @@ LocalTime SystemClock::now()
 {
     std::time_t t = std::time(nullptr);
     std::tm tm {};
-#ifdef _WIN32
-    localtime_s(&tm, &t);
-#else
     localtime_r(&t, &tm);
-#endif
     return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
 }
 
-std::string timeText(const LocalTime& t)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
-    return buf;
-}
+// A stamp is a record of fixed width: each part is cut to its own.
+std::string timeText(const LocalTime& t) { return " " + clockTime(t.hour % 100, t.minute % 100, t.second % 100); }
 
-std::string dateText(const LocalTime& t)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
-    return buf;
-}
+std::string dateText(const LocalTime& t) { return monthFirstDate(t.year % 10000, t.month % 100, t.day % 100); }
 
 } // namespace valkalk

@@ -6,8 +6,9 @@
 // The bank quotes NOK for 10^UNIT_MULT units of each currency; a rate
 // field holds units of its currency per US dollar. So the NKR field takes
 // NOK per USD, and any other currency C takes (NOK per USD) / (NOK per C).
-// This part only builds the request address and reads the reply; the
-// window side (rate_fetch) asks for it and fills the fields.
+// This part only builds the request address (bank_rates.cpp) and reads
+// the reply (bank_reply.cpp); the window side (rate_fetch) asks for it and
+// fills the fields.
 #pragma once
 
 #include "common/services.h"
@@ -21,7 +22,7 @@ namespace valkalk {
 
 inline constexpr const char* bankAddress = "https://data.norges-bank.no/api";
 // A reply of six rates is about 1 KB; anything near this is not one.
-inline constexpr std::size_t maxBankReplyBytes = 256 * 1024;
+inline constexpr std::size_t maxBankReplyBytes = std::size_t {256} * 1024;
 
 // The service's base address (the part before /data/EXR/...):
 // VALKALK_RATES_URL where it is set (an institution's own mirror, a test's
@@ -38,8 +39,9 @@ std::string baseProblem(std::string_view base);
 // around them allowed, in capitals ("gbp " gives "GBP"); "" otherwise.
 std::string currencyCode(std::string_view name);
 
-// The address of the last observation of USD, DKK, SEK, EUR and CHF, and
-// of freeCode too unless it is empty or among them (or NOK, which needs
+// The address of the last observation of every currency of the currency
+// table that the bank quotes against the krone (USD first, then DKK, SEK,
+// EUR and CHF), and of freeCode too unless it is empty or among them (or NOK, which needs
 // no quote), as CSV with the decimal point.
 std::string bankRatesAddress(std::string_view base, const std::string& freeCode);
 
@@ -64,11 +66,11 @@ enum class BankProblem {
     OldRates,    // the rates are more than 14 days old (detail: their date)
     MixedDates,  // the five rates are not all of one day
     // Rates of a date or a period (detail: the date or period as shown).
-    NoSuchDate,  // the date asked is not in the calendar
-    AfterToday,  // the date asked lies after today
-    NoRates,     // no rate at all in the 14 days up to the date (detail: the first of them)
-    NotYet,      // the average of a month or year that is not over, or only just
-    NoAverage,   // no average for a month or year long past
+    NoSuchDate, // the date asked is not in the calendar
+    AfterToday, // the date asked lies after today
+    NoRates,    // no rate at all in the 14 days up to the date (detail: the first of them)
+    NotYet,     // the average of a month or year that is not over, or only just
+    NoAverage,  // no average for a month or year long past
 };
 
 struct BankRates {
@@ -108,8 +110,7 @@ BankRates readBankRates(std::string_view csv, const std::string& freeCode, const
 // The reply to the request for asked, read the same way. A daily rate
 // after the date asked is passed over, and the age limit counts back from
 // the date asked; an average counts only for the period asked.
-BankRates readBankRates(std::string_view csv, const std::string& freeCode, const LocalTime& today,
-                        const RateDate& asked);
+BankRates readBankRates(std::string_view csv, const std::string& freeCode, const LocalTime& today, const RateDate& asked);
 
 // Why asked is not worth a request, problem None when it is: a date not
 // in the calendar or after today, an average of a month or year not over.

@@ -1,12 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The converter's seven currencies, one row each, in the window's order
 // from the top conversion field down. Each has a rate field (units per US
-// dollar), an amount field and a small transfer button beside it; the
-// control table lays those out by currency, the window keeps them by
-// currency (MainWindow::rate, amount, transfer), and the converter takes
-// each currency's code and files from here.
+// dollar), an amount field and a small transfer button beside it, laid out
+// by the control table's row for it; the converter, the rate fetch, the
+// journal (which keeps away from rate files) and the installer (which
+// delivers them) take each currency's code, files and ranks from here, and
+// the build reads the medium's file names from the ".medium" entries.
+//
+// Adding a currency: a row here, its layout row in the control table, and
+// its rate file in dist/.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 
@@ -14,62 +19,99 @@ namespace valkalk {
 
 enum class Currency { Nkr, Dkk, Sek, Eur, Chf, Usd, Free };
 
+// Where a currency comes in each of the orders the program goes through
+// them in other than the table's: from 1, 0 for not at all. Each order can
+// be seen, so each is kept as it always was.
+struct Ranks {
+    int load;             // start-up fills the rate fields
+    int save;             // a save writes the rate files, and a failed save names them
+    int transfer;         // a transfer writes the other amount fields
+    int transferFromUsd;  // ... from the US dollar's button (CHF before EUR)
+    int transferFromFree; // ... from the free currency's (CHF last)
+    int install;          // the installer copies the rate files
+    int clear;            // "C" in the converter blanks the amount fields
+};
+
 struct CurrencyInfo {
     Currency currency;
     // Beside its fields, and in their names for screen readers. The free
     // currency shows the name typed for it instead.
     const char* label;
-    const char* iso;   // as the central bank quotes it; none for the free currency
+    const char* iso; // as the central bank quotes it; none for the free currency
     // The one-record rate file. Names match whatever their case, so the
     // capital start-up opens NKR's with and the small one a save writes
-    // are the same file. The US dollar's rate is always 1 and has none.
+    // are the same file; the medium delivers it as medium. The US dollar's
+    // rate is always 1 and has none.
     const char* loadFile;
     const char* saveFile;
+    const char* medium;
+    Ranks rank;
+    int blank; // how many blanks "C" leaves in its amount field
 };
 
+// clang-format off
 inline constexpr std::array<CurrencyInfo, 7> currencies {{
-    {Currency::Nkr, "NKR", "NOK", "Nkrkurs.krs", "nkrkurs.krs"},
-    {Currency::Dkk, "DKK", "DKK", "dkkurs.krs", "dkkurs.krs"},
-    {Currency::Sek, "SEK", "SEK", "svkurs.krs", "svkurs.krs"},
-    {Currency::Eur, "EUR", "EUR", "eukurs.krs", "eukurs.krs"},
-    {Currency::Chf, "CHF", "CHF", "chfkurs.krs", "chfkurs.krs"},
-    {Currency::Usd, "USD", "USD", nullptr, nullptr},
-    {Currency::Free, "valgfri valuta", nullptr, "frikurs.krs", "frikurs.krs"},
+    {.currency = Currency::Nkr, .label = "NKR", .iso = "NOK", .loadFile = "Nkrkurs.krs", .saveFile = "nkrkurs.krs",
+     .medium = "Nkrkurs.krs", .rank = {6, 6, 3, 3, 3, 3, 4}, .blank = 19},
+    {.currency = Currency::Dkk, .label = "DKK", .iso = "DKK", .loadFile = "dkkurs.krs", .saveFile = "dkkurs.krs",
+     .medium = "Dkkurs.krs", .rank = {1, 1, 1, 1, 1, 2, 1}, .blank = 19},
+    {.currency = Currency::Sek, .label = "SEK", .iso = "SEK", .loadFile = "svkurs.krs", .saveFile = "svkurs.krs",
+     .medium = "Svkurs.krs", .rank = {2, 2, 2, 2, 2, 1, 2}, .blank = 20},
+    {.currency = Currency::Eur, .label = "EUR", .iso = "EUR", .loadFile = "eukurs.krs", .saveFile = "eukurs.krs",
+     .medium = "Eukurs.krs", .rank = {3, 3, 4, 5, 4, 5, 3}, .blank = 19},
+    {.currency = Currency::Chf, .label = "CHF", .iso = "CHF", .loadFile = "chfkurs.krs", .saveFile = "chfkurs.krs",
+     .medium = "Chfkurs.krs", .rank = {4, 4, 5, 4, 7, 4, 5}, .blank = 19},
+    {.currency = Currency::Usd, .label = "USD", .iso = "USD", .loadFile = nullptr, .saveFile = nullptr, .medium = nullptr,
+     .rank = {5, 0, 6, 6, 5, 0, 6}, .blank = 19},
+    {.currency = Currency::Free, .label = "valgfri valuta", .iso = nullptr, .loadFile = "frikurs.krs",
+     .saveFile = "frikurs.krs", .medium = "Frikurs.krs", .rank = {7, 5, 7, 7, 6, 6, 7}, .blank = 19},
 }};
+// clang-format on
+
+// The free currency's name, typed beside its rate, has a file of its own,
+// saved after the rates and delivered after them, under this name.
+inline constexpr const char* freeNameFile = "Tkst.krs";
 
 constexpr std::size_t indexOf(Currency c) { return static_cast<std::size_t>(c); }
 constexpr const CurrencyInfo& infoOf(Currency c) { return currencies[indexOf(c)]; }
-
-// The free currency's name, typed beside its rate, has a file of its own.
-inline constexpr const char* freeNameFile = "Tkst.krs";
 
 // What activeField holds while a currency's amount field is in use: 1 to
 // 7 in the table's order, 0 for none.
 constexpr int fieldCode(Currency c) { return static_cast<int>(c) + 1; }
 
-// Where the converter goes through the currencies in another order than
-// the table's. Each order can be seen, so each is kept as it always was.
+// Whether the ranks of one order are 1 to N, each once.
+constexpr bool wholeOrder(int Ranks::*rank, std::size_t n)
+{
+    std::array<int, currencies.size() + 1> seen {};
+    for (const CurrencyInfo& c : currencies) {
+        const int r = c.rank.*rank;
+        if (r < 0 || r > static_cast<int>(n) || (r > 0 && seen[static_cast<std::size_t>(r)]++)) return false;
+    }
+    return std::count(seen.begin() + 1, seen.begin() + 1 + static_cast<std::ptrdiff_t>(n), 1) == static_cast<std::ptrdiff_t>(n);
+}
 
-// Start-up fills the rate fields in this order, the US dollar's "1" in its
-// slot between CHF and NKR.
-inline constexpr std::array<Currency, 7> loadOrder {
-    Currency::Dkk, Currency::Sek, Currency::Eur, Currency::Chf, Currency::Usd, Currency::Nkr, Currency::Free};
+// The currencies of one order, by their ranks in it; N of them take part.
+template <std::size_t N>
+constexpr std::array<Currency, N> orderBy(int Ranks::*rank)
+{
+    std::array<Currency, N> order {};
+    for (const CurrencyInfo& c : currencies)
+        if (const int r = c.rank.*rank; r > 0) order[static_cast<std::size_t>(r - 1)] = c.currency;
+    return order;
+}
+static_assert(wholeOrder(&Ranks::load, 7) && wholeOrder(&Ranks::save, 6) && wholeOrder(&Ranks::transfer, 7) &&
+              wholeOrder(&Ranks::transferFromUsd, 7) && wholeOrder(&Ranks::transferFromFree, 7) &&
+              wholeOrder(&Ranks::install, 6) && wholeOrder(&Ranks::clear, 7));
 
-// A save writes the free currency's file before NKR's, and a failed save
-// names the files in this order.
-inline constexpr std::array<Currency, 6> saveOrder {
-    Currency::Dkk, Currency::Sek, Currency::Eur, Currency::Chf, Currency::Free, Currency::Nkr};
-
-// A transfer writes the other amount fields in this order: a write into
-// the field in use converts from it, so the order decides what the fields
-// written after it show.
-inline constexpr std::array<Currency, 7> transferOrder {
-    Currency::Dkk, Currency::Sek, Currency::Nkr, Currency::Eur, Currency::Chf, Currency::Usd, Currency::Free};
-// The US dollar's button writes CHF before EUR.
-inline constexpr std::array<Currency, 7> transferOrderFromUsd {
-    Currency::Dkk, Currency::Sek, Currency::Nkr, Currency::Chf, Currency::Eur, Currency::Usd, Currency::Free};
-// The free currency's button writes CHF last.
-inline constexpr std::array<Currency, 7> transferOrderFromFree {
-    Currency::Dkk, Currency::Sek, Currency::Nkr, Currency::Eur, Currency::Usd, Currency::Free, Currency::Chf};
+// The US dollar's "1" has its slot in the start-up's order, between CHF and NKR.
+inline constexpr std::array<Currency, 7> loadOrder = orderBy<7>(&Ranks::load);
+inline constexpr std::array<Currency, 6> saveOrder = orderBy<6>(&Ranks::save);
+// A write into the field in use converts from it, so the order decides
+// what the fields written after it show.
+inline constexpr std::array<Currency, 7> transferOrder = orderBy<7>(&Ranks::transfer);
+inline constexpr std::array<Currency, 7> transferOrderFromUsd = orderBy<7>(&Ranks::transferFromUsd);
+inline constexpr std::array<Currency, 7> transferOrderFromFree = orderBy<7>(&Ranks::transferFromFree);
+inline constexpr std::array<Currency, 6> installOrder = orderBy<6>(&Ranks::install);
+inline constexpr std::array<Currency, 7> clearOrder = orderBy<7>(&Ranks::clear);
 
 } // namespace valkalk

@@ -14,13 +14,25 @@
 // The reply comes when it comes, perhaps while the user is typing on the
 // keypad. It waits, fields and question alike, until the user has left the
 // window alone for a moment: no key, no press, no box or menu open.
+//
+//   bank_rates (address, reading the reply) ◄── RateFetch ──► WebClient
+//                                                   │
+//                        Converter (rate fields), NoticeLines, Form (the user's keys)
 #pragma once
 
 #include "common/services.h"
+#include "common/web_client.h"
+#include "converter/rates.h"
+#include "forms/form.h"
+#include "help/notices.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace valkalk {
-
-struct MainWindow;
 
 inline constexpr const char* fetchRatesCaption = "Hent dagens kurser fra Norges Bank";
 inline constexpr const char* fetchDatedRatesCaption = "Hent kurser for en annen dato fra Norges Bank …";
@@ -31,12 +43,69 @@ inline constexpr const char* fetchRatesHint = "Høyreklikk (eller Shift+F10) og 
 inline constexpr int userQuietMs = 1500;
 inline constexpr int userWatchMs = 100;
 
-void fetchTodaysRates(MainWindow& w);
-// The rates of a date, or the average of its month or year.
-void fetchRatesOf(MainWindow& w, const RateDate& asked);
+// The fetch and all it keeps while one runs. It reaches the rate fields
+// and the free currency's name through the converter, the notice lines
+// through NoticeLines, and the user's keys and presses through the form.
+class RateFetch {
+public:
+    RateFetch(Form& form, Converter& converter, NoticeLines& notices, MessageBoxes& boxes, Clock& clock);
+    RateFetch(const RateFetch&) = delete;
+    RateFetch& operator=(const RateFetch&) = delete;
 
-// The context-menu entries, and a tooltip that names the first, on every
-// rate field and on "Dagens kurs er:".
-void bindRateFetch(MainWindow& w);
+    // Set by whoever shows the window. Without a web client a fetch fails
+    // as having no connection; without the question the rates of another
+    // date are never asked for; without timers a reply is shown as soon
+    // as it comes.
+    WebClient* web = nullptr;
+    RateDateQuestion* rateDate = nullptr;
+    MousePointer* pointer = nullptr;
+    Timers* timers = nullptr;
+
+    // The context-menu entries, and a tooltip that names the first, on
+    // every rate field, on the free currency's name and on heading
+    // ("Dagens kurs er:").
+    void bind(Control* heading);
+
+    void fetchToday();
+    // The rates of a date, or the average of its month or year.
+    void fetchOf(const RateDate& asked);
+    // The dialog, starting at the date and choice last fetched in this run
+    // (today's date at first), then the fetch.
+    void askForDate();
+
+    // A fetch is under way.
+    bool running() const { return running_; }
+    // Its reply is in, waiting for the user to leave the window alone.
+    bool replyWaiting() const { return static_cast<bool>(reply_); }
+
+private:
+    struct Before;
+    void fetch(const std::optional<RateDate>& asked);
+    void refuse(const std::string& why);
+    void finish(const Before& before, const std::string& freeCode, const std::optional<RateDate>& asked, const WebReply& reply);
+    void watchUser();
+    bool userStillQuiet();
+
+    Form& form_;
+    Converter& converter_;
+    NoticeLines& notices_;
+    MessageBoxes& boxes_;
+    Clock& clock_;
+    bool running_ = false;
+    std::function<void()> reply_;
+    // How long the user has left the window alone, by what the form and
+    // the boxes had counted when the time began.
+    struct {
+        long inputs = -1, boxes = -1;
+        std::int64_t since = 0;
+        bool watching = false;
+    } quiet_;
+    // The run's memory of the last date fetched, shared by every entry.
+    std::optional<RateDate> lastAsked_;
+    // Lives as long as this does. The web client's reply and the timers'
+    // calls hold it weakly: one that comes once this is gone, whoever let
+    // go of what first, does nothing.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+};
 
 } // namespace valkalk

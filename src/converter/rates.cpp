@@ -2,10 +2,8 @@
 #include "converter/rates.h"
 
 #include "common/codepage.h"
-#include "common/file_io.h"
 #include "common/numbers.h"
 #include "common/titles.h"
-#include "mainwindow/main_window.h"
 
 #include <algorithm>
 #include <utility>
@@ -27,63 +25,6 @@ std::string fieldText(const std::string& record)
     return fromCp1252(t);
 }
 
-// The amount of currency from's field in US dollars, or false when its own
-// rate reads 0 and no amount can be told.
-bool amountInUsd(MainWindow& w, Currency from, double& usd)
-{
-    const double amount = value(w.amount(from));
-    if (from == Currency::Usd) {
-        usd = amount;
-        return true;
-    }
-    const double rate = value(w.rate(from));
-    usd = rate == 0 ? 0 : saturate(amount / rate);
-    return rate != 0;
-}
-
-// The text of currency to's field for an amount of from: through the US
-// dollar rounded to five decimals, except from the US-dollar field itself.
-std::string targetText(MainWindow& w, Currency from, bool known, double usd, Currency to)
-{
-    if (!known) return ""; // no rate for the source: nothing to show
-    const double rate = value(w.rate(to));
-    const double amount = from == Currency::Usd ? value(w.amount(from)) : roundedTo(usd, 5);
-    return formatGeneral(amount * rate);
-}
-
-// The first record of a rate file, created empty when missing; "" when it
-// cannot be read.
-std::string readRateRecord(MainWindow& w, const char* name)
-{
-    File f = File::openOrCreate(w.folder, name);
-    std::string record(rateRecordLength, ' ');
-    size_t got = 0;
-    if (f.isOpen() && f.readAt(0, record.data(), record.size(), got)) record.resize(got);
-    else record.clear();
-    return record;
-}
-
-} // namespace
-
-double readAmount(std::string_view text)
-{
-    std::string t(text);
-    for (char& c : t)
-        if (c == ',') c = '.';
-    return readNumber(t);
-}
-
-void loadRates(MainWindow& w)
-{
-    for (Currency c : loadOrder) {
-        const char* file = infoOf(c).loadFile;
-        w.set(w.rate(c), file ? fieldText(readRateRecord(w, file)) : "1");
-    }
-    w.set(w.freeName, fieldText(readRateRecord(w, freeNameFile)));
-}
-
-namespace {
-
 // A rate's record. The numeric reading skips blanks, so a rate typed after
 // a loaded record's padding ("10.5      1") reads as 10.51 but would lose
 // its last digit to the cut at ten characters: its blanks go first.
@@ -99,13 +40,71 @@ std::string rateRecord(const Control* field, bool isRate)
 
 } // namespace
 
-namespace {
+double readAmount(std::string_view text)
+{
+    std::string t(text);
+    for (char& c : t)
+        if (c == ',') c = '.';
+    return readNumber(t);
+}
+
+Converter::Converter(Form& form, const ConverterControls& controls, const Folder& folder, MessageBoxes& boxes,
+                     std::function<std::string()> amount)
+    : form_(form), controls_(controls), folder_(folder), boxes_(boxes), amount_(std::move(amount))
+{}
+
+// The amount of currency from's field in US dollars, or false when its own
+// rate reads 0 and no amount can be told.
+bool Converter::amountInUsd(Currency from, double& usd) const
+{
+    const double amount = value(amountField(from));
+    if (from == Currency::Usd) {
+        usd = amount;
+        return true;
+    }
+    const double r = value(rate(from));
+    usd = r == 0 ? 0 : saturate(amount / r);
+    return r != 0;
+}
+
+// The text of currency to's field for an amount of from: through the US
+// dollar rounded to five decimals, except from the US-dollar field itself.
+std::string Converter::targetText(Currency from, bool known, double usd, Currency to) const
+{
+    if (!known) return ""; // no rate for the source: nothing to show
+    const double r = value(rate(to));
+    const double amount = from == Currency::Usd ? value(amountField(from)) : roundedTo(usd, 5);
+    return formatGeneral(amount * r);
+}
+
+// The first record of a rate file, created empty when missing; "" when it
+// cannot be read.
+std::string Converter::readRateRecord(const char* name) const
+{
+    File f = File::openOrCreate(folder_, name);
+    std::string record(rateRecordLength, ' ');
+    size_t got = 0;
+    if (f.isOpen() && f.readAt(0, record.data(), record.size(), got))
+        record.resize(got);
+    else
+        record.clear();
+    return record;
+}
+
+void Converter::loadRates()
+{
+    for (Currency c : loadOrder) {
+        const char* file = infoOf(c).loadFile;
+        set(rate(c), file ? fieldText(readRateRecord(file)) : "1");
+    }
+    set(controls_.freeName, fieldText(readRateRecord(freeNameFile)));
+}
 
 // A rate file holds one record; bytes past it (a file made by hand) stay
 // as they were when the record is written.
-std::string withTail(MainWindow& w, const char* name, std::string record)
+std::string Converter::withTail(const char* name, std::string record) const
 {
-    File f = File::open(w.folder, name, File::Access::Read, false);
+    File f = File::open(folder_, name, File::Access::Read, false);
     const long long length = f.isOpen() ? f.size() : -1;
     if (length <= rateRecordLength) return record;
     std::string tail(static_cast<size_t>(length - rateRecordLength), ' ');
@@ -114,16 +113,15 @@ std::string withTail(MainWindow& w, const char* name, std::string record)
     return record;
 }
 
-} // namespace
-
-void saveRates(MainWindow& w)
+void Converter::saveRates()
 {
     // All seven files change together or none does: the next start must
     // never find some rates new and some old.
     std::vector<Replacement> files;
-    for (Currency c : saveOrder) files.push_back({infoOf(c).saveFile, withTail(w, infoOf(c).saveFile, rateRecord(w.rate(c), true))});
-    files.push_back({freeNameFile, withTail(w, freeNameFile, rateRecord(w.freeName, false))});
-    const ReplaceResult r = replaceFiles(w.folder, files);
+    files.reserve(saveOrder.size() + 1);
+    for (Currency c : saveOrder) files.push_back({infoOf(c).saveFile, withTail(infoOf(c).saveFile, rateRecord(rate(c), true))});
+    files.push_back({freeNameFile, withTail(freeNameFile, rateRecord(controls_.freeName, false))});
+    const ReplaceResult r = replaceFiles(folder_, files);
     if (r.ok()) return;
     // Every file that failed is named, and why: once when they all failed
     // for the same reason, else each beside its own.
@@ -142,43 +140,44 @@ void saveRates(MainWindow& w)
         for (size_t i = 0; i < r.renamed; ++i) saved += (i ? ", " : "") + files[i].name;
         outcome = "Bare " + saved + " har fått de nye kursene.";
     }
-    w.boxes.warn("Kan ikke lagre kursene i " + names + ".\r\n" + reasons + outcome +
-                     " Kursene i feltene gjelder til programmet avsluttes.",
-                 title::saveRates);
+    boxes_.warn("Kan ikke lagre kursene i " + names + ".\r\n" + reasons + outcome +
+                    " Kursene i feltene gjelder til programmet avsluttes.",
+                title::saveRates);
 }
 
-void askSaveRates(MainWindow& w, const std::string& prompt)
+void Converter::askSaveRates(const std::string& prompt)
 {
-    if (w.boxes.ask(prompt, title::saveRates)) saveRates(w);
+    if (boxes_.ask(prompt, title::saveRates)) saveRates();
 }
 
-void lockDigits(MainWindow& w)
+void Converter::lockDigits()
 {
-    for (Control* c : w.digitButtons) w.enable(c, false);
+    for (Control* c : controls_.digits) form_.setEnabled(*c, false);
 }
 
-void unlockDigits(MainWindow& w)
+void Converter::unlockDigits()
 {
-    for (Control* c : w.digitButtons) w.enable(c, true);
+    for (Control* c : controls_.digits) form_.setEnabled(*c, true);
 }
 
-void convertFrom(MainWindow& w, Currency from)
+void Converter::convertFrom(Currency from)
 {
-    if (w.st.activeField != fieldCode(from)) return;
-    Control* field = w.amount(from);
+    if (activeField_ != fieldCode(from)) return;
+    Control* field = amountField(from);
     // The calculator's amount takes the field over; that write converts
     // in full inside itself, and what follows comes to the same result.
-    if (readNumber(w.entry->text) != 0) w.set(field, w.entry->text);
+    if (const std::string amount = amount_(); readNumber(amount) != 0) set(field, amount);
     double usd = 0;
-    const bool known = amountInUsd(w, from, usd);
+    const bool known = amountInUsd(from, usd);
     for (const CurrencyInfo& to : currencies)
-        if (to.currency != from) w.set(w.amount(to.currency), targetText(w, from, known, usd, to.currency));
+        if (to.currency != from) set(amountField(to.currency), targetText(from, known, usd, to.currency));
 }
 
-void transferSum(MainWindow& w, Currency into)
+void Converter::transferSum(Currency into)
 {
-    if (readNumber(w.entry->text) == 0) return;
-    w.set(w.amount(into), w.entry->text);
+    const std::string amount = amount_();
+    if (readNumber(amount) == 0) return;
+    set(amountField(into), amount);
     const auto& order = into == Currency::Usd    ? transferOrderFromUsd
                         : into == Currency::Free ? transferOrderFromFree
                                                  : transferOrder;
@@ -187,33 +186,40 @@ void transferSum(MainWindow& w, Currency into)
         // The source is read anew: a write into another field may have
         // converted from that field and rewritten this one.
         double usd = 0;
-        const bool known = amountInUsd(w, into, usd);
-        w.set(w.amount(to), targetText(w, into, known, usd, to));
+        const bool known = amountInUsd(into, usd);
+        set(amountField(to), targetText(into, known, usd, to));
     }
 }
 
-void bindConverter(MainWindow& w)
+void Converter::clearAmounts()
 {
-    auto askOnLeave = [&w](Control* c) { c->onLostFocus = [&w] { askSaveRates(w, rateLeavePrompt); }; };
+    // No field in use first, so the blanks below convert nothing.
+    activeField_ = 0;
+    for (Currency c : clearOrder) set(amountField(c), std::string(static_cast<std::size_t>(infoOf(c).blank), ' '));
+}
+
+void Converter::bind()
+{
+    auto askOnLeave = [this](Control* c) { c->onLostFocus = [this] { askSaveRates(rateLeavePrompt); }; };
     for (const CurrencyInfo& c : currencies)
-        if (c.currency != Currency::Usd) askOnLeave(w.rate(c.currency));
-    askOnLeave(w.freeName);
-    askOnLeave(w.freeNameMirror);
-    w.saveRatesButton->onClick = [&w] { askSaveRates(w, " Vil du lagre disse verdier? "); };
-    w.freeName->onChange = [&w] { w.set(w.freeNameMirror, w.freeName->text); };
-    w.freeNameMirror->onChange = [&w] { w.set(w.freeName, w.freeNameMirror->text); };
+        if (c.currency != Currency::Usd) askOnLeave(rate(c.currency));
+    askOnLeave(controls_.freeName);
+    askOnLeave(controls_.freeNameMirror);
+    controls_.saveRatesButton->onClick = [this] { askSaveRates(" Vil du lagre disse verdier? "); };
+    controls_.freeName->onChange = [this] { set(controls_.freeNameMirror, controls_.freeName->text); };
+    controls_.freeNameMirror->onChange = [this] { set(controls_.freeName, controls_.freeNameMirror->text); };
 
     for (const CurrencyInfo& info : currencies) {
         const Currency c = info.currency;
-        Control* field = w.amount(c);
-        field->onGotFocus = [&w, c] {
-            w.st.activeField = fieldCode(c);
-            lockDigits(w);
+        Control* field = amountField(c);
+        field->onGotFocus = [this, c] {
+            activeField_ = fieldCode(c);
+            lockDigits();
         };
-        field->onLostFocus = [&w] { unlockDigits(w); };
-        field->onChange = [&w, c] { convertFrom(w, c); };
-        w.transfer(c)->onGotFocus = [&w, c] { transferSum(w, c); };
-        w.transfer(c)->onClick = [&w, c] { transferSum(w, c); };
+        field->onLostFocus = [this] { unlockDigits(); };
+        field->onChange = [this, c] { convertFrom(c); };
+        controls_.currency[indexOf(c)].transfer->onGotFocus = [this, c] { transferSum(c); };
+        controls_.currency[indexOf(c)].transfer->onClick = [this, c] { transferSum(c); };
     }
 }
 

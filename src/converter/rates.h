@@ -11,14 +11,17 @@
 // the calculator's sum into their field.
 #pragma once
 
+#include "common/file_io.h"
+#include "common/services.h"
 #include "converter/currencies.h"
+#include "forms/form.h"
 
+#include <array>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace valkalk {
-
-struct MainWindow;
 
 inline constexpr int rateRecordLength = 10;
 inline constexpr const char* rateLeavePrompt = "Endringer i kursfeltet. Vil du lagre ny verdi? ";
@@ -28,21 +31,66 @@ inline constexpr const char* rateLeavePrompt = "Endringer i kursfeltet. Vil du l
 // The calculator and the journal keep the plain reading.
 double readAmount(std::string_view text);
 
-// Fills the rate fields from the rate files (start-up, quietly).
-void loadRates(MainWindow& w);
-// Writes all seven rate files; tells the user which could not be written.
-void saveRates(MainWindow& w);
-// The save question; Yes saves.
-void askSaveRates(MainWindow& w, const std::string& prompt);
+// Each currency's fields and button.
+struct CurrencyControls {
+    Control *rate = nullptr, *amount = nullptr, *transfer = nullptr;
+};
 
-// An amount typed into one currency's field, shown in the six others.
-void convertFrom(MainWindow& w, Currency from);
-void lockDigits(MainWindow& w);
-void unlockDigits(MainWindow& w);
-// The calculator's sum into one currency's field, and from there on.
-void transferSum(MainWindow& w, Currency into);
+struct ConverterControls {
+    std::array<CurrencyControls, currencies.size()> currency {};
+    Control *freeName = nullptr, *freeNameMirror = nullptr; // beside its rate and its amount
+    Control* saveRatesButton = nullptr;
+    // The calculator's digit buttons: locked while a conversion field is in use.
+    std::array<Control*, 10> digits {};
+};
 
-// Binds the converter's handlers to its controls.
-void bindConverter(MainWindow& w);
+class Converter {
+public:
+    // amount: the calculator's amount, the text of its entry buffer.
+    Converter(Form& form, const ConverterControls& controls, const Folder& folder, MessageBoxes& boxes,
+              std::function<std::string()> amount);
+
+    // Binds the converter's handlers to its controls.
+    void bind();
+
+    // Fills the rate fields from the rate files (start-up, quietly).
+    void loadRates();
+    // Writes all seven rate files; tells the user which could not be written.
+    void saveRates();
+    // The save question; Yes saves.
+    void askSaveRates(const std::string& prompt);
+
+    // An amount typed into one currency's field, shown in the six others.
+    void convertFrom(Currency from);
+    void lockDigits();
+    void unlockDigits();
+    // The calculator's sum into one currency's field, and from there on.
+    void transferSum(Currency into);
+    // A clearing: no conversion field is in use any more, then every one
+    // is blanked (which converts nothing).
+    void clearAmounts();
+
+    // The code of the conversion field that last had the focus (1..7), 0
+    // for none since the last clearing.
+    int activeField() const { return activeField_; }
+
+    Control* rate(Currency c) const { return controls_.currency[indexOf(c)].rate; }
+    Control* amountField(Currency c) const { return controls_.currency[indexOf(c)].amount; }
+    Control* freeName() const { return controls_.freeName; }
+
+private:
+    bool amountInUsd(Currency from, double& usd) const;
+    std::string targetText(Currency from, bool known, double usd, Currency to) const;
+    std::string readRateRecord(const char* name) const;
+    std::string withTail(const char* name, std::string record) const;
+    void set(Control* c, std::string text) { form_.setText(*c, std::move(text)); }
+
+    Form& form_;
+    ConverterControls controls_;
+    const Folder& folder_;
+    MessageBoxes& boxes_;
+    std::function<std::string()> amount_;
+    int activeField_ = 0;
+};
 
 } // namespace valkalk

@@ -33,7 +33,7 @@ inline constexpr Rgb grey {192, 192, 192};
 } // namespace colours
 
 struct Font {
-    std::string family;   // empty: the window's default font
+    std::string family; // empty: the window's default font
     double points = 0;
     bool bold = false;
     bool italic = false;
@@ -55,15 +55,15 @@ struct Control {
     ControlKind kind = ControlKind::Label;
     int left = 0, top = 0, width = 0, height = 0; // twips
 
-    std::string text;            // caption of a button or label, text of a field or combo
+    std::string text; // caption of a button or label, text of a field or combo
     bool enabled = true;
     bool visible = true;
-    bool border = false;         // thin single border (labels) or the field's frame
-    bool windowColours = false;  // system window background and text
+    bool border = false;        // thin single border (labels) or the field's frame
+    bool windowColours = false; // system window background and text
     Align align = Align::Left;
     std::optional<Rgb> back, fore;
     Font font;
-    std::string accessibleName;  // for controls whose caption says nothing
+    std::string accessibleName; // for controls whose caption says nothing
     // A caption kept on one line: never wrapped, drawn smaller until the
     // whole text fits.
     bool singleLine = false;
@@ -75,16 +75,13 @@ struct Control {
     bool live = false;
     std::string toolTip;
 
-    ListLines lines;                // list box lines, combo box list
-    std::int64_t selected = -1;     // selected list line, -1 for none
+    ListLines lines;            // list box lines, combo box list
+    std::int64_t selected = -1; // selected list line, -1 for none
 
     std::function<void()> onClick, onDblClick, onChange, onGotFocus, onLostFocus;
     std::vector<ContextAction> contextActions;
 
-    bool canTakeFocus() const
-    {
-        return enabled && visible && kind != ControlKind::Label;
-    }
+    bool canTakeFocus() const { return enabled && visible && kind != ControlKind::Label; }
 };
 
 } // namespace valkalk

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/form.h"
 
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 
 namespace valkalk {
 
@@ -77,8 +77,10 @@ void Form::removeItem(Control& c, std::int64_t index)
 {
     if (index < 0 || index >= c.lines.count()) return;
     c.lines.remove(index);
-    if (c.selected == index) c.selected = -1;
-    else if (c.selected > index) --c.selected;
+    if (c.selected == index)
+        c.selected = -1;
+    else if (c.selected > index)
+        --c.selected;
     if (observer_) observer_->itemRemoved(c, index);
     contentChanged(c);
 }
@@ -122,8 +124,10 @@ void Form::press(Control& c)
     const long boxesBefore = boxes_ ? boxes_->shownCount() : 0;
     if (focused_ != &c && c.canTakeFocus()) setFocus(c);
     if (c.kind != ControlKind::Button) return;
-    if (boxes_ && boxes_->shownCount() != boxesBefore) click(c);
-    else pressed_ = &c;
+    if (boxes_ && boxes_->shownCount() != boxesBefore)
+        click(c);
+    else
+        pressed_ = &c;
 }
 
 void Form::release(Control* over)

@@ -42,14 +42,15 @@ public:
     std::string caption;
     int left = 0, top = 0, width = 0, height = 0; // twips, outer size
     bool canMaximize = true;
-    Font defaultFont;      // for controls that name none
-    std::string iconName;  // the window's own icon, by theme name
+    Font defaultFont;     // for controls that name none
+    std::string iconName; // the window's own icon, by theme name
     // Given the key's code and the character it types (0 for none).
     std::function<void(int keyCode, char typed)> onKeyDown;
-    // Runs whenever a control's text or list lines change, by the program
+    // Hears whenever a control's text or list lines change, by the program
     // or the user, before that control's own change handling: for a rule
     // of the window that must see every such change, whoever made it.
-    std::function<void(Control&)> onContentChange;
+    // Every listener hears, in the order they came.
+    void listenToContent(std::function<void(Control&)> listener) { contentListeners_.push_back(std::move(listener)); }
     std::function<void()> onClose; // the window closed from its frame
 
     Control& add(Control c);
@@ -89,7 +90,7 @@ public:
     // asked a question the release goes to the box, so the click runs at
     // once after the answer. Released elsewhere, a press clicks nothing.
     void press(Control& c);
-    void release(Control* over); // null: over no control
+    void release(Control* over);                  // null: over no control
     Control* pressed() const { return pressed_; } // a button held down
     // Closing the window from its frame: the focus leaves its control
     // first (leave handling and any question), then onClose.
@@ -109,10 +110,11 @@ private:
     }
     void contentChanged(Control& c)
     {
-        if (onContentChange) onContentChange(c);
+        for (const auto& listener : contentListeners_) listener(c);
     }
 
     std::vector<std::unique_ptr<Control>> controls_;
+    std::vector<std::function<void(Control&)>> contentListeners_;
     std::unordered_map<std::string, Control*> byName_;
     Control* focused_ = nullptr;
     FormObserver* observer_ = nullptr;

@@ -5,10 +5,7 @@
 
 namespace valkalk {
 
-std::int64_t ListLines::fromSource() const
-{
-    return source_ ? source_->count() - static_cast<std::int64_t>(removed_.size()) : 0;
-}
+std::int64_t ListLines::fromSource() const { return source_ ? source_->count() - static_cast<std::int64_t>(removed_.size()) : 0; }
 
 std::int64_t ListLines::count() const { return fromSource() + static_cast<std::int64_t>(tail_.size()); }
 

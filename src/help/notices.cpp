@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "help/notices.h"
 
-#include "mainwindow/main_window.h"
-
 namespace valkalk {
 
 namespace {
@@ -43,60 +41,65 @@ std::string findRatesText()
 
 const std::vector<HelpBox>& helpBoxes()
 {
+    // clang-format off
     static const std::vector<HelpBox> boxes = {
-        {&MainWindow::calculatorHelpButton, "Noen tips:",
+        {HelpTopic::Calculator, "Noen tips:",
          "Kalkulatoren brukes ved hjelp av mus eller NUM-taster (til høyre på tastaturet). Ellers brukes de vanlige tall-tastene."},
-        {&MainWindow::journalHelpButton, "Noen tips:",
+        {HelpTopic::Journal, "Noen tips:",
          "Alle posteringer lagres automatisk, og kan hentes fram med 'lese alle-knappen'. Antall posteringer og navnet på lagrings-filen, vises i felt over. I alt kan man lagre i 12 forskjellige filer. Hvis man vil slette alt som er lagret, brukes 'Slett-knappen'. "},
-        {&MainWindow::rateHelpButton, "Om innskriving av kurser:",
+        {HelpTopic::Rates, "Om innskriving av kurser:",
          "Du skriver inn i de gule feltene den kursen som gjelder for de forskjellige valutaene i forhold til US Dollar som alltid står på 1. Alle beregninger vil da stå i forhold til de verdiene du har skrevet inn. Når du trykker 'Lagre-knappen', vil disse verdiene automatisk komme opp neste gang. Du vil også få spørsmål om å lagre, hvis du har endret på noe i kurs-feltet."},
-        {&MainWindow::converterHelpButton, "Noen tips:",
+        {HelpTopic::Converter, "Noen tips:",
          joined({"Du kan skrive inn i feltene under, og automatisk får du omregnet beløp! Hvis du vil ha omregnet f.eks. 20 nkr. til noen av de andre valutaer, skriver du ganske enkelt 20 i NKR-feltet, og ser da med en gang beløpet i de andre valutaer. Hvis du vil vite hva 2,5 EUR blir i f.eks. US Dollar, skriver du 2.5 i EUR-feltet og leser av i USD-feltet o.s.v.  Med Cls-knappen renskes alle feltene for nytt bruk.",
                  "Obs! Kalkulatoren er sperret når man skriver i omregningsfelt!",
                  "Trykk 'Cls' for å aktivere kalkulatoren igjen! ",
                  "Du kan også skrive valgfri valuta i det nederste feltet! Husk da å merke den rett!"})},
-        {&MainWindow::tipsButton, "Noen tips:",
+        {HelpTopic::Tips, "Noen tips:",
          joined({"Det er mulig å overføre det summerte beløpet på kalkulatoren, direkte til omregningsfeltene (til venstre). Det gjøres ved å trykke på den lille knappen ved siden av feltet, og det gjøres ETTER at man har summert på kalkulator. Vær obs på at man må trykke knappen tilhørende den kursen man vil ha omgjort FRA!",
                  "",
                  "Ved feilskriving på kalkulator: Trykk først '+' og så 'Delet'!"})},
-        {&MainWindow::infoButton, "Program info",
+        {HelpTopic::Info, "Program info",
          joined({"Dette programmet er laget for, ved salg å støtte 'Tindrevo'",
                  std::string("e-post: ") + contactAddress + ".",
                  "Vi er intressert i respons fra brukere. En ny versjon er på gang,",
                  "og tips og ønsker vil bli tatt hensyn til.",
                  "Håper du setter pris på Vovozezu!  Lykke til!   "})},
     };
+    // clang-format on
     return boxes;
 }
 
 const HelpBox& findRatesBox()
 {
-    static const HelpBox box {&MainWindow::findRatesButton, "Finne dagens kurs:", findRatesText()};
+    static const HelpBox box {HelpTopic::FindRates, "Finne dagens kurs:", findRatesText()};
     return box;
 }
 
-void clearNotices(MainWindow& w)
+void NoticeLines::clear()
 {
     const std::string blanks(30, ' ');
-    w.set(w.lowerNotice, blanks);
-    w.set(w.upperNotice, blanks);
+    setLower(blanks);
+    setUpper(blanks);
 }
 
-void findRates(MainWindow& w)
+void NoticeLines::enable(bool on)
 {
-    w.enable(w.upperNotice, true);
-    w.enable(w.lowerNotice, true);
-    w.set(w.upperNotice, ratesAddress);
-    w.set(w.lowerNotice, sdrRatesAddress);
-    w.boxes.inform(findRatesBox().text, findRatesBox().title);
+    form_.setEnabled(*upper_, on);
+    form_.setEnabled(*lower_, on);
 }
 
-void bindHelp(MainWindow& w)
+void NoticeLines::bind()
 {
-    for (const HelpBox& box : helpBoxes()) (w.*box.button)->onClick = [&w, &box] { w.boxes.inform(box.text, box.title); };
-    w.findRatesButton->onClick = [&w] { findRates(w); };
-    w.upperNotice->onDblClick = [&w] { clearNotices(w); };
-    w.lowerNotice->onDblClick = [&w] { clearNotices(w); };
+    upper_->onDblClick = [this] { clear(); };
+    lower_->onDblClick = [this] { clear(); };
+}
+
+void findRates(NoticeLines& notices, MessageBoxes& boxes)
+{
+    notices.enable(true);
+    notices.setUpper(ratesAddress);
+    notices.setLower(sdrRatesAddress);
+    boxes.inform(findRatesBox().text, findRatesBox().title);
 }
 
 } // namespace valkalk

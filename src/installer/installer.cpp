@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "installer/installer.h"
 
-#include "common/file_io.h"
+#include "common/file.h"
 #include "common/titles.h"
+#include "common/utf8_path.h"
+#include "converter/currencies.h"
 
 #include <cstdlib>
 #include <system_error>
@@ -13,13 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-#ifdef _WIN32
-constexpr char separator = '\\';
-#else
 constexpr char separator = '/';
-#endif
-
-fs::path fromUtf8(const std::string& s) { return fs::path(std::u8string(s.begin(), s.end())); }
 
 Control row(const char* name, ControlKind kind, const char* text, int l, int t, int w, int h)
 {
@@ -39,33 +35,24 @@ Control row(const char* name, ControlKind kind, const char* text, int l, int t, 
 
 const std::vector<std::string>& copyList()
 {
-    static const std::vector<std::string> list = {
-#ifdef _WIN32
-        "valkalk.exe", "valkalk_core.dll",
-#else
-        "valkalk", "libvalkalk_core.so",
-#endif
-        "Svkurs.krs", "Dkkurs.krs", "Nkrkurs.krs", "Chfkurs.krs", "Eukurs.krs", "Frikurs.krs", "Tkst.krs",
-#ifdef _WIN32
-        "valkalk_qtview.dll",
-#else
-        "libvalkalk_qtview.so",
-#endif
-    };
+    // The rate files come from the currency table, in its install order,
+    // as the medium spells them; the free currency's name file follows.
+    static const std::vector<std::string> list = [] {
+        std::vector<std::string> l = {"valkalk", "libvalkalk_core.so"};
+        for (Currency c : installOrder) l.emplace_back(infoOf(c).medium);
+        l.emplace_back(freeNameFile);
+        l.emplace_back("libvalkalk_qtview.so");
+        return l;
+    }();
     return list;
 }
 
 std::string defaultTarget()
 {
-#ifdef _WIN32
-    return "C:\\valprog";
-#else
     const char* home = std::getenv("HOME");
     std::error_code ec;
     fs::path base = (home && *home) ? fs::path(home) : fs::current_path(ec);
-    std::u8string s = (base / "valprog").lexically_normal().u8string();
-    return std::string(s.begin(), s.end());
-#endif
+    return toUtf8((base / "valprog").lexically_normal());
 }
 
 std::vector<Block> blockPlan(long long length)
@@ -78,8 +65,10 @@ std::vector<Block> blockPlan(long long length)
     // before byte 1 are simply not there.
     auto run = [&](long long from, long long size) {
         for (long long p = from; p + size - 1 <= length; p += size) {
-            if (p >= 1) plan.push_back({p, size});
-            else if (size > 1 && p + size > 1 && size <= length) plan.push_back({1, size});
+            if (p >= 1)
+                plan.push_back({p, size});
+            else if (size > 1 && p + size > 1 && size <= length)
+                plan.push_back({1, size});
         }
     };
     if (length > 1024) {
@@ -96,8 +85,8 @@ std::vector<Block> blockPlan(long long length)
 
 bool copyFile(const fs::path& source, const fs::path& destination)
 {
-    File in = File::open(source.parent_path().empty() ? fs::path(".") : source.parent_path(),
-                         source.filename().string(), File::Access::Read, false);
+    File in = File::open(source.parent_path().empty() ? fs::path(".") : source.parent_path(), source.filename().string(),
+                         File::Access::Read, false);
     if (!in.isOpen()) return false; // nothing is created for a source that is not there
     const long long length = in.size();
     if (length < 0) return false;
@@ -167,8 +156,8 @@ void installFiles(InstallerWindow& w)
         go = w.boxes.ask("Katalogen finnes allerede.\r\nInstallere på nytt?", title::fileCopy);
     } else {
         // Neither made nor there: say so rather than copy into nowhere.
-        const std::string why = path.empty() ? "Skriv navnet på katalogen."
-                                             : fileProblem(ec ? fileStatus(ec) : File::Status::NameTaken);
+        const std::string why =
+            path.empty() ? "Skriv navnet på katalogen." : fileProblem(ec ? fileStatus(ec) : File::Status::NameTaken);
         w.boxes.warn("Katalogen \"" + path + "\" kan ikke opprettes.\r\n" + why + "\r\nIngenting er kopiert.", title::fileCopy);
     }
 
@@ -177,9 +166,11 @@ void installFiles(InstallerWindow& w)
         for (const std::string& name : copyList()) {
             w.pointer.set(PointerShape::Hourglass);
             w.form.setText(*w.copying, name);
-            w.form.setText(*w.targetFolder, path + separator + name);
+            std::string target = path;
+            target.append(1, separator).append(name);
+            w.form.setText(*w.targetFolder, target);
             if (!copyFile(w.sourceFolder / fromUtf8(w.copying->text), fromUtf8(w.targetFolder->text)))
-                failed += "\r\n" + name;
+                failed.append("\r\n").append(name);
         }
         w.form.setText(*w.targetFolder, path);
         w.pointer.set(PointerShape::Default);

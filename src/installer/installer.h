@@ -19,8 +19,7 @@ namespace valkalk {
 // own folder in places 2 and 10.
 const std::vector<std::string>& copyList();
 
-// The folder the installer proposes: C:\valprog on Windows, valprog in
-// the user's home elsewhere.
+// The folder the installer proposes: valprog in the user's home.
 std::string defaultTarget();
 
 // One block of a copy: 1-based byte position and length.

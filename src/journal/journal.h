@@ -1,131 +1,102 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The journal files: twelve files of 20-byte Windows-1252 records, one of
-// them selected (the name in the journal chooser) and receiving every
-// posting; and Fkonf.dat, which remembers the selection between runs.
+// The window's journal: the chooser of the twelve journal files, the
+// posting counter beside it, the tape when a journal is read back onto it,
+// and the commands "lese alle", "Slette" and "Dt/kl.". It writes the
+// calculator's postings into the selected journal and keeps the counter's
+// rule, telling the user in Norwegian when a file step fails: a posting the
+// tape shows must never silently miss the journal.
 //
-// The plain functions work on a folder and a file name and report what
-// went wrong; the window-level ones (postRecords, warnNotWritten) tell the
-// user in Norwegian when a file step fails, since a posting the tape shows
-// must never silently miss the journal.
+// The counter holds a record number, which the user may also type: what a
+// posting or a count last left there. The next posting goes to the number
+// after it; a counter without a number appends. A number the program wrote
+// follows the journal when another program has changed it since; one the
+// user typed is meant as typed.
 #pragma once
 
 #include "common/file_io.h"
+#include "common/services.h"
+#include "forms/form.h"
+#include "journal/journal_files.h"
 
-#include <cstdint>
-#include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace valkalk {
 
-struct MainWindow;
-
-inline constexpr int recordLength = 20;
-// Record numbers, counts and the counter are 64 bits wide. The posting
-// counter shows its number as text that is read as a double, which is
-// exact up to 2^53: a journal of more records than that is refused, never
-// written.
-using RecordNumber = std::int64_t;
-inline constexpr RecordNumber maxRecordNumber = RecordNumber(1) << 53;
-// The counter was 16 bits wide; numbers above this are only ever appended.
-inline constexpr RecordNumber maxGapRecord = 32767;
-
-const std::vector<std::string>& journalNames();
-
-struct JournalResult {
-    JournalResult(File::Status s = File::Status::Ok, RecordNumber n = 0, RecordNumber at = 0, FileId f = {})
-        : status(s), count(n), first(at), file(f)
-    {
-    }
-    File::Status status = File::Status::Ok;
-    RecordNumber count = 0; // records in the file afterwards
-    RecordNumber first = 0; // where a write really began (see writeRecords)
-    FileId file;            // the file that was counted or written
-    bool ok() const { return status == File::Status::Ok; }
+struct JournalControls {
+    Control *chooser = nullptr, *counter = nullptr, *tape = nullptr;
+    Control *readAllButton = nullptr, *emptyButton = nullptr, *stampButton = nullptr;
 };
 
-// What a window last knew of its journal: which file, and how many records
-// it held after the window's own last count or write. Another program (a
-// second window on the same file through a link) may have added records
-// since; a posting then goes after them instead of over them.
-struct JournalSeen {
-    FileId file;
-    RecordNumber count = -1; // -1: nothing known
+class Journal {
+public:
+    Journal(Form& form, const JournalControls& controls, const Folder& folder, MessageBoxes& boxes, Clock& clock);
+
+    // Binds the chooser, the tape's double-click and the three buttons.
+    void bind();
+    // Start-up: Fkonf.dat's choice into the chooser, the journal counted,
+    // its time stamp written and put on the tape. A step that fails is
+    // passed over without a word.
+    void startUp();
+
+    // The commands, each on the file the chooser names.
+    void selectJournal(); // a name chosen from the chooser's list
+    void readAll();       // "lese alle"
+    void reloadTape();    // a double-click on the tape, once a run
+    void emptyJournal();  // "Slette", after a Yes
+    void stampDateTime(); // "Dt/kl."
+
+    // Postings into the selected journal, on to the disk; the user is told
+    // when one fails (nothing is stored then: the result is not ok).
+    JournalResult post(RecordNumber first, const std::vector<std::string>& texts);
+    // Del: blanks record while it still holds text; false, the user told
+    // why, when it could not or someone else has written the file since.
+    bool blank(const std::string& journal, RecordNumber record, const std::string& text);
+    // The selected journal's records, counted anew.
+    JournalResult count();
+
+    const std::string& name() const { return controls_.chooser->text; }
+    const std::string& counterText() const { return controls_.counter->text; }
+    RecordNumber counter() const;    // its number, 0 when its text holds none
+    RecordNumber nextRecord() const; // where a new posting goes: 0 appends
+    void showCounter(RecordNumber record) { showCounterText(std::to_string(record)); }
+
+    int fileIndex() const { return fileIndex_; }
+    int tapeReloads() const { return tapeReloads_; }
+
+private:
+    // A count that failed leaves the counter without a number, so that the
+    // next posting counts again and appends.
+    void counterFromCount(const JournalResult& r);
+    void counterAfterCount(const JournalResult& r);
+    void showCounterText(std::string text);
+    bool counterTyped() const { return controls_.counter->text != counterShown_; }
+    void nameChanged();
+    bool usableOrWarn();
+    void warnUnreadable(File::Status status);
+    void warnNotWritten(File::Status status, const std::string& undone);
+    bool loadTape();
+    void set(Control* c, std::string text) { form_.setText(*c, std::move(text)); }
+
+    Form& form_;
+    JournalControls controls_;
+    const Folder& folder_;
+    MessageBoxes& boxes_;
+    Clock& clock_;
+
+    int fileIndex_ = 0;        // the chosen name's place in the list, kept in Fkonf.dat
+    int tapeReloads_ = 0;      // reloads by double-click this run
+    std::string counterShown_; // the counter's text as the program last wrote it
+    // The selected journal as this window last counted or wrote it.
+    JournalSeen seen_;
+    // The journal as it was before the chooser's text last changed: a
+    // journal chosen from the list that cannot be counted gives way to it.
+    struct Before {
+        std::string name;
+        JournalSeen seen;
+        std::string counterText, counterShown;
+    } before_;
+    std::string shownName_; // the chooser's text as of its last change
 };
-
-// Whether name may be used as a journal: a plain file name that is not one
-// of the program's own files (Fkonf.dat, a rate file, the program itself).
-bool usableJournalName(std::string_view name);
-// And not one of them through a link either.
-bool usableJournal(const Folder& folder, std::string_view name);
-
-// Length / 20, halves to the even number.
-RecordNumber recordsIn(long long length);
-
-// Length / 20 of the journal. A missing file is created empty, or without
-// create counts 0 and stays missing. More records than maxRecordNumber:
-// TooLarge.
-JournalResult countRecords(const Folder& folder, const std::string& name, bool create = true);
-
-// Stores texts as records first, first + 1, ... in one write, then counts.
-// A number below 1 appends; so does a number past the end above
-// maxGapRecord, and any number when the file holds more records than seen
-// says (another program changed the file since). Records skipped by a number past the end
-// are filled with blanks. The write lands whole or not at all: room for it
-// is reserved before the first byte, and a write that fails part-way puts
-// back the old bytes of the records it overwrote and cuts off what it
-// added. With flush the records are on the disk when it returns. The file
-// is held (File::lockExclusive) from the count to the end.
-JournalResult writeRecords(const Folder& folder, const std::string& name, RecordNumber first,
-                           const std::vector<std::string>& texts, bool flush = false, const JournalSeen* seen = nullptr);
-
-// Overwrites record with blanks, but only while it still holds expected
-// (as writeRecords stored it): first is then the record, otherwise 0 and
-// nothing is written, as for a number outside the file.
-JournalResult blankRecord(const Folder& folder, const std::string& name, RecordNumber record,
-                          const std::string& expected, bool flush = false);
-
-// Cuts the journal to length zero (creating it when missing).
-JournalResult emptyRecords(const Folder& folder, const std::string& name);
-
-// Fkonf.dat: the last comma- or line-separated item, rounded; anything
-// unreadable or outside 0..11 gives 0. Written whole and at once: a kill
-// leaves the old choice or the new one.
-int readFileIndex(const Folder& folder);
-File::Status writeFileIndex(const Folder& folder, int index);
-
-// Window level: writes into the selected journal, on to the disk, and
-// tells the user when that fails (nothing is stored then: result not ok).
-// A counter the program wrote follows the journal when another program
-// has appended to it since; one the user typed is meant as typed.
-JournalResult postRecords(MainWindow& w, RecordNumber first, const std::vector<std::string>& texts);
-// The counter's one rule: after a posting it shows the record the posting
-// began at; after the journal is counted, read back or emptied (and after
-// an entry's own posting), the records the journal holds. Either way the
-// next posting follows it. A failed write leaves the counter as it was.
-void counterAfterPosting(MainWindow& w, const JournalResult& r);
-void counterAfterCount(MainWindow& w, const JournalResult& r);
-// After a count alone: a count that failed leaves the counter without a
-// number, so that the next posting counts again and appends; a number
-// that came from a failed read is never written at.
-void counterFromCount(MainWindow& w, const JournalResult& r);
-// What the user is told of a typed journal name that cannot be used,
-// wherever it is used: quoted, so that an empty one reads right too, and
-// naming what a file of the program's own is for.
-std::string badJournalName(const Folder& folder, const std::string& name);
-// Tells the user the selected journal could not be written, and what that
-// left undone.
-void warnNotWritten(MainWindow& w, File::Status status, const std::string& undone);
-
-// The journal commands: each acts on the file the journal chooser names
-// and leaves the posting counter showing its record count.
-void selectJournal(MainWindow& w); // a name chosen from the chooser's list
-void loadTape(MainWindow& w);      // the whole journal onto the tape
-void readAll(MainWindow& w);       // "lese alle"
-void reloadTape(MainWindow& w);    // double-click on the tape, once a run
-void emptyJournal(MainWindow& w);  // "Slette", after a Yes
-void stampDateTime(MainWindow& w); // "Dt/kl."
-void bindJournal(MainWindow& w);
 
 } // namespace valkalk

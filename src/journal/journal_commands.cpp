@@ -1,30 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "calculator/calculator_state.h"
+// The journal's commands: a name chosen from the list, "lese alle", the
+// tape's double-click, "Slette" and "Dt/kl.".
 #include "common/titles.h"
 #include "journal/journal.h"
 #include "journal/tape_records.h"
-#include "mainwindow/main_window.h"
 
 #include <algorithm>
 
 namespace valkalk {
 
 namespace {
-
-// A typed name is a plain file name in the working folder, and none of the
-// program's own files; anything else (a folder, a drive, "..", nothing,
-// Fkonf.dat) must touch no file at all.
-bool plainNameOrWarn(MainWindow& w)
-{
-    if (usableJournal(w.folder, w.journalChooser->text)) return true;
-    w.boxes.warn(badJournalName(w.folder, w.journalChooser->text), title::error);
-    return false;
-}
-
-void warnUnreadable(MainWindow& w, File::Status status)
-{
-    w.boxes.warn("Kan ikke lese journalfilen " + w.journalChooser->text + ".\r\n" + fileProblem(status), title::error);
-}
 
 // A number with a blank between each group of three digits.
 std::string grouped(long long n)
@@ -40,34 +25,54 @@ std::string grouped(long long n)
 std::string megabytes(long long bytes) { return grouped(bytes / 1000000) + " MB"; }
 
 // Why a journal was not read onto the tape, when it was too long for it.
-void warnTooLong(MainWindow& w, const TapeRecords::ReadBack& back)
+std::string tooLong(const TapeRecords::ReadBack& back)
 {
     std::string why;
     if (back.tooLong)
-        why = "Filen er på " + megabytes(back.length) + " (" + grouped(back.result.count) + " poster), og båndet kan vise høyst " +
-              grouped(TapeRecords::maxRecords) + " poster (" + megabytes(TapeRecords::maxRecords * recordLength) + ").";
+        why = "Filen er på " + megabytes(back.length) + " (" + grouped(back.result.count) +
+              " poster), og båndet kan vise høyst " + grouped(TapeRecords::maxRecords) + " poster (" +
+              megabytes(TapeRecords::maxRecords * recordLength) + ").";
     else if (back.memoryFree > 0)
         why = "Filen er på " + megabytes(back.length) + ", og maskinen har bare " + megabytes(back.memoryFree) + " ledig minne.";
     else
         why = "Filen er på " + megabytes(back.length) + ", og programmet fikk ikke så mye minne.";
-    w.boxes.warn("Kan ikke lese journalfilen " + w.journalChooser->text + " inn på båndet.\r\n" + why +
-                     "\r\nBåndet er ikke endret.",
-                 title::error);
+    return why;
+}
+
+} // namespace
+
+// A typed name is a plain file name in the working folder, and none of the
+// program's own files; anything else (a folder, a drive, "..", nothing,
+// Fkonf.dat) must touch no file at all.
+bool Journal::usableOrWarn()
+{
+    if (usableJournal(folder_, name())) return true;
+    boxes_.warn(badJournalName(folder_, name()), title::error);
+    return false;
+}
+
+void Journal::warnUnreadable(File::Status status)
+{
+    boxes_.warn("Kan ikke lese journalfilen " + name() + ".\r\n" + fileProblem(status), title::error);
 }
 
 // Loads the tape; false (with a warning, the tape as it was) on failure.
 // The records are read whole, and the file is closed again at once.
-bool loadTapeLines(MainWindow& w)
+bool Journal::loadTape()
 {
-    if (!plainNameOrWarn(w)) return false;
-    TapeRecords::ReadBack back = TapeRecords::read(w.folder, w.journalChooser->text);
+    if (!usableOrWarn()) return false;
+    TapeRecords::ReadBack back = TapeRecords::read(folder_, name());
     if (!back.records) {
-        if (back.tooLong || back.memoryFree >= 0) warnTooLong(w, back);
-        else warnUnreadable(w, back.result.status);
+        if (back.tooLong || back.memoryFree >= 0)
+            boxes_.warn("Kan ikke lese journalfilen " + name() + " inn på båndet.\r\n" + tooLong(back) +
+                            "\r\nBåndet er ikke endret.",
+                        title::error);
+        else
+            warnUnreadable(back.result.status);
         return false;
     }
-    w.form.setItemSource(*w.tape, std::move(back.records));
-    counterAfterCount(w, back.result);
+    form_.setItemSource(*controls_.tape, std::move(back.records));
+    counterAfterCount(back.result);
     return true;
 }
 
@@ -75,99 +80,97 @@ bool loadTapeLines(MainWindow& w)
 // follows it: the next posting then lands after the file's last record,
 // not over one of them at the number the previous journal had reached.
 // Typing creates no file. A name that cannot be counted leaves no number.
-void counterFollowsName(MainWindow& w)
+void Journal::nameChanged()
 {
-    if (!usableJournalName(w.journalChooser->text)) return;
-    counterFromCount(w, countRecords(w.folder, w.journalChooser->text, false));
+    before_ = {shownName_, seen_, controls_.counter->text, counterShown_};
+    shownName_ = name();
+    if (!usableJournalName(name())) return;
+    counterFromCount(countRecords(folder_, name(), false));
 }
 
-} // namespace
-
-void selectJournal(MainWindow& w)
+void Journal::selectJournal()
 {
     // The chosen journal must open before anything is written: a name that
     // stands for a device, a FIFO or a folder changes nothing, Fkonf.dat
     // included, and leaves the journal and the counter as they were.
     JournalResult r;
-    if (usableJournal(w.folder, w.journalChooser->text)) r = countRecords(w.folder, w.journalChooser->text);
-    else r.status = File::Status::BadName;
+    if (usableJournal(folder_, name()))
+        r = countRecords(folder_, name());
+    else
+        r.status = File::Status::BadName;
     if (!r.ok()) {
-        if (r.status == File::Status::BadName) w.boxes.warn(badJournalName(w.folder, w.journalChooser->text), title::error);
-        else warnUnreadable(w, r.status);
-        const MainWindow::JournalBefore before = w.journalBefore; // putting the name back changes it
+        if (r.status == File::Status::BadName)
+            boxes_.warn(badJournalName(folder_, name()), title::error);
+        else
+            warnUnreadable(r.status);
+        const Before before = before_; // putting the name back changes it
         const std::vector<std::string>& names = journalNames();
         const auto row = std::find(names.begin(), names.end(), before.name);
-        w.form.select(*w.journalChooser, row == names.end() ? -1 : row - names.begin());
-        w.set(w.journalChooser, before.name);
-        w.restoreCounter(before.counterText, before.counterShown);
-        w.journalSeen = before.seen;
+        form_.select(*controls_.chooser, row == names.end() ? -1 : row - names.begin());
+        set(controls_.chooser, before.name);
+        set(controls_.counter, before.counterText);
+        counterShown_ = before.counterShown;
+        seen_ = before.seen;
         return;
     }
     const std::vector<std::string>& names = journalNames();
-    auto it = std::find(names.begin(), names.end(), w.journalChooser->text);
-    if (it != names.end()) w.st.fileIndex = static_cast<int>(it - names.begin());
-    if (const File::Status saved = writeFileIndex(w.folder, w.st.fileIndex); saved != File::Status::Ok)
-        w.boxes.warn("Kan ikke lagre valget av journalfil i Fkonf.dat.\r\n" + fileProblem(saved) +
-                         "\r\nValget gjelder til programmet avsluttes; ved neste start gjelder det forrige valget.",
-                     title::error);
-    counterAfterCount(w, r);
+    auto it = std::find(names.begin(), names.end(), name());
+    if (it != names.end()) fileIndex_ = static_cast<int>(it - names.begin());
+    if (const File::Status saved = writeFileIndex(folder_, fileIndex_); saved != File::Status::Ok)
+        boxes_.warn("Kan ikke lagre valget av journalfil i Fkonf.dat.\r\n" + fileProblem(saved) +
+                        "\r\nValget gjelder til programmet avsluttes; ved neste start gjelder det forrige valget.",
+                    title::error);
+    counterAfterCount(r);
 }
 
-void loadTape(MainWindow& w) { loadTapeLines(w); }
-
-void readAll(MainWindow& w)
+void Journal::readAll()
 {
-    if (loadTapeLines(w) && w.tapeCount() > 0) w.form.select(*w.tape, w.tapeCount() - 1);
+    if (loadTape() && !controls_.tape->lines.empty()) form_.select(*controls_.tape, controls_.tape->lines.count() - 1);
 }
 
-void reloadTape(MainWindow& w)
+void Journal::reloadTape()
 {
-    if (w.tape->selected < 0 || w.st.tapeReloads != 0) return;
-    ++w.st.tapeReloads;
-    loadTapeLines(w);
-    w.form.select(*w.tape, -1);
+    if (controls_.tape->selected < 0 || tapeReloads_ != 0) return;
+    ++tapeReloads_;
+    loadTape();
+    form_.select(*controls_.tape, -1);
 }
 
-void emptyJournal(MainWindow& w)
+void Journal::emptyJournal()
 {
-    if (!plainNameOrWarn(w)) return;
-    if (!w.boxes.ask(" Alt slettes i filene: " + w.journalChooser->text + ". Vil du det? ", title::message)) return;
-    JournalResult r = emptyRecords(w.folder, w.journalChooser->text);
+    if (!usableOrWarn()) return;
+    if (!boxes_.ask(" Alt slettes i filene: " + name() + ". Vil du det? ", title::message)) return;
+    JournalResult r = emptyRecords(folder_, name());
     if (r.status == File::Status::BadName) {
-        w.boxes.warn(badJournalName(w.folder, w.journalChooser->text), title::error);
+        boxes_.warn(badJournalName(folder_, name()), title::error);
         return;
     }
     if (!r.ok()) {
-        w.boxes.warn("Kan ikke slette innholdet i journalfilen " + w.journalChooser->text + ".\r\n" + fileProblem(r.status),
-                     title::error);
+        boxes_.warn("Kan ikke slette innholdet i journalfilen " + name() + ".\r\n" + fileProblem(r.status), title::error);
         return;
     }
-    counterAfterCount(w, r);
+    counterAfterCount(r);
 }
 
-void stampDateTime(MainWindow& w)
+void Journal::stampDateTime()
 {
-    const RecordNumber record = w.nextRecord();
-    const LocalTime now = w.clock.now();
+    const RecordNumber record = nextRecord();
+    const LocalTime now = clock_.now();
     const std::string time = "  Kl:" + timeText(now);
-    JournalResult r = postRecords(w, record, {time});
-    counterAfterPosting(w, r);
-    w.addTapeLine(time);
-    w.addTapeLine("  Dat:" + dateText(now));
+    const JournalResult r = post(record, {time});
+    if (r.ok()) showCounter(r.first);
+    form_.addItem(*controls_.tape, time);
+    form_.addItem(*controls_.tape, "  Dat:" + dateText(now));
 }
 
-void bindJournal(MainWindow& w)
+void Journal::bind()
 {
-    w.journalChooser->onClick = [&w] { selectJournal(w); };
-    w.journalChooser->onChange = [&w] {
-        w.journalBefore = {w.journalName, w.journalSeen, w.postingCounter->text, w.counterShown()};
-        w.journalName = w.journalChooser->text;
-        counterFollowsName(w);
-    };
-    w.tape->onDblClick = [&w] { reloadTape(w); };
-    w.readAllButton->onClick = [&w] { readAll(w); };
-    w.emptyJournalButton->onClick = [&w] { emptyJournal(w); };
-    w.stampButton->onClick = [&w] { stampDateTime(w); };
+    controls_.chooser->onClick = [this] { selectJournal(); };
+    controls_.chooser->onChange = [this] { nameChanged(); };
+    controls_.tape->onDblClick = [this] { reloadTape(); };
+    controls_.readAllButton->onClick = [this] { readAll(); };
+    controls_.emptyButton->onClick = [this] { emptyJournal(); };
+    controls_.stampButton->onClick = [this] { stampDateTime(); };
 }
 
 } // namespace valkalk

@@ -25,9 +25,9 @@ public:
     struct ReadBack {
         std::shared_ptr<const TapeRecords> records; // null when not read (result says why)
         JournalResult result;
-        long long length = 0;          // the journal's length in bytes
-        std::int64_t memoryFree = -1;  // what there was, when the records did not fit in memory
-        bool tooLong = false;          // more records than a tape holds
+        long long length = 0;         // the journal's length in bytes
+        std::int64_t memoryFree = -1; // what there was, when the records did not fit in memory
+        bool tooLong = false;         // more records than a tape holds
     };
 
     // The journal's records now. A missing journal is created empty.

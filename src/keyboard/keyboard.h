@@ -11,13 +11,25 @@
 // a field they only type.
 #pragma once
 
+#include "calculator/adding_machine.h"
+#include "forms/form.h"
 #include "forms/virtual_keys.h"
+
+#include <array>
+#include <functional>
 
 namespace valkalk {
 
-struct MainWindow;
+// What the keys reach: the machine, and the buttons they move the focus to.
+struct KeyTargets {
+    AddingMachine* machine = nullptr;
+    std::array<Control*, 10> digits {};
+    Control *point = nullptr, *equals = nullptr, *percent = nullptr, *sumBackIn = nullptr, *clsHome = nullptr;
+    // Home clears everything as "Cls (Home)" does, the notice lines kept.
+    std::function<void()> clearAll;
+};
 
 // typed: the character the key types (0 for none).
-void keyDispatch(MainWindow& w, int keyCode, char typed = 0);
+void keyDispatch(Form& form, const KeyTargets& keys, int keyCode, char typed = 0);
 
 } // namespace valkalk

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/control_table.h"
 
-#include "calculator/calculator_state.h"
 #include "converter/currencies.h"
 #include "mainwindow/main_window.h"
 
@@ -9,20 +8,20 @@ namespace valkalk {
 
 namespace {
 
-Role role(Control* MainWindow::*member)
+Role role(Control* WindowControls::*member)
 {
-    return [member](MainWindow& w) -> Control*& { return w.*member; };
+    return [member](WindowControls& w) -> Control*& { return w.*member; };
 }
 
 template <std::size_t N>
-Role role(std::array<Control*, N> MainWindow::*array, std::size_t i)
+Role role(std::array<Control*, N> WindowControls::*array, std::size_t i)
 {
-    return [array, i](MainWindow& w) -> Control*& { return (w.*array)[i]; };
+    return [array, i](WindowControls& w) -> Control*& { return (w.*array)[i]; };
 }
 
-Role role(Currency c, Control* MainWindow::CurrencyControls::*part)
+Role role(Currency c, Control* CurrencyControls::*part)
 {
-    return [c, part](MainWindow& w) -> Control*& { return w.currency[indexOf(c)].*part; };
+    return [c, part](WindowControls& w) -> Control*& { return w.currency[indexOf(c)].*part; };
 }
 
 const Role none {};
@@ -38,8 +37,7 @@ ControlRow make(Role role, std::string name, ControlKind kind, std::string text,
     r.control.top = t;
     r.control.width = w;
     r.control.height = h;
-    if (kind == ControlKind::TextField || kind == ControlKind::ComboBox || kind == ControlKind::ListBox)
-        r.control.border = true;
+    if (kind == ControlKind::TextField || kind == ControlKind::ComboBox || kind == ControlKind::ListBox) r.control.border = true;
     return r;
 }
 
@@ -108,26 +106,20 @@ ControlRow freeNameField(Role role, std::string name, int l, int t)
     return r;
 }
 
-// The rate side, top to bottom: field and label of each currency but the
-// US dollar (apart, top right) and the free one (its name field instead).
-struct RateRow {
+// Each currency's controls, one row a currency in the table's order. The
+// rate side: its yellow field and the label beside it (the free currency
+// has its name field there instead; the US dollar's fixed rate stands
+// apart, top right). The conversion side: the amount field, its transfer
+// button, the country's and the currency's labels (the free currency has
+// its name field instead).
+struct CurrencyLayout {
     Currency currency;
-    const char *field, *label;
-    int top, labelWidth;
-};
-const RateRow rateRows[] = {
-    {Currency::Nkr, "Text13", "Label21", 240, 435}, {Currency::Dkk, "Text7", "Label12", 600, 375},
-    {Currency::Sek, "Text8", "Label13", 960, 495},  {Currency::Eur, "Text9", "Label14", 1320, 435},
-    {Currency::Chf, "Text11", "Label17", 1680, 375},
-};
-
-// The conversion side, one row a currency in the table's order: the
-// amount field, its transfer button, the country's and the currency's
-// labels (the free currency has its name field instead).
-struct AmountRow {
-    Currency currency;
-    const char* field;
-    int top;
+    const char* rateField;
+    int rateLeft, rateTop, rateWidth;
+    const char* rateLabel;
+    int rateLabelLeft, rateLabelTop, rateLabelWidth;
+    const char* amountField;
+    int amountTop;
     const char* transfer;
     int transferTop, transferHeight;
     const char *nameLabel, *nameText;
@@ -135,44 +127,62 @@ struct AmountRow {
     const char* codeLabel;
     int codeLeft, codeTop, codeWidth;
 };
-const AmountRow amountRows[] = {
-    {Currency::Nkr, "Text5", 2700, "Command13", 2730, 225, "Label8", "Norsk", 2760, 495, "Label9", 2280, 2700, 435},
-    {Currency::Dkk, "Text1", 3030, "Command3", 3090, 225, "Label1", "Dansk", 3120, 495, "Label5", 2280, 3060, 435},
-    {Currency::Sek, "Text3", 3420, "Command8", 3420, 225, "Label3", "Svensk", 3420, 615, "Label6", 2280, 3420, 375},
-    {Currency::Eur, "Text4", 3780, "Command9", 3810, 225, "Label4", "Euro", 3780, 375, "Label7", 2280, 3780, 375},
-    {Currency::Chf, "Text6", 4140, "Command14", 4170, 225, "Label15", "Swiss", 4140, 495, "Label18", 2280, 4170, 435},
-    {Currency::Usd, "Text10", 4500, "Command15", 4500, 225, "Label16", "USA", 4500, 495, "Label19", 2310, 4500, 375},
-    {Currency::Free, "Text14", 4860, "Command21", 4860, 255, nullptr, nullptr, 0, 0, nullptr, 0, 0, 0},
+// clang-format off
+const CurrencyLayout currencyLayout[] = {
+    {Currency::Nkr, "Text13", 960, 240, 1335, "Label21", 2340, 240, 435, "Text5", 2700, "Command13", 2730, 225, "Label8", "Norsk",
+     2760, 495, "Label9", 2280, 2700, 435},
+    {Currency::Dkk, "Text7", 960, 600, 1335, "Label12", 2340, 600, 375, "Text1", 3030, "Command3", 3090, 225, "Label1", "Dansk",
+     3120, 495, "Label5", 2280, 3060, 435},
+    {Currency::Sek, "Text8", 960, 960, 1335, "Label13", 2340, 960, 495, "Text3", 3420, "Command8", 3420, 225, "Label3", "Svensk",
+     3420, 615, "Label6", 2280, 3420, 375},
+    {Currency::Eur, "Text9", 960, 1320, 1335, "Label14", 2340, 1320, 435, "Text4", 3780, "Command9", 3810, 225, "Label4", "Euro",
+     3780, 375, "Label7", 2280, 3780, 375},
+    {Currency::Chf, "Text11", 960, 1680, 1335, "Label17", 2340, 1680, 375, "Text6", 4140, "Command14", 4170, 225, "Label15",
+     "Swiss", 4140, 495, "Label18", 2280, 4170, 435},
+    {Currency::Usd, "Text12", 3150, 30, 885, "Label20", 4110, 60, 375, "Text10", 4500, "Command15", 4500, 225, "Label16", "USA",
+     4500, 495, "Label19", 2310, 4500, 375},
+    {Currency::Free, "Text15", 960, 2040, 1335, nullptr, 0, 0, 0, "Text14", 4860, "Command21", 4860, 255, nullptr, nullptr, 0, 0,
+     nullptr, 0, 0, 0},
 };
+// clang-format on
 
 } // namespace
 
 std::vector<ControlRow> mainControlTable()
 {
     std::vector<ControlRow> rows;
-    auto add = [&rows](ControlRow r) -> ControlRow& { rows.push_back(std::move(r)); return rows.back(); };
+    auto add = [&rows](ControlRow r) -> ControlRow& {
+        rows.push_back(std::move(r));
+        return rows.back();
+    };
 
     // Calculator keypad.
     const int numLeft[3] = {6450, 6870, 7290};
     const int numTop[3] = {2745, 2325, 1905}; // rows of 1-3, 4-6, 7-9
     for (int d = 1; d <= 9; ++d)
-        add(button(role(&MainWindow::digitButtons, static_cast<size_t>(d)), "Number(" + std::to_string(d) + ")",
+        add(button(role(&WindowControls::digitButtons, static_cast<size_t>(d)), "Number(" + std::to_string(d) + ")",
                    std::to_string(d), numLeft[(d - 1) % 3], numTop[(d - 1) / 3], 435, 435,
-                   [d](MainWindow& w) { digitPress(w, d); }));
-    add(button(role(&MainWindow::digitButtons, 0), "Number(0)", "0", 6450, 3165, 855, 630,
-               [](MainWindow& w) { digitPress(w, 0); }));
+                   [d](MainWindow& w) { w.machine.digitPress(d); }));
+    add(button(role(&WindowControls::digitButtons, 0), "Number(0)", "0", 6450, 3165, 855, 630,
+               [](MainWindow& w) { w.machine.digitPress(0); }));
     // Signs read out by a screen reader as words.
-    spoken(font(add(button(role(&MainWindow::pointButton), "Desim", ".", 7290, 3180, 435, 615, pointPress)), "MS Sans Serif", 13.5),
+    spoken(font(add(button(role(&WindowControls::pointButton), "Desim", ".", 7290, 3180, 435, 615,
+                           [](MainWindow& w) { w.machine.pointPress(); })),
+                "MS Sans Serif", 13.5),
            "desimaltegn");
-    spoken(add(button(role(&MainWindow::equalsButton), "liksom", "= (Ctrl)", 7710, 3180, 750, 615, equalsPress)), "er lik (Ctrl)");
-    spoken(add(button(role(&MainWindow::percentButton), "Percent", " %   (<--)", 8445, 3180, 435, 615, percentPress)),
+    spoken(add(button(role(&WindowControls::equalsButton), "liksom", "= (Ctrl)", 7710, 3180, 750, 615,
+                      [](MainWindow& w) { w.machine.equalsPress(); })),
+           "er lik (Ctrl)");
+    spoken(add(button(role(&WindowControls::percentButton), "Percent", " %   (<--)", 8445, 3180, 435, 615,
+                      [](MainWindow& w) { w.machine.percentPress(); })),
            "prosent (Backspace)");
-    add(button(role(&MainWindow::cancelButton), "Cancel", "C", 8025, 1905, 855, 435, clearEntry));
+    add(button(role(&WindowControls::cancelButton), "Cancel", "C", 8025, 1905, 855, 435,
+               [](MainWindow& w) { w.machine.clearEntry(); }));
     const int opLeft[4] = {8025, 8445, 8025, 8445}, opTop[4] = {2325, 2325, 2745, 2745};
     for (const OperatorInfo& o : operators) {
         const size_t i = buttonIndex(o.op);
-        ControlRow& r = add(button(role(&MainWindow::operatorButtons, i), "Operator(" + std::to_string(i) + ")", o.caption,
-                                   opLeft[i], opTop[i], 435, 435, [op = o.op](MainWindow& w) { operatorPress(w, op); }));
+        ControlRow& r = add(button(role(&WindowControls::operatorButtons, i), "Operator(" + std::to_string(i) + ")", o.caption,
+                                   opLeft[i], opTop[i], 435, 435, [op = o.op](MainWindow& w) { w.machine.operatorPress(op); }));
         if (o.op == Operator::Minus) font(r, "MS Sans Serif", 12);
         spoken(r, o.spoken);
     }
@@ -185,28 +195,29 @@ std::vector<ControlRow> mainControlTable()
         font(r, "Times New Roman", 11.25, true, true);
     }
     {
-        ControlRow& r = add(make(role(&MainWindow::tape), "List1", ControlKind::ListBox, "", 3120, 960, 1800, 5640));
+        ControlRow& r = add(make(role(&WindowControls::tape), "List1", ControlKind::ListBox, "", 3120, 960, 1800, 5640));
         font(r, "Arial", 11.25);
         r.control.accessibleName = "Strimmel";
         r.control.live = true; // each new line is read out
     }
     const int rowTop[7] = {1515, 1830, 2145, 2460, 2775, 3090, 3405};
     for (size_t i = 1; i <= 7; ++i)
-        add(displayRow(role(&MainWindow::displayRows, i), "T" + std::to_string(i), 4965, rowTop[i - 1], 1380, 330))
+        add(displayRow(role(&WindowControls::displayRows, i), "T" + std::to_string(i), 4965, rowTop[i - 1], 1380, 330))
             .control.accessibleName = "Display rad " + std::to_string(i);
     {
-        Control& result = add(displayRow(role(&MainWindow::resultRow), "T10", 4920, 4080, 2535, 330)).control;
+        Control& result = add(displayRow(role(&WindowControls::resultRow), "T10", 4920, 4080, 2535, 330)).control;
         result.accessibleName = "Resultat";
         result.live = true; // "= 100" is read out after "="
     }
     {
-        ControlRow& r = add(label(role(&MainWindow::overflowNote), "Label2", "Videre vises i display!", 5040, 3780, 1770, 225));
+        ControlRow& r =
+            add(label(role(&WindowControls::overflowNote), "Label2", "Videre vises i display!", 5040, 3780, 1770, 225));
         colour(r, std::nullopt, colours::darkBlue);
         font(r, "MS Sans Serif", 8.25, false, true);
         r.control.visible = false;
     }
     {
-        ControlRow& r = add(label(role(&MainWindow::entry), "Lese", "0", 7080, 3840, 1320, 225));
+        ControlRow& r = add(label(role(&WindowControls::entry), "Lese", "0", 7080, 3840, 1320, 225));
         r.control.visible = false;
         r.control.windowColours = true;
         r.control.border = true;
@@ -214,37 +225,45 @@ std::vector<ControlRow> mainControlTable()
     }
 
     // Calculator commands.
-    add(button(role(&MainWindow::deleteLastButton), "Command2", "Slette  siste (Del)", 4965, 885, 1410, 330, deleteLast));
-    add(button(role(&MainWindow::sumBackInButton), "Command7", "Sum inn igjen (Ins)", 4965, 1200, 1410, 330, sumBackIn));
-    add(button(role(&MainWindow::clsHomeButton), "Command22", "Cls (Home)", 5100, 4560, 1215, 495,
-               [](MainWindow& w) { clearAll(w, true); }));
-    add(button(role(&MainWindow::exitButton), "Command5", "Avslutte", 7770, 4560, 1080, 495, exitProgram));
+    add(button(role(&WindowControls::deleteLastButton), "Command2", "Slette  siste (Del)", 4965, 885, 1410, 330,
+               [](MainWindow& w) { w.machine.deleteLast(); }));
+    add(button(role(&WindowControls::sumBackInButton), "Command7", "Sum inn igjen (Ins)", 4965, 1200, 1410, 330,
+               [](MainWindow& w) { w.machine.sumBackIn(); }));
+    add(button(role(&WindowControls::clsHomeButton), "Command22", "Cls (Home)", 5100, 4560, 1215, 495,
+               [](MainWindow& w) { w.clearAll(true); }));
+    add(button(role(&WindowControls::exitButton), "Command5", "Avslutte", 7770, 4560, 1080, 495, exitProgram));
 
     // Journal.
     {
-        Control& c = add(make(role(&MainWindow::journalChooser), "Combo1", ControlKind::ComboBox, "Combo1", 7800, 960, 1065, 315)).control;
+        Control& c =
+            add(make(role(&WindowControls::journalChooser), "Combo1", ControlKind::ComboBox, "Combo1", 7800, 960, 1065, 315))
+                .control;
         c.accessibleName = "Journalfil";
         c.singleLine = true; // a name as long as "syvende.dad" is drawn a little smaller
     }
     {
-        Control& c = add(field(role(&MainWindow::postingCounter), "Text2", "1", 7320, 960, 360, 285)).control;
+        Control& c = add(field(role(&WindowControls::postingCounter), "Text2", "1", 7320, 960, 360, 285)).control;
         c.accessibleName = "Antall posteringer";
         c.singleLine = true; // a counter of four or five digits is drawn smaller, never cut
     }
-    add(button(role(&MainWindow::readAllButton), "Command10", "lese alle", 7320, 1380, 900, 375));
-    add(button(role(&MainWindow::emptyJournalButton), "Command11", "Slette", 6450, 1380, 885, 375));
-    spoken(add(button(role(&MainWindow::stampButton), "Command12", "Dt/kl.", 8190, 540, 645, 330)), "Dato og klokkeslett (Dt/kl.)");
+    add(button(role(&WindowControls::readAllButton), "Command10", "lese alle", 7320, 1380, 900, 375));
+    add(button(role(&WindowControls::emptyJournalButton), "Command11", "Slette", 6450, 1380, 885, 375));
+    spoken(add(button(role(&WindowControls::stampButton), "Command12", "Dt/kl.", 8190, 540, 645, 330)),
+           "Dato og klokkeslett (Dt/kl.)");
 
     // Help and notices. Four buttons say "Hjelp": a listener hears which.
-    spoken(add(button(role(&MainWindow::calculatorHelpButton), "Command6", "Hjelp", 7200, 540, 540, 330)), "Hjelp – kalkulatoren");
-    add(button(role(&MainWindow::infoButton), "Command4", "Info", 7740, 540, 435, 330));
-    add(button(role(&MainWindow::tipsButton), "Command20", "Tips og veiledning", 4950, 510, 1440, 315));
-    spoken(add(button(role(&MainWindow::journalHelpButton), "Command18", "Hjelp", 8220, 1380, 615, 375)), "Hjelp – journalfilene");
-    spoken(add(button(role(&MainWindow::rateHelpButton), "Command19", "Hjelp", 180, 1380, 615, 255)), "Hjelp – kursene");
-    spoken(add(button(role(&MainWindow::converterHelpButton), "Command17", "Hjelp", 1500, 2400, 615, 255)), "Hjelp – omregningen");
-    add(button(role(&MainWindow::findRatesButton), "Command23", "Finne kurser", 120, 1875, 735, 555));
-    for (auto [notice, name, top, heard] : {std::tuple {&MainWindow::upperNotice, "Text18", -30, "Øvre merknadslinje"},
-                                             std::tuple {&MainWindow::lowerNotice, "Text19", 210, "Nedre merknadslinje"}}) {
+    spoken(add(button(role(&WindowControls::calculatorHelpButton), "Command6", "Hjelp", 7200, 540, 540, 330)),
+           "Hjelp – kalkulatoren");
+    add(button(role(&WindowControls::infoButton), "Command4", "Info", 7740, 540, 435, 330));
+    add(button(role(&WindowControls::tipsButton), "Command20", "Tips og veiledning", 4950, 510, 1440, 315));
+    spoken(add(button(role(&WindowControls::journalHelpButton), "Command18", "Hjelp", 8220, 1380, 615, 375)),
+           "Hjelp – journalfilene");
+    spoken(add(button(role(&WindowControls::rateHelpButton), "Command19", "Hjelp", 180, 1380, 615, 255)), "Hjelp – kursene");
+    spoken(add(button(role(&WindowControls::converterHelpButton), "Command17", "Hjelp", 1500, 2400, 615, 255)),
+           "Hjelp – omregningen");
+    add(button(role(&WindowControls::findRatesButton), "Command23", "Finne kurser", 120, 1875, 735, 555));
+    for (auto [notice, name, top, heard] : {std::tuple {&WindowControls::upperNotice, "Text18", -30, "Øvre merknadslinje"},
+                                            std::tuple {&WindowControls::lowerNotice, "Text19", 210, "Nedre merknadslinje"}}) {
         ControlRow& r = add(field(role(notice), name, "", 4740, top, 4695, 240));
         r.control.border = false;
         colour(r, colours::grey);
@@ -255,45 +274,49 @@ std::vector<ControlRow> mainControlTable()
     // Converter, rate side.
     add(label(none, "Label10", "En-1- US Dollar er:", 960, 0, 1455, 195));
     {
-        ControlRow& r = add(label(role(&MainWindow::ratesHeading), "Label11", "Dagens kurs er:", 60, 300, 795, 495));
+        ControlRow& r = add(label(role(&WindowControls::ratesHeading), "Label11", "Dagens kurs er:", 60, 300, 795, 495));
         colour(r, std::nullopt, colours::darkBlue);
         font(r, "Times New Roman", 11.25, true, true);
     }
-    {
-        // The US dollar's rate is always 1: the user cannot edit it.
-        ControlRow& r = add(field(role(Currency::Usd, &MainWindow::CurrencyControls::rate), "Text12", "1", 3150, 30, 885, 285));
-        colour(r, colours::yellow);
-        r.control.enabled = false;
-        r.control.accessibleName = std::string("Kurs ") + infoOf(Currency::Usd).label;
-    }
-    add(label(none, "Label20", infoOf(Currency::Usd).label, 4110, 60, 375, 255));
-    add(label(none, "Label22", "Basiskurs = USD", 3180, 360, 1335, 195));
-    for (const RateRow& rr : rateRows) {
-        const char* code = infoOf(rr.currency).label;
-        rateLook(add(field(role(rr.currency, &MainWindow::CurrencyControls::rate), rr.field, "0", 960, rr.top, 1335, 285)), code);
-        add(label(none, rr.label, code, 2340, rr.top, rr.labelWidth, 255));
-    }
-    rateLook(add(field(role(Currency::Free, &MainWindow::CurrencyControls::rate), "Text15", "0", 960, 2040, 1335, 285)),
-             infoOf(Currency::Free).label);
-    add(freeNameField(role(&MainWindow::freeName), "Text16", 2340, 2040));
-    add(button(role(&MainWindow::saveRatesButton), "Command16", "Lagre", 180, 1140, 615, 255));
+    // The US dollar's first (the Tab key goes through the rates in this order).
+    for (bool usd : {true, false})
+        for (const CurrencyLayout& cl : currencyLayout) {
+            if ((cl.currency == Currency::Usd) != usd) continue;
+            const char* code = infoOf(cl.currency).label;
+            const Role rate = role(cl.currency, &CurrencyControls::rate);
+            if (usd) {
+                // The US dollar's rate is always 1: the user cannot edit it.
+                ControlRow& r = add(field(rate, cl.rateField, "1", cl.rateLeft, cl.rateTop, cl.rateWidth, 285));
+                colour(r, colours::yellow);
+                r.control.enabled = false;
+                r.control.accessibleName = std::string("Kurs ") + code;
+                add(label(none, cl.rateLabel, code, cl.rateLabelLeft, cl.rateLabelTop, cl.rateLabelWidth, 255));
+                add(label(none, "Label22", "Basiskurs = USD", 3180, 360, 1335, 195));
+                continue;
+            }
+            rateLook(add(field(rate, cl.rateField, "0", cl.rateLeft, cl.rateTop, cl.rateWidth, 285)), code);
+            if (cl.rateLabel) add(label(none, cl.rateLabel, code, cl.rateLabelLeft, cl.rateLabelTop, cl.rateLabelWidth, 255));
+        }
+    add(freeNameField(role(&WindowControls::freeName), "Text16", 2340, 2040));
+    add(button(role(&WindowControls::saveRatesButton), "Command16", "Lagre", 180, 1140, 615, 255));
 
     // Converter, conversion side.
-    for (const AmountRow& ar : amountRows) {
-        const std::string spoken = infoOf(ar.currency).label;
-        Control& amount = add(field(role(ar.currency, &MainWindow::CurrencyControls::amount), ar.field, "", 960, ar.top, 1095, 285)).control;
+    for (const CurrencyLayout& cl : currencyLayout) {
+        const std::string spoken = infoOf(cl.currency).label;
+        Control& amount =
+            add(field(role(cl.currency, &CurrencyControls::amount), cl.amountField, "", 960, cl.amountTop, 1095, 285)).control;
         amount.accessibleName = "Beløp " + spoken;
         amount.numericField = true;
-        add(button(role(ar.currency, &MainWindow::CurrencyControls::transfer), ar.transfer, "", 2040, ar.transferTop, 195,
-                   ar.transferHeight))
+        add(button(role(cl.currency, &CurrencyControls::transfer), cl.transfer, "", 2040, cl.transferTop, 195, cl.transferHeight))
             .control.accessibleName = "Overfør summen til " + spoken;
-        if (ar.nameLabel) {
-            add(label(none, ar.nameLabel, ar.nameText, 360, ar.nameTop, ar.nameWidth, 255));
-            add(label(none, ar.codeLabel, spoken, ar.codeLeft, ar.codeTop, ar.codeWidth, 255));
+        if (cl.nameLabel) {
+            add(label(none, cl.nameLabel, cl.nameText, 360, cl.nameTop, cl.nameWidth, 255));
+            add(label(none, cl.codeLabel, spoken, cl.codeLeft, cl.codeTop, cl.codeWidth, 255));
         }
     }
-    add(freeNameField(role(&MainWindow::freeNameMirror), "Text17", 2280, 4860));
-    add(button(role(&MainWindow::clsButton), "Command1", "Cls", 960, 2400, 555, 255, [](MainWindow& w) { clearAll(w, false); }));
+    add(freeNameField(role(&WindowControls::freeNameMirror), "Text17", 2280, 4860));
+    add(button(role(&WindowControls::clsButton), "Command1", "Cls", 960, 2400, 555, 255,
+               [](MainWindow& w) { w.clearAll(false); }));
 
     return rows;
 }

@@ -15,14 +15,15 @@
 namespace valkalk {
 
 struct MainWindow;
+struct WindowControls;
 using Handler = std::function<void(MainWindow&)>;
 
-// The member of MainWindow that holds a row's control once it is built;
-// empty for a control no operation touches (most labels).
-using Role = std::function<Control*&(MainWindow&)>;
+// The member of the window's controls that holds a row's control once it
+// is built; empty for a control no operation touches (most labels).
+using Role = std::function<Control*&(WindowControls&)>;
 
-// The calculator's buttons carry their click here; the converter, journal
-// and help bind their own handlers (bindConverter, bindJournal, bindHelp).
+// The calculator's buttons carry their click here; the converter, the
+// journal and help bind their own handlers.
 struct ControlRow {
     Role role;
     Control control; // form name, kind, caption, place, size, look

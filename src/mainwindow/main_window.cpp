@@ -1,19 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mainwindow/main_window.h"
 
-#include "common/numbers.h"
-#include "converter/rate_fetch.h"
-#include "converter/rates.h"
-#include "help/notices.h"
-#include "journal/journal.h"
-#include "keyboard/keyboard.h"
 #include "mainwindow/control_table.h"
-#include "tape/tape_menu.h"
 
 namespace valkalk {
 
-MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
-    : folder(Folder::keepingChoices(std::move(dir))), boxes(b), clock(c)
+WindowControls::WindowControls()
 {
     form.name = "Form1";
     form.caption = "Display-kalkulator og vekslo ";
@@ -23,36 +15,106 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     form.height = 5205;
     form.defaultFont = Font {"MS Sans Serif", 8.25};
     form.iconName = "org.example.Valkalk";
+    // The one place the table's controls get their roles.
+    for (ControlRow& row : mainControlTable()) {
+        Control& c = form.add(std::move(row.control));
+        if (row.role) row.role(*this) = &c;
+        if (row.click) clicks_.emplace_back(&c, std::move(row.click));
+    }
+}
+
+MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
+    : folder(Folder::keepingChoices(std::move(dir))), boxes(b), clock(c), notices(form, upperNotice, lowerNotice),
+      journal(form, {journalChooser, postingCounter, tape, readAllButton, emptyJournalButton, stampButton}, folder, boxes, clock),
+      machine(*this, *this, boxes), converter(form, {currency, freeName, freeNameMirror, saveRatesButton, digitButtons}, folder,
+                                              boxes, [this] { return machine.entry(); }),
+      rateFetch(form, converter, notices, boxes, clock), tapeMenu(
+                                                             tape,
+                                                             {displayRows[1], displayRows[2], displayRows[3], displayRows[4],
+                                                              displayRows[5], displayRows[6], displayRows[7], resultRow},
+                                                             [this] { return journal.name(); }, clock, boxes, notices),
+      keys {&machine,      digitButtons,    pointButton,   equalsButton,
+            percentButton, sumBackInButton, clsHomeButton, [this] { clearAll(false); }}
+{
     form.setBoxes(&boxes);
     // Closed from its frame, the window ends as "Avslutte" does, once the
     // focus has left its control (a typed rate is asked about first).
     form.onClose = [this] { exitProgram(*this); };
+    for (auto& [control, click] : clicks_) control->onClick = [this, h = click] { h(*this); };
 
-    // The one place the table's controls get their roles.
-    for (ControlRow& row : mainControlTable()) {
-        Control& c = form.add(std::move(row.control));
-        if (row.click) c.onClick = [this, h = std::move(row.click)] { h(*this); };
-        if (row.role) row.role(*this) = &c;
+    // The Del rule hears of every change to the journal's name, the
+    // counter or the tape, whoever makes it.
+    form.listenToContent([this](Control& changed) {
+        if (&changed == postingCounter || &changed == journalChooser || &changed == tape) machine.journalOrTapeChanged();
+    });
+    converter.bind();
+    journal.bind();
+    notices.bind();
+    for (const HelpBox& box : helpBoxes()) {
+        Control* button = nullptr;
+        switch (box.topic) {
+        case HelpTopic::Calculator: button = calculatorHelpButton; break;
+        case HelpTopic::Journal: button = journalHelpButton; break;
+        case HelpTopic::Rates: button = rateHelpButton; break;
+        case HelpTopic::Converter: button = converterHelpButton; break;
+        case HelpTopic::Tips: button = tipsButton; break;
+        case HelpTopic::Info: button = infoButton; break;
+        case HelpTopic::FindRates: break;
+        }
+        if (button) button->onClick = [this, &box] { boxes.inform(box.text, box.title); };
     }
-
-    bindCorrections(*this);
-    bindConverter(*this);
-    bindJournal(*this);
-    bindHelp(*this);
-    bindRateFetch(*this);
-    bindTapeMenu(*this);
+    findRatesButton->onClick = [this] { findRates(notices, boxes); };
+    rateFetch.bind(ratesHeading);
+    tapeMenu.bind();
 }
 
-std::int64_t MainWindow::counter() const { return toWhole64(readNumber(postingCounter->text)); }
-
-std::int64_t MainWindow::nextRecord() const
+void MainWindow::showRow(Row row, const std::string& text)
 {
-    bool number = false;
-    const double shown = readNumber(postingCounter->text, number);
-    // A counter without a number ("", "abc") says nothing about where the
-    // journal ends: the record goes after the last one (0 appends), never
-    // over record 1. A number the user typed is meant, and is kept.
-    return number ? toWhole64(shown + 1) : 0;
+    switch (row) {
+    case Row::Entry: set(entry, text); break;
+    case Row::Result: set(resultRow, text); break;
+    default: set(displayRows[static_cast<size_t>(row)], text); break;
+    }
+}
+
+void MainWindow::showKeys(const MachineKeys& k)
+{
+    for (const OperatorInfo& o : operators) enable(operatorButton(o.op), k.operatorButtons[buttonIndex(o.op)]);
+    enable(sumBackInButton, k.sumBackIn);
+    enable(deleteLastButton, k.deleteLast);
+}
+
+void MainWindow::focusOperator(Operator op)
+{
+    if (form.shown()) form.setFocus(*operatorButton(op));
+}
+
+void MainWindow::clearNotices()
+{
+    notices.clear();
+    notices.enable(false);
+}
+
+namespace {
+
+Posted posted(const JournalResult& r) { return {r.ok(), r.first, r.count}; }
+
+} // namespace
+
+Posted MainWindow::post(std::int64_t first, const std::vector<std::string>& texts) { return posted(journal.post(first, texts)); }
+
+bool MainWindow::blank(const std::string& name, std::int64_t record, const std::string& text)
+{
+    return journal.blank(name, record, text);
+}
+
+Posted MainWindow::count() { return posted(journal.count()); }
+
+void MainWindow::clearAll(bool blankNotices)
+{
+    converter.clearAmounts();
+    if (blankNotices) notices.clear();
+    machine.clearEntry();
 }
 
 std::unique_ptr<MainWindow> makeMainWindow(const std::filesystem::path& folder, MessageBoxes& boxes, Clock& clock)
@@ -63,34 +125,12 @@ std::unique_ptr<MainWindow> makeMainWindow(const std::filesystem::path& folder, 
 void startUp(MainWindow& w)
 {
     // Key preview: the window sees every key before the focused control.
-    w.form.onKeyDown = [&w](int code, char typed) { keyDispatch(w, code, typed); };
-
-    w.st = CalculatorState {};
-    w.st.displayRow = 1;
-    w.st.lastInput = LastInput::None;
-    w.st.pendingOp = Operator::None;
-
+    w.form.onKeyDown = [&w](int code, char typed) { keyDispatch(w.form, w.keys, code, typed); };
+    w.machine.reset();
     // From here on a failing step is passed over without a word.
-    w.st.fileIndex = readFileIndex(w.folder);
-    w.form.setItems(*w.journalChooser, journalNames());
-    w.set(w.journalChooser, journalNames()[static_cast<size_t>(w.st.fileIndex)]);
-
-    // A count that fails leaves the counter without a number: the stamp
-    // then counts again as it appends, and never lands on record 1.
-    counterFromCount(w, countRecords(w.folder, w.journalChooser->text));
-
-    const std::int64_t record = w.nextRecord();
-    const JournalResult stamp = writeRecords(w.folder, w.journalChooser->text, record,
-                                             {"  Kl:" + timeText(w.clock.now())}, true, &w.journalSeen);
-    if (stamp.ok()) w.journalSeen = {stamp.file, stamp.count};
-    if (stamp.ok() || record > 0) w.showCounter(stamp.ok() ? stamp.first : record);
-    w.addTapeLine("  Kl:" + timeText(w.clock.now()));
-
-    loadRates(w);
-
-    w.enable(w.sumBackInButton, false);
-    w.enable(w.deleteLastButton, false);
-    pressPlus(w);
+    w.journal.startUp();
+    w.converter.loadRates();
+    w.machine.start();
 }
 
 void exitProgram(MainWindow& w)

@@ -193,8 +193,10 @@ public:
     void doAction(const QString& name) override
     {
         if (name != showMenuAction()) return;
-        if (combo()->view()->isVisible()) combo()->hidePopup();
-        else combo()->showPopup();
+        if (combo()->view()->isVisible())
+            combo()->hidePopup();
+        else
+            combo()->showPopup();
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
 };

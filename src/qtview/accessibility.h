@@ -22,10 +22,10 @@ class TapeView;
 void installAccessibility();
 
 // The tape's items follow its lines.
-void tapeLineAdded(TapeView* tape);      // its newest line, just added
+void tapeLineAdded(TapeView* tape);                      // its newest line, just added
 void tapeLineRemoved(TapeView* tape, std::int64_t line); // one line taken off
-void tapeLinesReplaced(TapeView* tape);  // every line replaced
-void tapeCurrentLineMoved(TapeView* tape); // its selected line, while it has the focus
+void tapeLinesReplaced(TapeView* tape);                  // every line replaced
+void tapeCurrentLineMoved(TapeView* tape);               // its selected line, while it has the focus
 
 // An invisible notification: each say() is read out by a screen reader
 // as it shows. Texts said in one turn of the event loop are said together

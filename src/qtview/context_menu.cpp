@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/context_menu.h"
 
+#include "qtview/qt_text.h"
+#include "qtview/tape_view.h"
+
 #include <QLineEdit>
 #include <QMenu>
 
@@ -38,13 +41,27 @@ void popUpContextMenu(Control& c, QWidget* w, QPoint at, std::int64_t line)
     menu->setAttribute(Qt::WA_DeleteOnClose);
     if (edit) menu->addSeparator();
     for (const ContextAction& a : c.contextActions) {
-        QAction* action = menu->addAction(QString::fromStdString(a.caption));
+        QAction* action = menu->addAction(qs(a.caption));
         action->setEnabled(!a.needsLine || line >= 0);
         // Queued: the menu is closed and gone from the screen before the
         // handler runs (and may open a box of its own).
-        QObject::connect(action, &QAction::triggered, w, [run = a.run, line] { run(line); }, Qt::QueuedConnection);
+        QObject::connect(
+            action, &QAction::triggered, w, [run = a.run, line] { run(line); }, Qt::QueuedConnection);
     }
     menu->popup(at);
+}
+
+void popUpFromKeyboard(Control& c, QWidget* w)
+{
+    if (!w || !w->isVisible()) return;
+    QPoint at = w->rect().center();
+    std::int64_t line = -1;
+    if (auto* v = qobject_cast<TapeView*>(w); v && v->selectedLine() >= 0) {
+        line = v->selectedLine();
+        const QRect r = v->lineRect(line).intersected(v->viewport()->rect());
+        if (!r.isEmpty()) at = v->viewport()->mapTo(w, r.bottomLeft());
+    }
+    popUpContextMenu(c, w, w->mapToGlobal(at), line);
 }
 
 } // namespace valkalk

@@ -18,6 +18,10 @@ namespace valkalk {
 // list line it was opened on (-1 for none), handed to the chosen entry.
 void popUpContextMenu(Control& c, QWidget* w, QPoint at, std::int64_t line);
 
+// The same from the keyboard (the menu key or Shift+F10): below the
+// current line of a list, in the middle of anything else.
+void popUpFromKeyboard(Control& c, QWidget* w);
+
 // A text field with no entries of its own gets the same usual menu.
 void offerEditMenu(QLineEdit* edit);
 

@@ -1,14 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/control_widgets.h"
 
+#include "qtview/colours.h"
+#include "qtview/font_fitting.h"
+#include "qtview/qt_text.h"
+
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
 
 namespace valkalk {
+
+namespace {
+
+QColor qc(const Rgb& c) { return QColor(c.r, c.g, c.b); }
+
+Qt::Alignment qtAlign(Align a)
+{
+    switch (a) {
+    case Align::Right: return Qt::AlignRight | Qt::AlignTop;
+    case Align::Center: return Qt::AlignHCenter | Qt::AlignTop;
+    case Align::Left: break;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+} // namespace
 
 void CaptionButton::paintEvent(QPaintEvent* event)
 {
@@ -128,6 +149,64 @@ void ValueLabel::setValue(const QString& value)
     if (old == value) return;
     QAccessibleTextUpdateEvent changed(this, 0, old, value);
     QAccessible::updateAccessibility(&changed);
+}
+
+void applyColours(const Control& c, QWidget* w, bool mayShare)
+{
+    const bool label = c.kind == ControlKind::Label, button = c.kind == ControlKind::Button;
+    const QPalette::ColorRole backRole = label ? QPalette::Window : button ? QPalette::Button : QPalette::Base;
+    const QPalette::ColorRole foreRole = label ? QPalette::WindowText : button ? QPalette::ButtonText : QPalette::Text;
+    const QPalette system = QApplication::palette(w);
+    QPalette p = system;
+    bool ownBackground = c.back || c.windowColours;
+    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        QColor back = c.back ? qc(*c.back) : system.color(g, c.windowColours ? QPalette::Base : backRole);
+        QColor fore = c.fore ? qc(*c.fore) : system.color(g, c.windowColours ? QPalette::Text : foreRole);
+        if (c.fore && !c.back && contrast(fore, back) < readableContrast) {
+            back = backgroundFor(fore, back); // dark blue on a dark window: a light ground
+            ownBackground = true;
+        } else if (!c.fore) {
+            // The style draws a button's face somewhat lighter than its colour.
+            const QColor face = button ? back.lighter(125) : QColor();
+            fore = g == QPalette::Disabled ? greyedOn(back, fore, face) : readableOn(back, fore);
+        }
+        p.setColor(g, backRole, back);
+        p.setColor(g, foreRole, fore);
+        if (c.kind == ControlKind::ListBox)
+            p.setColor(g, QPalette::HighlightedText,
+                       readableOn(p.color(g, QPalette::Highlight), p.color(g, QPalette::HighlightedText)));
+    }
+    w->setAutoFillBackground(ownBackground);
+    // Built enabled, a plain button whose text reads in the desktop's
+    // colours keeps the desktop's palette, and all such buttons share it.
+    // The style keeps a button's face drawn once for each palette and size;
+    // with a palette each of their own, it drew all 41 faces anew for the
+    // first frame. The greyed colours come when the button is disabled.
+    const bool plainButton = button && !c.back && !c.fore && !c.windowColours;
+    auto asTheDesktop = [&](QPalette::ColorGroup g) { return p.color(g, foreRole) == system.color(g, foreRole); };
+    if (mayShare && plainButton && c.enabled && asTheDesktop(QPalette::Active) && asTheDesktop(QPalette::Inactive)) return;
+    w->setPalette(p);
+}
+
+void applyLook(const Control& c, QWidget* w)
+{
+    if (!c.font.family.empty()) w->setFont(controlFont(c.font));
+    applyColours(c, w, true);
+
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setAlignment(qtAlign(c.align));
+        if (c.border) {
+            l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            l->setLineWidth(1);
+        }
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setFrame(c.border);
+    w->setAccessibleName(qs(c.accessibleName.empty() ? c.text : c.accessibleName));
+    if (!c.toolTip.empty()) {
+        w->setToolTip(qs(c.toolTip));
+        // Read out with the control when the keyboard reaches it.
+        if (c.kind != ControlKind::Label) w->setAccessibleDescription(qs(c.toolTip));
+    }
 }
 
 } // namespace valkalk

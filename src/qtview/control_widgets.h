@@ -3,8 +3,11 @@
 // otherwise than a form's controls do: a caption that wraps, a field that
 // takes the keypad's decimal key as a point and shows its text from the
 // start, a drop-down where only a choice from the list counts, and a label
-// whose text is a value with a name of its own (a display row).
+// whose text is a value with a name of its own (a display row). And what
+// dresses any control's widget: its font, its colours and its names.
 #pragma once
+
+#include "forms/control.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -73,5 +76,15 @@ public:
     using QLabel::QLabel;
     void setValue(const QString& text); // as setText, and tells a screen reader
 };
+
+// A control's font, colours, alignment, frame, and what a screen reader
+// and a tool tip say of it.
+void applyLook(const Control& c, QWidget* w);
+
+// Colours come in pairs: a background the control fixes gets a text colour
+// that reads on it, a text colour it fixes a background it reads on, and
+// what the palette gives alone (disabled grey included) is made to read.
+// mayShare: a plain enabled button may keep the desktop's own palette.
+void applyColours(const Control& c, QWidget* w, bool mayShare = false);
 
 } // namespace valkalk

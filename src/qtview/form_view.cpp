@@ -2,28 +2,22 @@
 #include "qtview/form_view.h"
 
 #include "qtview/accessibility.h"
-#include "qtview/colours.h"
 #include "qtview/context_menu.h"
 #include "qtview/control_widgets.h"
 #include "qtview/focus_mark.h"
+#include "qtview/font_fitting.h"
 #include "qtview/key_translation.h"
+#include "qtview/qt_text.h"
 #include "qtview/tape_view.h"
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFont>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QStyleOptionButton>
-#include <QStylePainter>
-#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 
@@ -36,132 +30,9 @@ namespace {
 // How long an unpainted window waits for its icon.
 constexpr int latestIconMs = 250;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-QColor qc(const Rgb& c) { return QColor(c.r, c.g, c.b); }
-
-// Whether a caption, wrapped at the room's width as the control wraps it,
-// leaves every glyph inside the room.
-bool captionFits(const QFont& font, const QString& text, const QRect& room, bool centred)
-{
-    const QFontMetrics fm(font);
-    if (!text.contains('\n') && fm.horizontalAdvance(text) <= room.width() && fm.height() <= room.height()) return true;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    qreal y = 0, widest = 0;
-    QRectF ink;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(room.width());
-        line.setPosition({0, y});
-        widest = qMax(widest, line.naturalTextWidth());
-        const QString part = text.mid(line.textStart(), line.textLength()).trimmed();
-        if (!part.isEmpty()) ink |= QRectF(fm.tightBoundingRect(part)).translated(0, y + line.ascent());
-        y += line.height();
-    }
-    layout.endLayout();
-    ink.translate(0, centred ? (room.height() - y) / 2 : 0);
-    return widest <= room.width() + 0.5 && ink.top() >= -0.5 && ink.bottom() <= room.height() + 0.5;
-}
-
-// A caption that does not fit its button or label, even wrapped, is drawn
-// a little smaller rather than cut: the stand-in fonts run somewhat wider
-// than the ones the window was laid out for.
-void fitCaption(QWidget* w, const QFont& base, const QString& text)
-{
-    const bool button = qobject_cast<QPushButton*>(w) != nullptr;
-    const QRect room = button ? w->rect().adjusted(1, 1, -1, -1) : static_cast<QLabel*>(w)->contentsRect();
-    QFont f = base;
-    for (int step = 0; step < 8 && !captionFits(f, text, room, button); ++step) f.setPointSizeF(f.pointSizeF() * 0.95);
-    if (w->font() != f) w->setFont(f);
-}
-
-// The largest font, at most the base one, in which a one-line text fits
-// a room; widthIn measures the text as the widget draws it. Down to a
-// size where a record's 20 characters still fit a display row.
-template <typename Width>
-QFont fittedFont(const QFont& base, int room, Width widthIn)
-{
-    QFont f = base;
-    const int wide = widthIn(f);
-    if (wide <= room || room <= 0) return f;
-    constexpr qreal smallest = 4.0;
-    f.setPointSizeF(qMax(smallest, base.pointSizeF() * room / wide));
-    while (widthIn(f) > room && f.pointSizeF() > smallest) f.setPointSizeF(qMax(smallest, f.pointSizeF() * 0.97));
-    return f;
-}
-
-// A one-line caption that does not fit is drawn smaller until it does.
-void fitSingleLine(QLabel* l, const QFont& base, const QString& text)
-{
-    const QFont f = fittedFont(base, l->contentsRect().width() - 2 * l->margin(),
-                               [&](const QFont& font) {
-                                   const QFontMetrics fm(font);
-                                   // A framed label indents its text by half an "x".
-                                   const int indent = l->indent() >= 0 ? l->indent()
-                                                      : l->frameWidth() > 0 ? fm.horizontalAdvance('x') / 2 : 0;
-                                   return qMax(fm.horizontalAdvance(text), fm.boundingRect(text).right() + 1) + indent;
-                               });
-    if (l->font() != f) l->setFont(f);
-}
-
-// The same for the text of a drop-down (a journal name in a narrow box).
-void fitSingleLine(QLineEdit* e, const QFont& base, const QString& text)
-{
-    // A line edit keeps 2 pixels on each side and one for the cursor.
-    const QFont f = fittedFont(base, e->contentsRect().width() - 5,
-                               [&](const QFont& font) { return QFontMetrics(font).horizontalAdvance(text); });
-    if (e->font() != f) e->setFont(f);
-}
-
-Qt::Alignment qtAlign(Align a)
-{
-    switch (a) {
-    case Align::Right: return Qt::AlignRight | Qt::AlignTop;
-    case Align::Center: return Qt::AlignHCenter | Qt::AlignTop;
-    case Align::Left: break;
-    }
-    return Qt::AlignLeft | Qt::AlignTop;
-}
-
 } // namespace
 
-namespace {
-
-// Windows fonts and their metric-compatible stand-ins.
-const std::pair<const char*, const char*> substitutes[] = {
-    {"Arial", "Liberation Sans"},
-    {"Times New Roman", "Liberation Serif"},
-    {"MS Sans Serif", "Liberation Sans"},
-};
-
-// A font by the name a control gives; where the machine lacks it, its
-// stand-in is asked for by name, which spares Qt a search for fallbacks.
-QFont controlFont(const Font& f)
-{
-    // The installed families, looked up once: asking fontconfig about a
-    // single family costs as much as a whole window of widgets.
-    static const QStringList installed = QFontDatabase::families();
-    QString family = qs(f.family);
-    for (const auto& [name, standIn] : substitutes)
-        if (family == name && !installed.contains(family) && installed.contains(standIn)) family = standIn;
-    QFont font(family);
-    font.setPointSizeF(f.points);
-    font.setBold(f.bold);
-    font.setItalic(f.italic);
-    return font;
-}
-
-} // namespace
-
-void installFontSubstitutions()
-{
-    for (const auto& [name, standIn] : substitutes) QFont::insertSubstitution(name, standIn);
-}
-
-int FormView::px(int twips)
-{
-    return qRound(twips * 96.0 / 1440.0);
-}
+int FormView::px(int twips) { return qRound(twips * 96.0 / 1440.0); }
 
 QRect FormView::visiblePart(const Control& c) const
 {
@@ -197,9 +68,12 @@ FormView::FormView(Form& form, QWidget* parent) : QWidget(parent), form_(form)
         // Its menu opens from the window alone: a right click (handleMouse),
         // the menu key or Shift+F10 (popUpFromKeyboard). A context-menu
         // event of the platform's own would open a second one.
-        if (!c->contextActions.empty()) w->setContextMenuPolicy(Qt::PreventContextMenu);
-        else if (auto* edit = qobject_cast<QLineEdit*>(w)) offerEditMenu(edit);
-        else if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) offerEditMenu(cb->lineEdit());
+        if (!c->contextActions.empty())
+            w->setContextMenuPolicy(Qt::PreventContextMenu);
+        else if (auto* edit = qobject_cast<QLineEdit*>(w))
+            offerEditMenu(edit);
+        else if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit())
+            offerEditMenu(cb->lineEdit());
     }
     announcer_ = new Announcer(this);
     focusMark_ = new FocusMark(this);
@@ -256,8 +130,7 @@ QWidget* FormView::createWidget(Control& c)
         auto* cb = new ChoiceCombo(this);
         // A narrow box: keep the arrow as slim as a classic one.
         cb->setStyleSheet("QComboBox { padding: 0px 0px 0px 1px; } QComboBox::drop-down { width: 12px; }");
-        connect(cb->lineEdit(), &QLineEdit::textEdited, this,
-                [this, &c](const QString& t) { form_.type(c, t.toStdString()); });
+        connect(cb->lineEdit(), &QLineEdit::textEdited, this, [this, &c](const QString& t) { form_.type(c, t.toStdString()); });
         connect(cb, qOverload<int>(&QComboBox::activated), this, [this, &c, cb](int i) {
             if (syncing_) return;
             if (cb->takeChoice()) {
@@ -275,85 +148,29 @@ QWidget* FormView::createWidget(Control& c)
     return new QWidget(this);
 }
 
-// Colours come in pairs: a background the form fixes gets a text colour
-// that reads on it, a text colour it fixes a background it reads on, and
-// what the palette gives alone (disabled grey included) is made to read.
-void FormView::applyColours(const Control& c, QWidget* w, bool mayShare)
-{
-    const bool label = c.kind == ControlKind::Label, button = c.kind == ControlKind::Button;
-    const QPalette::ColorRole backRole = label ? QPalette::Window : button ? QPalette::Button : QPalette::Base;
-    const QPalette::ColorRole foreRole = label ? QPalette::WindowText : button ? QPalette::ButtonText : QPalette::Text;
-    const QPalette system = QApplication::palette(w);
-    QPalette p = system;
-    bool ownBackground = c.back || c.windowColours;
-    for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        QColor back = c.back ? qc(*c.back) : system.color(g, c.windowColours ? QPalette::Base : backRole);
-        QColor fore = c.fore ? qc(*c.fore) : system.color(g, c.windowColours ? QPalette::Text : foreRole);
-        if (c.fore && !c.back && contrast(fore, back) < readableContrast) {
-            back = backgroundFor(fore, back); // dark blue on a dark window: a light ground
-            ownBackground = true;
-        } else if (!c.fore) {
-            // The style draws a button's face somewhat lighter than its colour.
-            const QColor face = button ? back.lighter(125) : QColor();
-            fore = g == QPalette::Disabled ? greyedOn(back, fore, face) : readableOn(back, fore);
-        }
-        p.setColor(g, backRole, back);
-        p.setColor(g, foreRole, fore);
-        if (c.kind == ControlKind::ListBox)
-            p.setColor(g, QPalette::HighlightedText, readableOn(p.color(g, QPalette::Highlight), p.color(g, QPalette::HighlightedText)));
-    }
-    w->setAutoFillBackground(ownBackground);
-    // Built enabled, a plain button whose text reads in the desktop's
-    // colours keeps the desktop's palette, and all such buttons share it.
-    // The style keeps a button's face drawn once for each palette and size;
-    // with a palette each of their own, it drew all 41 faces anew for the
-    // first frame. The greyed colours come when the button is disabled.
-    const bool plainButton = button && !c.back && !c.fore && !c.windowColours;
-    auto asTheDesktop = [&](QPalette::ColorGroup g) { return p.color(g, foreRole) == system.color(g, foreRole); };
-    if (mayShare && plainButton && c.enabled && asTheDesktop(QPalette::Active) && asTheDesktop(QPalette::Inactive)) return;
-    w->setPalette(p);
-}
-
-void FormView::applyLook(Control& c, QWidget* w)
-{
-    if (!c.font.family.empty()) w->setFont(controlFont(c.font));
-    applyColours(c, w, true);
-
-    if (auto* l = qobject_cast<QLabel*>(w)) {
-        l->setAlignment(qtAlign(c.align));
-        if (c.border) {
-            l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-            l->setLineWidth(1);
-        }
-    }
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setFrame(c.border);
-    w->setAccessibleName(qs(c.accessibleName.empty() ? c.text : c.accessibleName));
-    if (!c.toolTip.empty()) {
-        w->setToolTip(qs(c.toolTip));
-        // Read out with the control when the keyboard reaches it.
-        if (c.kind != ControlKind::Label) w->setAccessibleDescription(qs(c.toolTip));
-    }
-}
-
 void FormView::syncText(Control& c, QWidget* w)
 {
     const QString t = qs(c.text);
     if (auto* b = qobject_cast<QPushButton*>(w)) {
         // "&" would become a mnemonic; captions show it as written.
         b->setText(QString(t).replace("&", "&&"));
-        fitText(c, w);
+        fitText(c, w, baseFonts_.value(w));
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        if (auto* v = qobject_cast<ValueLabel*>(l)) v->setValue(t);
-        else l->setText(t);
-        fitText(c, w);
-        if (c.accessibleName.empty()) l->setAccessibleName(t);
-        else l->setAccessibleDescription(t);
+        if (auto* v = qobject_cast<ValueLabel*>(l))
+            v->setValue(t);
+        else
+            l->setText(t);
+        fitText(c, w, baseFonts_.value(w));
+        if (c.accessibleName.empty())
+            l->setAccessibleName(t);
+        else
+            l->setAccessibleDescription(t);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (e->text() != t) {
             e->setText(t);
             if (!e->hasFocus()) e->setCursorPosition(0); // a field shows its text from the start
         }
-        fitText(c, w);
+        fitText(c, w, baseFonts_.value(w));
     } else if (auto* cb = dynamic_cast<ChoiceCombo*>(w)) {
         if (cb->count() != c.lines.count()) {
             cb->clear();
@@ -361,26 +178,8 @@ void FormView::syncText(Control& c, QWidget* w)
             cb->fitPopupToItems();
         }
         if (cb->currentText() != t) cb->setEditText(t);
-        fitText(c, w);
+        fitText(c, w, baseFonts_.value(w));
         if (!cb->hasFocus()) cb->lineEdit()->setCursorPosition(0); // show a name from its start
-    }
-}
-
-void FormView::fitText(const Control& c, QWidget* w)
-{
-    // A hidden control's font is seen by nobody: it is fitted once shown
-    // (measuring a text costs about what drawing it does).
-    if (!c.visible) return;
-    const QString t = qs(c.text);
-    if (auto* b = qobject_cast<QPushButton*>(w)) {
-        fitCaption(b, baseFonts_.value(w), t);
-    } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        if (c.singleLine) fitSingleLine(l, baseFonts_.value(w), t);
-        else fitCaption(l, baseFonts_.value(w), t);
-    } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        if (c.singleLine) fitSingleLine(e, baseFonts_.value(w), t);
-    } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
-        if (c.singleLine) fitSingleLine(cb->lineEdit(), cb->font(), t);
     }
 }
 
@@ -438,7 +237,7 @@ void FormView::controlChanged(Control& c, Aspect aspect)
         break;
     case Aspect::Visible:
         if (!c.visible && w->hasFocus()) setFocus(Qt::OtherFocusReason);
-        fitText(c, w);
+        fitText(c, w, baseFonts_.value(w));
         w->setVisible(c.visible);
         break;
     case Aspect::Items:
@@ -507,7 +306,7 @@ void FormView::showFocusMark()
         focusMark_->mark({}, {});
         return;
     }
-    const QPalette::ColorRole ground = c->kind == ControlKind::Button ? QPalette::Button
+    const QPalette::ColorRole ground = c->kind == ControlKind::Button  ? QPalette::Button
                                        : c->kind == ControlKind::Label ? QPalette::Window
                                                                        : QPalette::Base;
     focusMark_->mark(visiblePart(*c), w->palette().color(ground));
@@ -524,8 +323,7 @@ bool FormView::handleMouse(QEvent* event)
         if (event->type() == QEvent::MouseButtonPress) {
             QWidget* w = widgets_.value(c);
             std::int64_t line = -1;
-            if (auto* v = qobject_cast<TapeView*>(w))
-                line = v->lineAt(v->viewport()->mapFrom(this, me->position().toPoint()));
+            if (auto* v = qobject_cast<TapeView*>(w)) line = v->lineAt(v->viewport()->mapFrom(this, me->position().toPoint()));
             popUpContextMenu(*c, w, me->globalPosition().toPoint(), line);
         }
         return true;
@@ -580,21 +378,6 @@ bool FormView::handleMouse(QEvent* event)
     }
 }
 
-void FormView::popUpFromKeyboard(Control& c)
-{
-    QWidget* w = widgets_.value(&c);
-    if (!w || !w->isVisible()) return;
-    // Below the current line of a list, the middle of anything else.
-    QPoint at = w->rect().center();
-    std::int64_t line = -1;
-    if (auto* v = qobject_cast<TapeView*>(w); v && v->selectedLine() >= 0) {
-        line = v->selectedLine();
-        const QRect r = v->lineRect(line).intersected(v->viewport()->rect());
-        if (!r.isEmpty()) at = v->viewport()->mapTo(w, r.bottomLeft());
-    }
-    popUpContextMenu(c, w, w->mapToGlobal(at), line);
-}
-
 bool FormView::eventFilter(QObject* watched, QEvent* event)
 {
     // Only what arrives at this window, before Qt routes it to a child.
@@ -605,19 +388,16 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
         const int code = virtualKeyCode(*key);
         const char typed = typedCharacter(*key);
         if (code || typed) form_.keyDown(code, typed);
-        const bool menuKey = key->key() == Qt::Key_Menu ||
-                             (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
+        const bool menuKey = key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
         if (menuKey && form_.focused() && !form_.focused()->contextActions.empty())
-            popUpFromKeyboard(*form_.focused());
+            popUpFromKeyboard(*form_.focused(), widgets_.value(form_.focused()));
         return false; // never consumed: the focused control gets it next
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-        return handleMouse(event);
-    default:
-        return false;
+    case QEvent::MouseMove: return handleMouse(event);
+    default: return false;
     }
 }
 

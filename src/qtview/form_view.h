@@ -30,8 +30,8 @@ public:
     ~FormView() override;
 
     QWidget* widgetFor(const Control& c) const { return widgets_.value(&c); }
-    Control* controlFor(QWidget* w) const; // w or the control widget it belongs to
-    static int px(int twips);              // twips to device-independent pixels
+    Control* controlFor(QWidget* w) const;     // w or the control widget it belongs to
+    static int px(int twips);                  // twips to device-independent pixels
     QRect visiblePart(const Control& c) const; // its place, cut at the window's edges
 
     // Shows the window and tells the model it is on screen. The window's
@@ -51,29 +51,22 @@ protected:
 
 private:
     QWidget* createWidget(Control& c);
-    void applyLook(Control& c, QWidget* w);
-    void applyColours(const Control& c, QWidget* w, bool mayShare = false);
     void syncText(Control& c, QWidget* w);
-    void fitText(const Control& c, QWidget* w); // a caption too wide drawn smaller
     void onFocusChanged(QWidget* old, QWidget* now);
     void showFocusMark();
     bool handleMouse(QEvent* event);
-    void popUpFromKeyboard(Control& c); // the menu key or Shift+F10
     void takeIcon();
 
     Form& form_;
     QHash<const Control*, QWidget*> widgets_;
     QHash<QWidget*, Control*> controls_;
     QHash<const QWidget*, QFont> baseFonts_; // each widget's font before any fitting
-    int syncing_ = 0; // >0 while the view follows the model
-    QPushButton* held_ = nullptr; // the button pressed, until released
+    int syncing_ = 0;                        // >0 while the view follows the model
+    QPushButton* held_ = nullptr;            // the button pressed, until released
     Announcer* announcer_ = nullptr;
     FocusMark* focusMark_ = nullptr;
     bool closing_ = false;
     QString iconName_; // the theme's icon, until the window has it
 };
-
-// Arial, Times New Roman and MS Sans Serif resolve to metric-compatible fonts.
-void installFontSubstitutions();
 
 } // namespace valkalk

@@ -64,9 +64,6 @@ bool isKeypadKeysym(unsigned keysym)
 
 int virtualKeyCode(const QKeyEvent& e)
 {
-#ifdef Q_OS_WIN
-    if (e.nativeVirtualKey()) return static_cast<int>(e.nativeVirtualKey());
-#endif
     const bool keypad = e.modifiers().testFlag(Qt::KeypadModifier) || isKeypadKeysym(e.nativeVirtualKey());
     return virtualKeyCode(e.key(), keypad);
 }

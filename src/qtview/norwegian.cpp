@@ -4,16 +4,14 @@
 #include <QCoreApplication>
 #include <QTranslator>
 
-extern const unsigned char qtbaseNb[];
-extern const int qtbaseNbSize;
-
 namespace valkalk {
 
 bool installNorwegianTexts()
 {
-    // Lives as long as the program; the catalogue's bytes are static.
+    // Lives as long as the program; the catalogue lies in the view's
+    // resources, read where it lies.
     static QTranslator translator;
-    if (translator.isEmpty() && !translator.load(qtbaseNb, qtbaseNbSize)) return false;
+    if (translator.isEmpty() && !translator.load(QStringLiteral(":/translations/qtbase_nb.qm"))) return false;
     return QCoreApplication::installTranslator(&translator);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/qt_services.h"
 
+#include "qtview/qt_text.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace valkalk {
@@ -57,8 +60,8 @@ public:
         QWindow* target = window_ ? window_->windowHandle() : nullptr;
         for (const Key& k : kept_)
             if (target)
-                QCoreApplication::postEvent(target, new QKeyEvent(k.type, k.key, k.modifiers, k.scanCode, k.virtualKey,
-                                                                  k.nativeModifiers, k.text));
+                QCoreApplication::postEvent(
+                    target, new QKeyEvent(k.type, k.key, k.modifiers, k.scanCode, k.virtualKey, k.nativeModifiers, k.text));
     }
 
 protected:
@@ -76,8 +79,8 @@ protected:
         if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched == box_.windowHandle()) {
             const auto* k = static_cast<QKeyEvent*>(e);
             if (isKeypadKey(*k))
-                kept_.push_back({type, k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(),
-                                 k->nativeModifiers(), k->text()});
+                kept_.push_back({type, k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(), k->nativeModifiers(),
+                                 k->text()});
         }
         return true;
     }
@@ -101,10 +104,10 @@ private:
 BoxAnswer QtMessageBoxes::present(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons)
 {
     QMessageBox box(parent_);
-    box.setWindowTitle(QString::fromStdString(title));
+    box.setWindowTitle(qs(title));
     box.setTextFormat(Qt::PlainText);
     // The texts break lines with CR LF; a label wants LF alone.
-    box.setText(QString::fromStdString(text).replace("\r\n", "\n"));
+    box.setText(qs(text).replace("\r\n", "\n"));
     box.setIcon(icon == BoxIcon::Information ? QMessageBox::Information : QMessageBox::Warning);
     // Norwegian buttons; J and N answer, Enter is Ja and Escape is Nei.
     QPushButton* yes = nullptr;
@@ -145,32 +148,35 @@ void QtMousePointer::set(PointerShape shape)
 {
     if (shape == shape_) return;
     if (shape_ != PointerShape::Default) QApplication::restoreOverrideCursor();
-    if (shape == PointerShape::Hourglass) QApplication::setOverrideCursor(Qt::WaitCursor);
-    else if (shape == PointerShape::Busy) QApplication::setOverrideCursor(Qt::BusyCursor);
+    if (shape == PointerShape::Hourglass)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else if (shape == PointerShape::Busy)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
     shape_ = shape;
 }
 
-void QtClipboard::setText(const std::string& text)
-{
-    QGuiApplication::clipboard()->setText(QString::fromStdString(text));
-}
+void QtClipboard::setText(const std::string& text) { QGuiApplication::clipboard()->setText(qs(text)); }
 
-QtProgress::QtProgress() = default;
+QtProgress::QtProgress(QString title, int showAfterMs) : title_(std::move(title)), showAfterMs_(showAfterMs) {}
 QtProgress::~QtProgress() = default;
 
 bool QtProgress::step(const std::string& text, long long done, long long total)
 {
+    // The dialog counts in ints: it shows thousandths of the work.
     constexpr int steps = 1000;
     if (!dialog_) {
-        dialog_ = std::make_unique<QProgressDialog>(QString::fromStdString(text), QStringLiteral("Avbryt"), 0, steps, parent_);
-        dialog_->setWindowTitle(QStringLiteral("Vent litt"));
+        dialog_ = std::make_unique<QProgressDialog>(qs(text), QStringLiteral("Avbryt"), 0, steps, parent_);
+        dialog_->setWindowTitle(title_);
         dialog_->setWindowModality(Qt::WindowModal);
-        dialog_->setMinimumDuration(500);
-        dialog_->setAutoClose(false);
+        dialog_->setMinimumDuration(showAfterMs_);
         dialog_->setAutoReset(false);
+        dialog_->setAutoClose(false);
+        dialog_->setValue(0); // its clock starts
     }
-    // A window-modal box's value also lets the window redraw itself.
-    dialog_->setValue(total > 0 ? static_cast<int>(std::min(done, total) * steps / total) : 0);
+    // Any work done shows as a step at least, which brings the box up on
+    // time. A window-modal box's value also lets the window redraw itself.
+    const int value = done > 0 && total > 0 ? std::max(1, static_cast<int>(std::min(done, total) * steps / total)) : 0;
+    dialog_->setValue(value);
     return !dialog_->wasCanceled();
 }
 

@@ -6,6 +6,7 @@
 #include "common/services.h"
 
 #include <QObject>
+#include <QString>
 
 #include <memory>
 
@@ -57,18 +58,20 @@ public:
     void setText(const std::string& text) override;
 };
 
-// A window-modal progress box that appears only once the work has taken
-// more than a moment; the window is redrawn meanwhile, and "Avbryt" stops
-// the work.
+// A window-modal progress box with "Avbryt", which stops the work. It
+// comes up once the work has taken longer than showAfterMs (at once for
+// 0); meanwhile, and from then on, the window is redrawn at each step.
 class QtProgress : public Progress {
 public:
-    QtProgress();
+    explicit QtProgress(QString title = QStringLiteral("Vent litt"), int showAfterMs = 500);
     ~QtProgress() override;
     void setParent(QWidget* parent) { parent_ = parent; }
     bool step(const std::string& text, long long done, long long total) override;
     void finish() override;
 
 private:
+    QString title_;
+    int showAfterMs_;
     QWidget* parent_ = nullptr;
     std::unique_ptr<QProgressDialog> dialog_;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/qt_web_client.h"
 
+#include "qtview/qt_text.h"
+
 #include <QApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -46,8 +48,7 @@ WebReply replyOf(QNetworkReply& reply, const Watch& watch, std::size_t maxBytes)
         r.host = serverOf(reply.request().url()).toStdString();
     } else if (reply.error() == QNetworkReply::RemoteHostClosedError && r.status != 0) {
         r.outcome = WebOutcome::Broken; // closed after the reply had begun
-    } else if (reply.error() == QNetworkReply::OperationCanceledError ||
-               reply.error() == QNetworkReply::TimeoutError) {
+    } else if (reply.error() == QNetworkReply::OperationCanceledError || reply.error() == QNetworkReply::TimeoutError) {
         r.outcome = WebOutcome::TimedOut;
     } else {
         r.outcome = WebOutcome::NoConnection;
@@ -75,7 +76,7 @@ QtWebClient::~QtWebClient() = default;
 void QtWebClient::get(const std::string& url, std::size_t maxBytes, std::function<void(const WebReply&)> done)
 {
     if (!manager_) manager_ = std::make_unique<QNetworkAccessManager>();
-    const QUrl asked(QString::fromStdString(url));
+    const QUrl asked(qs(url));
     QNetworkRequest request(asked);
     request.setHeader(QNetworkRequest::UserAgentHeader, "valkalk");
     request.setRawHeader("Accept", "text/csv");

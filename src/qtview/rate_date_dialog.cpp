@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/rate_date_dialog.h"
 
+#include "common/dates.h"
 #include "common/titles.h"
 #include "converter/bank_rates.h"
 #include "qtview/accessibility.h"
 #include "qtview/colours.h"
+#include "qtview/qt_text.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -26,12 +28,13 @@ namespace valkalk {
 
 namespace {
 
-const char* const shownForm = "dd.MM.yyyy";
-
 // Month and day names in Bokmål, and weeks from Monday, on any system.
 QLocale norwegian() { return QLocale(QLocale::NorwegianBokmal, QLocale::Norway); }
 
 QDate dateOf(const LocalTime& t) { return QDate(t.year, t.month, t.day); }
+
+// A date as the field shows it: "13.12.2025".
+QString fieldText(const QDate& d) { return qs(dottedDate(d.year(), d.month(), d.day())); }
 
 // Weekends in red, as a calendar on paper has them, in a red that reads
 // on the calendar's ground whatever the palette: darker on a light one,
@@ -64,8 +67,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
-        if (e->key() == Qt::Key_Escape) close();
-        else QCalendarWidget::keyPressEvent(e);
+        if (e->key() == Qt::Key_Escape)
+            close();
+        else
+            QCalendarWidget::keyPressEvent(e);
     }
 };
 
@@ -82,7 +87,7 @@ public:
         QDate start(choice.year, choice.month, choice.day);
         if (!start.isValid() || start > dateOf(today)) start = dateOf(today);
         date_->setMaxLength(16);
-        date_->setText(start.toString(shownForm));
+        date_->setText(fieldText(start));
         date_->selectAll(); // typing replaces it
         date_->setAccessibleName(QStringLiteral("Dato"));
         date_->setAccessibleDescription(QStringLiteral("dd.mm.åååå, ikke etter i dag. Alt+Pil ned åpner kalenderen."));
@@ -97,11 +102,13 @@ public:
         calendarButton_->setToolTip(QStringLiteral("Velg dag i kalenderen (Alt+Pil ned)"));
         connect(calendarButton_, &QToolButton::clicked, this, [this] { openCalendar(); });
 
+        // clang-format off
         const struct { RatePeriod period; const char* caption; const char* name; } choices[] = {
             {RatePeriod::Day, "&Kursen for datoen", "day"},
             {RatePeriod::Month, "Gjennomsnitt for &måneden", "month"},
             {RatePeriod::Year, "Gjennomsnitt for å&ret", "year"},
         };
+        // clang-format on
         auto* form = new QVBoxLayout(this);
         auto* dateRow = new QHBoxLayout;
         dateRow->addWidget(label);
@@ -160,7 +167,7 @@ private:
         if (!calendar_) {
             calendar_ = new CalendarPopup(this, dateOf(today_));
             auto pick = [this](const QDate& d) {
-                date_->setText(d.toString(shownForm));
+                date_->setText(fieldText(d));
                 calendar_->close();
                 date_->setFocus(Qt::PopupFocusReason);
                 date_->selectAll();
@@ -219,7 +226,7 @@ bool QtRateDateQuestion::readDate(const QString& text, const LocalTime& today, R
     QRegularExpressionMatch m = dotted.match(t);
     if (!m.hasMatch()) m = packed.match(t);
     if (!m.hasMatch()) {
-        why = QStringLiteral("Skriv datoen som dd.mm.åååå, for eksempel %1.").arg(dateOf(today).toString(shownForm));
+        why = QStringLiteral("Skriv datoen som dd.mm.åååå, for eksempel %1.").arg(fieldText(dateOf(today)));
         return false;
     }
     int year = m.captured(3).toInt();
@@ -229,7 +236,7 @@ bool QtRateDateQuestion::readDate(const QString& text, const LocalTime& today, R
     }
     const RateDate asked {year, m.captured(2).toInt(), m.captured(1).toInt(), RatePeriod::Day};
     if (const BankRates r = checkAsked(asked, today); r.problem != BankProblem::None) {
-        why = QString::fromStdString(bankProblemText(r));
+        why = qs(bankProblemText(r));
         return false;
     }
     date.year = asked.year;

@@ -2,6 +2,7 @@
 #include "qtview/single_window.h"
 
 #include "common/titles.h"
+#include "qtview/qt_text.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -41,9 +42,8 @@ bool askToComeForward(const QString& name, const QDeadlineTimer& deadline)
 std::string shownPath(const std::filesystem::path& folder)
 {
     std::error_code ec;
-    std::filesystem::path real = std::filesystem::canonical(folder, ec);
-    std::u8string text = (ec ? folder : real).u8string();
-    return std::string(text.begin(), text.end());
+    const std::filesystem::path real = std::filesystem::canonical(folder, ec);
+    return toUtf8(ec ? folder : real);
 }
 
 } // namespace
@@ -56,7 +56,7 @@ std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, Mess
         // the folder, and this start then takes it over.
         FolderClaim claim = FolderClaim::take(folder);
         if (claim.status() != FolderClaim::Status::HeldElsewhere) return claim;
-        if (askToComeForward(QString::fromStdString(claim.rendezvous().string()), deadline)) return std::nullopt;
+        if (askToComeForward(qPath(claim.rendezvous()), deadline)) return std::nullopt;
         if (deadline.hasExpired()) break;
         // The holder may be in its start-up, not yet listening.
         QThread::msleep(static_cast<unsigned long>(qMin(50, msLeft(deadline))));
@@ -68,7 +68,7 @@ std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, Mess
 WindowRendezvous::WindowRendezvous(const FolderClaim& claim, QWidget* window) : window_(window)
 {
     if (claim.status() != FolderClaim::Status::Taken) return;
-    const QString name = QString::fromStdString(claim.rendezvous().string());
+    const QString name = qPath(claim.rendezvous());
     server_ = new QLocalServer(this);
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     // We hold the claim, so a socket left under this name is a dead program's.

@@ -2,6 +2,8 @@
 #include "qtview/tape_paper.h"
 
 #include "common/titles.h"
+#include "qtview/qt_services.h"
+#include "qtview/qt_text.h"
 #include "tape/tape_csv.h"
 
 #include <QDir>
@@ -14,7 +16,6 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -36,13 +37,13 @@ struct SaveType {
     const char* suffix;
     const QString& filter;
 };
+// clang-format off
 const SaveType saveTypes[] = {
     {TapeFormat::Pdf, "pdf", pdfFilter},
     {TapeFormat::Text, "txt", textFilter},
     {TapeFormat::Csv, "csv", csvFilter},
 };
-
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+// clang-format on
 
 // One piece of work done in steps: a page, or a block of lines.
 class Steps {
@@ -189,29 +190,22 @@ private:
 
 // Runs the steps to their end, to a failed write into file, or until the
 // user stops them: false then. A short tape at once; a long one behind a
-// window-modal progress dialog, which lets the window draw between steps
-// and takes all its input.
-bool runSteps(Steps& steps, const QFileDevice* file, std::int64_t lines, std::int64_t linesAtOnce, QWidget* parent, const QString& title,
-              const QString& label)
+// window-modal progress dialog, up from the first step on, which lets the
+// window draw between steps and takes all its input.
+bool runSteps(Steps& steps, const QFileDevice* file, std::int64_t lines, std::int64_t linesAtOnce, QWidget* parent,
+              const QString& title, const std::string& label)
 {
     auto failed = [&] { return steps.failed() || (file && file->error() != QFileDevice::NoError); };
     if (lines <= linesAtOnce) {
         while (steps.step() && !failed()) {}
         return true;
     }
-    // The dialog counts in ints: it shows thousandths of the tape.
-    constexpr int steps1000 = 1000;
-    QProgressDialog progress(label, QStringLiteral("Avbryt"), 0, steps1000, parent);
-    progress.setWindowTitle(title);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(0); // up with the first step: from then on the window takes no input
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setValue(0);
+    QtProgress progress(title, 0);
+    progress.setParent(parent);
+    progress.step(label, 0, lines);
     for (bool more = true; more;) {
         more = steps.step() && !failed();
-        progress.setValue(qMax(1, static_cast<int>(steps.linesDone() * steps1000 / lines))); // draws, hears "Avbryt"
-        if (progress.wasCanceled()) return false;
+        if (!progress.step(label, steps.linesDone(), lines)) return false; // draws, hears "Avbryt"
     }
     return true;
 }
@@ -231,7 +225,9 @@ void backToWindow(QWidget* parent)
 // takes the chosen file's place. Until then the chosen file stays as it was.
 class PrintFile {
 public:
-    explicit PrintFile(const QString& target) : target_(QFileInfo(target).symLinkTarget().isEmpty() ? target : QFileInfo(target).symLinkTarget()) {}
+    explicit PrintFile(const QString& target)
+        : target_(QFileInfo(target).symLinkTarget().isEmpty() ? target : QFileInfo(target).symLinkTarget())
+    {}
     ~PrintFile()
     {
         if (!temp_.isEmpty()) QFile::remove(temp_);
@@ -254,7 +250,8 @@ public:
     {
         if (!whole()) return false;
         // The chosen file's permissions, or a new file's usual ones.
-        QFile::Permissions mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+        QFile::Permissions mode =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
         if (QFileInfo::exists(target_)) mode = QFile::permissions(target_);
         if (!QFile::setPermissions(temp_, mode)) return false;
         if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0) return false;
@@ -330,8 +327,10 @@ TapeResult QtTapeOutput::print(const TapeDocument& doc)
     printer.setDocName(qs(doc.title));
     printer.setCreator(QStringLiteral("valkalk"));
     printer.setPageMargins(QMarginsF(10, 12, 10, 12), QPageLayout::Millimeter);
-    if (!lastPrinter_.isEmpty()) printer.setPrinterName(lastPrinter_);
-    else if (printedToFile_) printer.setOutputFileName(offer(doc, ".pdf")); // to a file again, where the last went
+    if (!lastPrinter_.isEmpty())
+        printer.setPrinterName(lastPrinter_);
+    else if (printedToFile_)
+        printer.setOutputFileName(offer(doc, ".pdf")); // to a file again, where the last went
     const bool chosen = setUpPrinter(printer, parent_, offer(doc, ".pdf"));
     backToWindow(parent_);
     const QString target = printer.outputFileName();
@@ -357,8 +356,8 @@ TapeResult QtTapeOutput::print(const TapeDocument& doc)
     const bool someRange = printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty();
     const QPageRanges ranges = printer.pageRanges();
     RollPages pages(doc, painter, [&](int page) { return !someRange || ranges.contains(page); });
-    const bool whole = runSteps(pages, nullptr, doc.lineCount, linesAtOnce, parent_,
-                                QString::fromUtf8(title::printTape), QStringLiteral("Skriver ut strimmelen …"));
+    const bool whole = runSteps(pages, nullptr, doc.lineCount, linesAtOnce, parent_, QString::fromUtf8(title::printTape),
+                                "Skriver ut strimmelen …");
     // Qt's print engines cannot take back a job begun: a stopped print
     // sends the pages drawn so far, and a print to a file is removed.
     if (!whole) printer.abort();
@@ -366,8 +365,10 @@ TapeResult QtTapeOutput::print(const TapeDocument& doc)
     backToWindow(parent_);
     if (!whole) return r;
     const bool printed = ended && printer.printerState() != QPrinter::Error;
-    if (file) r.outcome = printed && file->commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;
-    else r.outcome = printed ? TapeOutcome::Done : TapeOutcome::NotPrinted;
+    if (file)
+        r.outcome = printed && file->commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;
+    else
+        r.outcome = printed ? TapeOutcome::Done : TapeOutcome::NotPrinted;
     if (r.outcome == TapeOutcome::Done) {
         printedToFile_ = !target.isEmpty();
         lastPrinter_ = printedToFile_ ? QString() : printer.printerName();
@@ -392,7 +393,8 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
         r.outcome = TapeOutcome::NotOpened;
         return r;
     }
-    const QString title = QString::fromUtf8(title::saveTape), label = QStringLiteral("Lagrer strimmelen …");
+    const QString title = QString::fromUtf8(title::saveTape);
+    const std::string label = "Lagrer strimmelen …";
     bool whole = false, failed = false;
     if (target.format != TapeFormat::Pdf) {
         TextLines lines(doc, file, target.format);
@@ -430,6 +432,5 @@ QString QtTapeOutput::offer(const TapeDocument& doc, const QString& type) const
 {
     return QDir(folder_).filePath(qs(doc.fileStem) + type);
 }
-
 
 } // namespace valkalk

@@ -95,8 +95,10 @@ std::int64_t TapeView::lineAt(QPoint p) const
 
 void TapeView::scrollToLine(std::int64_t line)
 {
-    if (line < top_) setTop(line);
-    else if (line >= top_ + rowsInSight()) setTop(line - rowsInSight() + 1);
+    if (line < top_)
+        setTop(line);
+    else if (line >= top_ + rowsInSight())
+        setTop(line - rowsInSight() + 1);
 }
 
 void TapeView::scrollToEnd() { setTop(maxTop()); }
@@ -134,8 +136,7 @@ void TapeView::paintEvent(QPaintEvent*)
         if (selected) p.fillRect(r, palette().color(group, QPalette::Highlight));
         p.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
         // Cut at the right edge as a classic list box does, never elided.
-        p.drawText(r.adjusted(textMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                   lineText(line));
+        p.drawText(r.adjusted(textMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lineText(line));
         if (selected && hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "forms/control.h"
+#include "qtview/qt_text.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -24,7 +25,7 @@ public:
     ~TapeView() override;
 
     std::int64_t lineCount() const { return list_.lines.count(); }
-    QString lineText(std::int64_t line) const { return QString::fromStdString(list_.lines.line(line)); }
+    QString lineText(std::int64_t line) const { return qs(list_.lines.line(line)); }
     std::int64_t selectedLine() const { return list_.selected; }
     int lineHeight() const;
     std::int64_t topLine() const { return top_; }
@@ -39,9 +40,9 @@ public:
     // The control's lines or its selection changed.
     void linesChanged();
     void selectionChanged();
-    void lineAppended();           // after linesChanged: one line more at the end
+    void lineAppended();                 // after linesChanged: one line more at the end
     void lineRemoved(std::int64_t line); // after linesChanged: that line taken off
-    void linesReplaced();          // after linesChanged: every line new
+    void linesReplaced();                // after linesChanged: every line new
 
     // The list items a screen reader was given, by line (see accessibility.h).
     QHash<std::int64_t, unsigned>& accessibleLines() { return accessibleLines_; }

@@ -60,25 +60,23 @@ int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
     QtMousePointer pointer;
     QtClipboard clipboard;
     QtTapeOutput paper;
-    QtProgress progress;
     QtRateDateQuestion rateDate;
     auto window = makeMainWindow(".", boxes, clock);
-    // Gone before the window: a fetch still under way then answers nobody.
+    // A fetch still under way when the window goes answers nobody,
+    // whichever of the two goes first.
     QtWebClient web;
     QtTimers timers;
-    window->web = &web;
-    window->rateDate = &rateDate;
-    window->timers = &timers;
-    window->pointer = &pointer;
-    window->clipboard = &clipboard;
-    window->tapeOutput = &paper;
-    window->progress = &progress;
+    window->rateFetch.web = &web;
+    window->rateFetch.rateDate = &rateDate;
+    window->rateFetch.timers = &timers;
+    window->rateFetch.pointer = &pointer;
+    window->tapeMenu.clipboard = &clipboard;
+    window->tapeMenu.output = &paper;
     startUp(*window);
 
     FormView view(window->form);
     boxes.setParent(&view);
     paper.setParent(&view);
-    progress.setParent(&view);
     rateDate.setParent(&view);
     window->onExit = [&view] {
         view.hide();

@@ -20,7 +20,8 @@ bool wholeNumber(std::string_view s)
     const size_t digitsFrom = i;
     bool point = false;
     for (; i < s.size() && (isDigit(s[i]) || (s[i] == '.' && !point)); ++i) point = point || s[i] == '.';
-    if (std::none_of(s.begin() + static_cast<std::ptrdiff_t>(digitsFrom), s.begin() + static_cast<std::ptrdiff_t>(i), isDigit)) return false;
+    if (std::none_of(s.begin() + static_cast<std::ptrdiff_t>(digitsFrom), s.begin() + static_cast<std::ptrdiff_t>(i), isDigit))
+        return false;
     if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
         ++i;
         if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
@@ -92,13 +93,18 @@ const char* kindName(TapeLineKind kind)
     return "merknad";
 }
 
-std::string tapeCsvHead() { return "\xEF\xBB\xBF" "Linje;Type;Beløp\r\n"; }
+std::string tapeCsvHead()
+{
+    return "\xEF\xBB\xBF"
+           "Linje;Type;Beløp\r\n";
+}
 
 std::string tapeCsvRow(std::string_view line)
 {
     const TapeLineMeaning m = meaningOf(line);
     // As shown: the blanks that pad a record read back show as nothing.
-    return lineField(trimmedEnd(line)) + ';' + kindName(m.kind) + ';' + (m.amount ? amountText(*m.amount) : std::string()) + "\r\n";
+    return lineField(trimmedEnd(line)) + ';' + kindName(m.kind) + ';' + (m.amount ? amountText(*m.amount) : std::string()) +
+           "\r\n";
 }
 
 } // namespace valkalk

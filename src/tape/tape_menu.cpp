@@ -1,28 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tape/tape_menu.h"
 
+#include "common/dates.h"
 #include "common/titles.h"
-#include "mainwindow/main_window.h"
-
-#include <cstdio>
+#include "help/notices.h"
 
 namespace valkalk {
 
 namespace {
-
-std::string twoDigits(int n)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", n % 100);
-    return buf;
-}
-
-std::string fourDigits(int n)
-{
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%04d", n % 10000);
-    return buf;
-}
 
 // A journal's name as part of a file name the save offers: its type
 // dropped, and whatever a file name must not hold (a typed name may hold
@@ -39,58 +24,60 @@ std::string nameForFile(std::string name)
     return name;
 }
 
-void copyText(MainWindow& w, const std::string& text)
+} // namespace
+
+TapeMenu::TapeMenu(Control* tape, std::vector<Control*> rows, std::function<std::string()> journalName, Clock& clock,
+                   MessageBoxes& boxes, NoticeLines& notices)
+    : tape_(tape), rows_(std::move(rows)), journalName_(std::move(journalName)), clock_(clock), boxes_(boxes), notices_(notices)
+{}
+
+void TapeMenu::copyText(const std::string& text)
 {
-    if (w.clipboard) w.clipboard->setText(text);
+    if (clipboard) clipboard->setText(text);
 }
 
 // Nothing else tells where a tape went.
-void sayWhereItWent(MainWindow& w, const TapeResult& r)
+void TapeMenu::sayWhereItWent(const TapeResult& r)
 {
     if (r.outcome != TapeOutcome::Done || r.where.empty()) return;
-    w.enable(w.lowerNotice, true);
-    w.set(w.lowerNotice, savedNotice + r.where);
+    notices_.tellBelow(savedNotice + r.where);
 }
 
-} // namespace
-
-TapeDocument tapeDocument(MainWindow& w)
+TapeDocument TapeMenu::document() const
 {
-    const LocalTime t = w.clock.now();
-    const std::string journal = w.journalChooser->text;
+    const LocalTime t = clock_.now();
+    const std::string journal = journalName_();
     TapeDocument d;
     d.title = "Strimmel fra " + journal;
-    d.heading = [&w, journal] {
-        const LocalTime now = w.clock.now();
-        return std::vector<std::string> {"Journal: " + journal, "Dato: " + twoDigits(now.day) + "." + twoDigits(now.month) + "." +
-                                                                    fourDigits(now.year) + " kl. " + twoDigits(now.hour) + ":" +
-                                                                    twoDigits(now.minute) + ":" + twoDigits(now.second)};
+    d.heading = [&clock = clock_, journal] {
+        const LocalTime now = clock.now();
+        return std::vector<std::string> {"Journal: " + journal, "Dato: " + dottedDate(now.year, now.month, now.day) + " kl. " +
+                                                                    clockTime(now.hour, now.minute, now.second)};
     };
     const std::string stem = nameForFile(journal);
-    d.fileStem = "strimmel-" + (stem.empty() ? "" : stem + "-") + fourDigits(t.year) + "-" + twoDigits(t.month) + "-" +
-                 twoDigits(t.day);
-    d.lineCount = w.tapeCount();
-    d.line = [&w](std::int64_t i) { return w.tapeLine(i); };
+    d.fileStem = "strimmel-" + (stem.empty() ? "" : stem + "-") + sortableDate(t.year, t.month, t.day);
+    d.lineCount = tape_->lines.count();
+    d.line = [tape = tape_](std::int64_t i) { return tape->lines.line(i); };
     d.pageLabel = [](int page) { return "Side " + std::to_string(page); };
     return d;
 }
 
-void copyTapeLine(MainWindow& w, std::int64_t line)
+void TapeMenu::copyLine(std::int64_t line)
 {
-    if (line >= 0 && line < w.tapeCount()) copyText(w, w.tapeLine(line));
+    if (line >= 0 && line < tape_->lines.count()) copyText(tape_->lines.line(line));
 }
 
-void copyTape(MainWindow& w, std::size_t maxBytes)
+void TapeMenu::copyTape(std::size_t maxBytes)
 {
     std::string text;
-    for (std::int64_t i = 0; i < w.tapeCount(); ++i) {
-        text += w.tapeLine(i) + "\n";
+    for (std::int64_t i = 0; i < tape_->lines.count(); ++i) {
+        text += tape_->lines.line(i) + "\n";
         if (text.size() > maxBytes) {
-            w.boxes.warn("Strimmelen er for lang til å kopieres.\r\nLagre den som tekst i stedet.", "Kopier strimmelen");
+            boxes_.warn("Strimmelen er for lang til å kopieres.\r\nLagre den som tekst i stedet.", "Kopier strimmelen");
             return;
         }
     }
-    copyText(w, text);
+    copyText(text);
 }
 
 namespace {
@@ -104,42 +91,41 @@ std::string whyNotWritten(TapeOutcome outcome)
 
 } // namespace
 
-void printTape(MainWindow& w)
+void TapeMenu::print()
 {
-    if (!w.tapeOutput) return;
-    const TapeResult r = w.tapeOutput->print(tapeDocument(w));
-    sayWhereItWent(w, r); // printed to a file
+    if (!output) return;
+    const TapeResult r = output->print(document());
+    sayWhereItWent(r); // printed to a file
     if (r.outcome == TapeOutcome::Done || r.outcome == TapeOutcome::Cancelled) return;
     // Printed to a file (the print dialog offers PDF), or to a printer.
-    w.boxes.warn(r.where.empty() ? "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."
-                                 : "Strimmelen ble ikke skrevet ut til " + r.where + ".\r\n" + whyNotWritten(r.outcome) +
-                                       "\r\nIngen fil er laget eller endret.",
-                 title::printTape);
+    boxes_.warn(r.where.empty() ? "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."
+                                : "Strimmelen ble ikke skrevet ut til " + r.where + ".\r\n" + whyNotWritten(r.outcome) +
+                                      "\r\nIngen fil er laget eller endret.",
+                title::printTape);
 }
 
-void saveTape(MainWindow& w)
+void TapeMenu::save()
 {
-    if (!w.tapeOutput) return;
-    const TapeResult r = w.tapeOutput->save(tapeDocument(w));
-    sayWhereItWent(w, r);
+    if (!output) return;
+    const TapeResult r = output->save(document());
+    sayWhereItWent(r);
     if (r.outcome == TapeOutcome::Done || r.outcome == TapeOutcome::Cancelled) return;
     const std::string why = r.outcome == TapeOutcome::NoSuchType
                                 ? "Strimmelen lagres bare som PDF (.pdf), ren tekst (.txt) eller regneark (.csv)."
                                 : whyNotWritten(r.outcome);
-    w.boxes.warn("Kan ikke lagre strimmelen i " + r.where + ".\r\n" + why + "\r\nIngen fil er laget eller endret.",
-                 title::saveTape);
+    boxes_.warn("Kan ikke lagre strimmelen i " + r.where + ".\r\n" + why + "\r\nIngen fil er laget eller endret.",
+                title::saveTape);
 }
 
-void bindTapeMenu(MainWindow& w)
+void TapeMenu::bind()
 {
-    w.tape->contextActions = {
-        {copyLineCaption, [&w](std::int64_t line) { copyTapeLine(w, line); }, true},
-        {copyTapeCaption, [&w](std::int64_t) { copyTape(w, maxCopiedBytes); }},
-        {printTapeCaption, [&w](std::int64_t) { printTape(w); }},
-        {saveTapeCaption, [&w](std::int64_t) { saveTape(w); }},
+    tape_->contextActions = {
+        {copyLineCaption, [this](std::int64_t line) { copyLine(line); }, true},
+        {copyTapeCaption, [this](std::int64_t) { copyTape(); }},
+        {printTapeCaption, [this](std::int64_t) { print(); }},
+        {saveTapeCaption, [this](std::int64_t) { save(); }},
     };
-    for (Control* row : {w.displayRows[1], w.displayRows[2], w.displayRows[3], w.displayRows[4], w.displayRows[5], w.displayRows[6], w.displayRows[7], w.resultRow})
-        row->contextActions = {{copyRowCaption, [&w, row](std::int64_t) { copyText(w, row->text); }}};
+    for (Control* row : rows_) row->contextActions = {{copyRowCaption, [this, row](std::int64_t) { copyText(row->text); }}};
 }
 
 } // namespace valkalk

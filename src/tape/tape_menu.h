@@ -8,14 +8,18 @@
 // or printed-to-file tape went; it warns only when printing or saving fails.
 #pragma once
 
+#include "common/services.h"
+#include "forms/form.h"
 #include "tape/tape_output.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace valkalk {
 
-struct MainWindow;
+class NoticeLines;
 
 inline constexpr const char* copyLineCaption = "Kopier linje";
 inline constexpr const char* copyTapeCaption = "Kopier strimmelen";
@@ -30,16 +34,39 @@ inline constexpr const char* savedNotice = "Strimmelen er lagret i ";
 // saved as text, which goes a block at a time).
 inline constexpr std::size_t maxCopiedBytes = 64u << 20;
 
-// The tape with its heading (the journal's name, the clock's date and
-// time when the heading is asked for) as it stands now.
-TapeDocument tapeDocument(MainWindow& w);
+class TapeMenu {
+public:
+    // The tape, and the rows ("T1".."T7", the result) that offer "Kopier".
+    TapeMenu(Control* tape, std::vector<Control*> rows, std::function<std::string()> journalName, Clock& clock,
+             MessageBoxes& boxes, NoticeLines& notices);
 
-void copyTapeLine(MainWindow& w, std::int64_t line);
-// Every line, each ended by a line feed, as a saved text file holds them.
-void copyTape(MainWindow& w, std::size_t maxBytes);
-void printTape(MainWindow& w);
-void saveTape(MainWindow& w);
+    // Set by whoever shows the window; without them the menu copies,
+    // prints and saves nothing.
+    Clipboard* clipboard = nullptr;
+    TapeOutput* output = nullptr;
 
-void bindTapeMenu(MainWindow& w);
+    // The tape with its heading (the journal's name, the clock's date and
+    // time when the heading is asked for) as it stands now.
+    TapeDocument document() const;
+
+    void copyLine(std::int64_t line);
+    // Every line, each ended by a line feed, as a saved text file holds them.
+    void copyTape(std::size_t maxBytes = maxCopiedBytes);
+    void print();
+    void save();
+
+    void bind();
+
+private:
+    void copyText(const std::string& text);
+    void sayWhereItWent(const TapeResult& r);
+
+    Control* tape_;
+    std::vector<Control*> rows_;
+    std::function<std::string()> journalName_;
+    Clock& clock_;
+    MessageBoxes& boxes_;
+    NoticeLines& notices_;
+};
 
 } // namespace valkalk

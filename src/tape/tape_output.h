@@ -16,14 +16,14 @@ namespace valkalk {
 // A tape as it goes onto paper. Its lines are read one at a time while
 // the work runs, so a long tape is never copied whole.
 struct TapeDocument {
-    std::string title;                // the print job's and the PDF's title
+    std::string title; // the print job's and the PDF's title
     // Atop every page; asked for as the pages are laid out, so that a print
     // carries the time it was printed, not the time its dialog opened.
     std::function<std::vector<std::string>()> heading;
-    std::string fileStem;             // the name a save offers, without its type
+    std::string fileStem; // the name a save offers, without its type
     std::int64_t lineCount = 0;
     std::function<std::string(std::int64_t)> line; // line i from 0, as the tape holds it
-    std::function<std::string(int)> pageLabel;  // the number at the foot of page n from 1
+    std::function<std::string(int)> pageLabel;     // the number at the foot of page n from 1
 };
 
 enum class TapeOutcome {

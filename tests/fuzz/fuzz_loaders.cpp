@@ -57,10 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // As the latest rates, and as a date's, a month's and a year's.
     const valkalk::LocalTime today {2026, 8, 7, 16, 30, 0};
     using valkalk::RatePeriod;
-    const valkalk::RateDate asked[] = {{2026, 8, 2, RatePeriod::Day}, {2026, 7, 1, RatePeriod::Month}, {2025, 1, 1, RatePeriod::Year}};
+    const valkalk::RateDate asked[] = {
+        {2026, 8, 2, RatePeriod::Day}, {2026, 7, 1, RatePeriod::Month}, {2025, 1, 1, RatePeriod::Year}};
     for (int i = -1; i < 3; ++i) {
-        const valkalk::BankRates rates = i < 0 ? valkalk::readBankRates(bytes, "GBP", today)
-                                               : valkalk::readBankRates(bytes, "GBP", today, asked[i]);
+        const valkalk::BankRates rates =
+            i < 0 ? valkalk::readBankRates(bytes, "GBP", today) : valkalk::readBankRates(bytes, "GBP", today, asked[i]);
         require(rates.problem != valkalk::BankProblem::None || rates.perUsd.size() >= 5);
         require(rates.problem == valkalk::BankProblem::None || rates.perUsd.empty());
         // Each rate within what two plausible NOK prices can give.
@@ -81,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     auto w = valkalk::makeMainWindow(folder(), boxes, clock);
     valkalk::startUp(*w);
     require(w->journalChooser->text == valkalk::journalNames()[static_cast<size_t>(index)]);
-    require(w->rate(valkalk::Currency::Nkr)->text.size() <= 30 && w->freeName->text == w->freeNameMirror->text); // 10 characters, UTF-8
+    require(w->rate(valkalk::Currency::Nkr)->text.size() <= 30 &&
+            w->freeName->text == w->freeNameMirror->text); // 10 characters, UTF-8
     w->form.click(*w->digitButtons[7]);
     w->form.click(*w->operatorButtons[0]);
     w->form.click(w->form.get("Command10"));

@@ -8,7 +8,7 @@
 #include "qtview/accessibility.h"
 #include "qtview/form_view.h"
 #include "qtview/tape_view.h"
-#include "support/fakes.h"
+#include "support/shown_window.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -20,28 +20,9 @@ using namespace valkalk::test;
 
 namespace {
 
-struct Fixture {
-    TempDir dir;
-    ScriptedBoxes boxes;
-    FixedClock clock;
-    std::unique_ptr<MainWindow> w;
-    std::unique_ptr<FormView> view;
-
-    Fixture()
-    {
-        w = makeMainWindow(dir.path(), boxes, clock);
-        startUp(*w);
-        view = std::make_unique<FormView>(w->form);
-        view->showForm();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-    }
+struct Fixture : ShownWindow {
     QString announced() { return view->findChild<Announcer*>()->said(); }
-    QAccessibleInterface* of(const char* name) { return QAccessible::queryAccessibleInterface(view->widgetFor(w->form.get(name))); }
-    void click(const char* name)
-    {
-        QWidget* target = view->widgetFor(w->form.get(name));
-        QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, target->mapTo(view.get(), target->rect().center()));
-    }
+    QAccessibleInterface* of(const char* name) { return QAccessible::queryAccessibleInterface(widget(name)); }
     void keys(std::initializer_list<Qt::Key> keys, Qt::KeyboardModifiers mods = Qt::KeypadModifier)
     {
         for (Qt::Key k : keys) QTest::keyClick(view->windowHandle(), k, k == Qt::Key_Control ? Qt::NoModifier : mods);
@@ -61,12 +42,14 @@ private slots:
         QAccessibleInterface* window = QAccessible::queryAccessibleInterface(f.view.get());
         QCOMPARE(window->role(), QAccessible::Window); // a frame on AT-SPI
         QCOMPARE(window->text(QAccessible::Name), QString("Display-kalkulator og vekslo "));
+        // clang-format off
         const struct { const char* control; const char* name; const char* caption; } cases[] = {
             {"Command6", "Hjelp – kalkulatoren", "Hjelp"}, {"Command18", "Hjelp – journalfilene", "Hjelp"},
             {"Command19", "Hjelp – kursene", "Hjelp"},     {"Command17", "Hjelp – omregningen", "Hjelp"},
             {"Operator(0)", "pluss", "+"}, {"Operator(1)", "minus", "-"}, {"Operator(2)", "gange", "x"},
             {"Operator(3)", "dele", "/"},  {"Desim", "desimaltegn", "."}, {"liksom", "er lik (Ctrl)", "= (Ctrl)"},
         };
+        // clang-format on
         for (const auto& c : cases) {
             QCOMPARE(f.of(c.control)->text(QAccessible::Name), QString(c.name));
             QCOMPARE(static_cast<QPushButton*>(f.view->widgetFor(f.w->form.get(c.control)))->text(), QString(c.caption));
@@ -116,7 +99,8 @@ private slots:
         Fixture f;
         f.keys({Qt::Key_1, Qt::Key_Plus, Qt::Key_2, Qt::Key_Plus});
         auto* tape = static_cast<TapeView*>(f.view->widgetFor(*f.w->tape));
-        QTest::mouseClick(f.view->windowHandle(), Qt::LeftButton, {}, tape->viewport()->mapTo(f.view.get(), tape->lineRect(0).center()));
+        QTest::mouseClick(f.view->windowHandle(), Qt::LeftButton, {},
+                          tape->viewport()->mapTo(f.view.get(), tape->lineRect(0).center()));
         QTest::keyClick(f.view->windowHandle(), Qt::Key_Down);
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(tape);
         QCOMPARE(list->focusChild()->text(QAccessible::Name), QString("+000001.00"));

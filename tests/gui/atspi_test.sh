@@ -7,6 +7,7 @@
 set -u
 valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=x_server.sh
 . "$here/x_server.sh"
 require_tools Xvfb xdotool xset dbus-run-session
 launcher=/usr/libexec/at-spi-bus-launcher

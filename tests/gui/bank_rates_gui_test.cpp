@@ -4,8 +4,8 @@
 // the whole way through the real window: right click, menu entry, busy
 // pointer, question answered Ja, rate files written.
 #include "common/codepage.h"
-#include "forms/virtual_keys.h"
 #include "converter/rate_fetch.h"
+#include "forms/virtual_keys.h"
 #include "gui/local_http_server.h"
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
@@ -31,11 +31,13 @@ using namespace valkalk::test;
 namespace {
 
 // The rate files the program starts with, by field.
+// clang-format off
 const struct { const char* field; const char* file; const char* record; } startRates[] = {
     {"Text13", "nkrkurs.krs", "6.5       "}, {"Text7", "dkkurs.krs", "5.5       "},
     {"Text8", "svkurs.krs", "7.1       "},  {"Text9", "eukurs.krs", "0.92      "},
     {"Text11", "chfkurs.krs", "0.88      "}, {"Text15", "frikurs.krs", "7.77      "},
 };
+// clang-format on
 const char* const question = "Endringer i kursfeltet. Vil du lagre ny verdi? ";
 
 QByteArray bytes(const std::string& s) { return QByteArray::fromStdString(s); }
@@ -55,8 +57,8 @@ struct Fixture {
         web = std::make_unique<QtWebClient>(timeoutMs);
         w = makeMainWindow(dir.path(), boxes, clock);
         startUp(*w);
-        w->web = web.get();
-        w->pointer = &pointer;
+        w->rateFetch.web = web.get();
+        w->rateFetch.pointer = &pointer;
     }
     std::string text(const char* name) { return w->form.get(name).text; }
     std::map<std::string, std::string> files()
@@ -69,8 +71,23 @@ struct Fixture {
 };
 
 enum Served {
-    Normal, WithYen, Status500, Trickled, Broken, Html, Flood, ZeroSek, Nobody,
-    HugeUsd, UnitMult9, February31, Year1999, Year2099, UsdTwice, CutShortLength, CutClosed,
+    Normal,
+    WithYen,
+    Status500,
+    Trickled,
+    Broken,
+    Html,
+    Flood,
+    ZeroSek,
+    Nobody,
+    HugeUsd,
+    UnitMult9,
+    February31,
+    Year1999,
+    Year2099,
+    UsdTwice,
+    CutShortLength,
+    CutClosed,
 };
 
 // What the test's server answers for each kind of reply.
@@ -112,9 +129,9 @@ std::pair<QByteArray, QByteArray> selfSigned()
 {
     QTemporaryDir dir;
     QProcess openssl;
-    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                              "-keyout", dir.filePath("key.pem"), "-out", dir.filePath("cert.pem"), "-days", "2",
-                              "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
+    openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                              dir.filePath("key.pem"), "-out", dir.filePath("cert.pem"), "-days", "2", "-subj", "/CN=127.0.0.1",
+                              "-addext", "subjectAltName=IP:127.0.0.1"});
     if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) return {};
     QFile cert(dir.filePath("cert.pem")), key(dir.filePath("key.pem"));
     if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly)) return {};
@@ -134,8 +151,10 @@ struct BoxAnswerer {
             box->setProperty("answered", true);
             seen << box->windowTitle() + "|" + box->text();
             QAbstractButton* b = ja ? box->defaultButton() : box->escapeButton();
-            if (b) b->click();
-            else box->reject();
+            if (b)
+                b->click();
+            else
+                box->reject();
         });
         timer->start(20);
     }
@@ -150,7 +169,7 @@ class BankRatesGui : public QObject {
 private slots:
     void servedReplies_data()
     {
-        QTest::addColumn<int>("kind");           // a Served
+        QTest::addColumn<int>("kind"); // a Served
         QTest::addColumn<QString>("freeName");
         QTest::addColumn<bool>("answerJa");
         QTest::addColumn<QStringList>("fields"); // Text13 Text7 Text8 Text9 Text11 Text15; "" for as it was
@@ -168,8 +187,8 @@ private slots:
         QTest::newRow("free currency per 100 and quoted, Ja")
             << int(WithYen) << "jpy" << true << QStringList {day.mid(0, 5) << "147.729214"} << fetched << "";
         QTest::newRow("free currency not quoted, Ja")
-            << int(Normal) << "XYZ" << true << day
-            << "Kurser fra Norges Bank 07.08.2026|Norges Bank har ingen kurs for XYZ" << "";
+            << int(Normal) << "XYZ" << true << day << "Kurser fra Norges Bank 07.08.2026|Norges Bank har ingen kurs for XYZ"
+            << "";
         refused("HTTP 500", Status500, "Norges Bank svarte med en feil (HTTP 500).");
         refused("slow server past the time-out", Trickled, "Norges Bank svarte ikke i tide.");
         refused("truncated body", Broken, "Forbindelsen med Norges Bank ble brutt før svaret var kommet fram.");
@@ -211,13 +230,14 @@ private slots:
         const auto filesBefore = f.files();
         if (warning.isEmpty()) boxes.expect(answerJa ? BoxAnswer::Yes : BoxAnswer::No);
 
-        fetchTodaysRates(*f.w);
-        QVERIFY(f.w->fetchingRates);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.w->fetchingRates, 10000);
+        f.w->rateFetch.fetchToday();
+        QVERIFY(f.w->rateFetch.running());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w->rateFetch.running(), 10000);
 
         if (kind != Nobody) {
             const QString key = "USD+DKK+SEK+EUR+CHF" + (freeName.isEmpty() ? "" : "+" + freeName.toUpper());
-            QCOMPARE(f.server.targets, QStringList {"/api/data/EXR/B." + key + ".NOK.SP?format=csv&lastNObservations=1&locale=en"});
+            QCOMPARE(f.server.targets,
+                     QStringList {"/api/data/EXR/B." + key + ".NOK.SP?format=csv&lastNObservations=1&locale=en"});
         }
         QCOMPARE(pointer.shapes, (std::vector {PointerShape::Busy, PointerShape::Default}));
         for (int i = 0; i < 6; ++i) {
@@ -278,9 +298,9 @@ private slots:
         Fixture f(boxes, clock, pointer, "", 10000, base);
         const QByteArray csv = bytes(bankCsv(normalDay()));
         other.answerWith(LocalHttpServer::ok(csv));
-        f.server.answerWith(LocalHttpServer::redirect(
-            way == "port" ? other.base() + "/data/kurser.csv"
-                          : QString("https://127.0.0.1:%1/api/data/kurser.csv").arg(f.server.port())));
+        f.server.answerWith(
+            LocalHttpServer::redirect(way == "port" ? other.base() + "/data/kurser.csv"
+                                                    : QString("https://127.0.0.1:%1/api/data/kurser.csv").arg(f.server.port())));
         if (tls) tls->answerWith(LocalHttpServer::ok(csv));
         const QString server = way == "tls"    ? QString("127.0.0.1:%1").arg(tls->port())
                                : way == "port" ? QString("127.0.0.1:%1").arg(other.port())
@@ -296,8 +316,8 @@ private slots:
         f.w->form.type(f.w->form.get("Text18"), "øvre");
         f.w->form.type(f.w->form.get("Text19"), "nedre");
         const auto filesBefore = f.files();
-        fetchTodaysRates(*f.w);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.w->fetchingRates, 10000);
+        f.w->rateFetch.fetchToday();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w->rateFetch.running(), 10000);
 
         QCOMPARE(boxes.shown.size(), size_t(1));
         QCOMPARE(QString::fromStdString(boxes.shown[0].text), warning + "\r\nKursfeltene er ikke endret.");
@@ -320,8 +340,8 @@ private slots:
         f.server.answerWith(LocalHttpServer::redirect("/speil/kurser.csv"));
         f.server.answerAt("/speil/kurser.csv", LocalHttpServer::ok(bytes(bankCsv(normalDay()))));
         boxes.expect(BoxAnswer::No);
-        fetchTodaysRates(*f.w);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.w->fetchingRates, 10000);
+        f.w->rateFetch.fetchToday();
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w->rateFetch.running(), 10000);
         QCOMPARE(f.server.targets.size(), 2);
         QCOMPARE(f.text("Text13"), std::string("9.5145"));
         QCOMPARE(boxes.shown.size(), size_t(1));
@@ -340,7 +360,7 @@ private slots:
         QtMousePointer pointer;
         QtTimers timers;
         Fixture f(boxes, clock, pointer, "", 10000, {});
-        f.w->timers = &timers;
+        f.w->rateFetch.timers = &timers;
         const QByteArray csv = bytes(bankCsv(normalDay()));
         f.server.answerWith({LocalHttpServer::ok(csv).head, csv, LocalHttpServer::Mode::Hold});
         FormView view(f.w->form);
@@ -358,6 +378,7 @@ private slots:
         alone->form.setShown(true);
 
         // Keys go where the user's keys go: to the window that has the focus.
+        // clang-format off
         const struct { Qt::Key key; int code; } keys[] = {
             {Qt::Key_1, vk::numpad0 + 1}, {Qt::Key_2, vk::numpad0 + 2}, {Qt::Key_3, vk::numpad0 + 3},
             {Qt::Key_Plus, vk::add},      {Qt::Key_4, vk::numpad0 + 4}, {Qt::Key_5, vk::numpad0 + 5},
@@ -365,6 +386,7 @@ private slots:
             {Qt::Key_8, vk::numpad0 + 8}, {Qt::Key_9, vk::numpad0 + 9}, {Qt::Key_Plus, vk::add},
             {Qt::Key_1, vk::numpad0 + 1}, {Qt::Key_1, vk::numpad0 + 1}, {Qt::Key_Enter, vk::enter},
         };
+        // clang-format on
         auto type = [&](Qt::Key key) {
             QWindow* to = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : view.windowHandle();
             QTest::keyClick(to, key, Qt::KeypadModifier);
@@ -413,11 +435,11 @@ private slots:
         });
         watch.start(20);
 
-        fetchTodaysRates(*f.w);
+        f.w->rateFetch.fetchToday();
         for (size_t i = 0; i < std::size(keys); ++i) {
             if (i == 3) {
                 f.server.release();
-                QTRY_VERIFY(f.w->fetchedReply); // the reply is in, and waits
+                QTRY_VERIFY(f.w->rateFetch.replyWaiting()); // the reply is in, and waits
             }
             type(keys[i].key);
             alone->form.keyDown(keys[i].code);
@@ -450,8 +472,8 @@ private slots:
         clock.time = rateDay;
         QtMousePointer pointer;
         Fixture f(boxes, clock, pointer, "", 10000, {});
-        f.server.answerWith({LocalHttpServer::ok(bytes(bankCsv(normalDay()))).head, bytes(bankCsv(normalDay())),
-                             LocalHttpServer::Mode::Hold});
+        f.server.answerWith(
+            {LocalHttpServer::ok(bytes(bankCsv(normalDay()))).head, bytes(bankCsv(normalDay())), LocalHttpServer::Mode::Hold});
         FormView view(f.w->form);
         boxes.setParent(&view);
         view.showForm();

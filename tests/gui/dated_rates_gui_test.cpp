@@ -34,11 +34,13 @@ namespace {
 constexpr LocalTime newYear {2026, 1, 5, 10, 0, 0};
 
 // The rate files the program starts with, by field.
+// clang-format off
 const struct { const char* field; const char* file; const char* record; } startRates[] = {
     {"Text13", "nkrkurs.krs", "6.5       "}, {"Text7", "dkkurs.krs", "5.5       "},
     {"Text8", "svkurs.krs", "7.1       "},  {"Text9", "eukurs.krs", "0.92      "},
     {"Text11", "chfkurs.krs", "0.88      "}, {"Text15", "frikurs.krs", "7.77      "},
 };
+// clang-format on
 // The fields once the rates of the normal day are in (USD 9.5145).
 const QStringList filled {"9.5145", "6.50608589", "9.66233371", "0.85921344", "0.80053344", "7.77      "};
 const char* const question = "Endringer i kursfeltet. Vil du lagre ny verdi? ";
@@ -68,7 +70,7 @@ struct Fixture {
         web = std::make_unique<QtWebClient>(10000);
         w = makeMainWindow(dir.path(), boxes, clock);
         startUp(*w);
-        w->web = web.get();
+        w->rateFetch.web = web.get();
     }
     std::string text(const char* name) { return w->form.get(name).text; }
     std::map<std::string, std::string> files()
@@ -107,8 +109,8 @@ private slots:
     void servedDates_data()
     {
         QTest::addColumn<QDate>("date");
-        QTest::addColumn<int>("period");      // a RatePeriod
-        QTest::addColumn<int>("status");      // of the server's answer
+        QTest::addColumn<int>("period"); // a RatePeriod
+        QTest::addColumn<int>("status"); // of the server's answer
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("query");   // the request's, after /api/data/EXR/; "" for none sent
         QTest::addColumn<QString>("notices"); // upper line, "|", lower line
@@ -129,11 +131,13 @@ private slots:
                                    << "Kurser fra Norges Bank 12.12.2025|" + blanks << "" << true;
         QTest::newRow("a Saturday, which uses Friday")
             << QDate(2025, 12, 13) << day << 200 << whole << "B." + key + "startPeriod=2025-11-29&endPeriod=2025-12-13" + csv
-            << "Kurser fra Norges Bank 12.12.2025|Ingen kurs 13.12.2025; brukt 12.12.2025" << "" << false;
+            << "Kurser fra Norges Bank 12.12.2025|Ingen kurs 13.12.2025; brukt 12.12.2025"
+            << "" << false;
         QTest::newRow("17 May, which uses the 16th")
             << QDate(2024, 5, 17) << day << 200 << bytes(bankCsv(joined({ratesOn("2024-05-15", "9.9000"), used("2024-05-16")})))
             << "B." + key + "startPeriod=2024-05-03&endPeriod=2024-05-17" + csv
-            << "Kurser fra Norges Bank 16.05.2024|Ingen kurs 17.05.2024; brukt 16.05.2024" << "" << true;
+            << "Kurser fra Norges Bank 16.05.2024|Ingen kurs 17.05.2024; brukt 16.05.2024"
+            << "" << true;
         QTest::newRow("a month") << QDate(2025, 11, 20) << month << 200 << bytes(bankCsv(used("2025-11", "M")))
                                  << "M." + key + "startPeriod=2025-11&endPeriod=2025-11" + csv
                                  << "Snitt fra Norges Bank 11.2025|" + blanks << "" << true;
@@ -145,15 +149,13 @@ private slots:
             << "M." + key + "startPeriod=2025-12&endPeriod=2025-12" + csv << before
             << "Norges Bank har ikke gjennomsnittet for 12.2025 ennå." << false;
         QTest::newRow("an average not yet published (no lines)")
-            << QDate(2025, 12, 31) << year << 200 << headerOnly << "A." + key + "startPeriod=2025&endPeriod=2025" + csv
-            << before << "Norges Bank har ikke gjennomsnittet for 2025 ennå." << false;
-        QTest::newRow("the month not over: nothing asked")
-            << QDate(2026, 1, 2) << month << 200 << whole << "" << before
-            << "Norges Bank har ikke gjennomsnittet for 01.2026 ennå." << false;
+            << QDate(2025, 12, 31) << year << 200 << headerOnly << "A." + key + "startPeriod=2025&endPeriod=2025" + csv << before
+            << "Norges Bank har ikke gjennomsnittet for 2025 ennå." << false;
+        QTest::newRow("the month not over: nothing asked") << QDate(2026, 1, 2) << month << 200 << whole << "" << before
+                                                           << "Norges Bank har ikke gjennomsnittet for 01.2026 ennå." << false;
         QTest::newRow("no rate in the fortnight")
-            << QDate(2025, 12, 13) << day << 200 << headerOnly
-            << "B." + key + "startPeriod=2025-11-29&endPeriod=2025-12-13" + csv << before
-            << "Norges Bank har ingen kurser fra 29.11.2025 til 13.12.2025." << false;
+            << QDate(2025, 12, 13) << day << 200 << headerOnly << "B." + key + "startPeriod=2025-11-29&endPeriod=2025-12-13" + csv
+            << before << "Norges Bank har ingen kurser fra 29.11.2025 til 13.12.2025." << false;
         QTest::newRow("no rate in the fortnight (HTTP 404)")
             << QDate(2025, 12, 13) << day << 404 << QByteArray("NoRecordsFound\n")
             << "B." + key + "startPeriod=2025-11-29&endPeriod=2025-12-13" + csv << before
@@ -184,7 +186,7 @@ private slots:
         clock.time = newYear;
         ScriptedRateDate dialog;
         Fixture f(boxes, clock);
-        f.w->rateDate = &dialog;
+        f.w->rateFetch.rateDate = &dialog;
         f.server.answerWith(status == 200 ? LocalHttpServer::ok(body) : LocalHttpServer::status(status, "Not Found", body));
         f.w->form.type(f.w->form.get("Text18"), "øvre");
         f.w->form.type(f.w->form.get("Text19"), "nedre");
@@ -193,11 +195,12 @@ private slots:
 
         dialog.answers.push_back(RateDate {date.year(), date.month(), date.day(), RatePeriod(period)});
         f.w->form.get("Text13").contextActions.at(1).run(-1);
-        QTRY_VERIFY_WITH_TIMEOUT(!f.w->fetchingRates, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.w->rateFetch.running(), 10000);
 
         QCOMPARE(f.server.targets, query.isEmpty() ? QStringList() : QStringList {"/api/data/EXR/" + query});
         for (int i = 0; i < 6; ++i)
-            QCOMPARE(QString::fromStdString(f.text(startRates[i].field)), warning.isEmpty() ? filled[i] : QString(startRates[i].record));
+            QCOMPARE(QString::fromStdString(f.text(startRates[i].field)),
+                     warning.isEmpty() ? filled[i] : QString(startRates[i].record));
         QCOMPARE(QString::fromStdString(f.text("Text18") + "|" + f.text("Text19")), notices);
         QCOMPARE(boxes.shown.size(), size_t(1));
         QVERIFY(boxes.unexpected.empty());
@@ -228,8 +231,8 @@ private slots:
         QtTimers timers;
         QtRateDateQuestion dialog;
         Fixture f(boxes, clock);
-        f.w->timers = &timers;
-        f.w->rateDate = &dialog;
+        f.w->rateFetch.timers = &timers;
+        f.w->rateFetch.rateDate = &dialog;
         f.server.answerWith(LocalHttpServer::ok(bytes(bankCsv(used("2025-11", "M")))));
         FormView view(f.w->form);
         boxes.setParent(&view);
@@ -281,7 +284,8 @@ private slots:
         QCOMPARE(seen.entry, QString("Hent kurser for en annen dato fra Norges Bank …"));
         QCOMPARE(seen.offered, QString("05.01.2026"));
         QCOMPARE(f.server.targets,
-                 QStringList {"/api/data/EXR/M.USD+DKK+SEK+EUR+CHF.NOK.SP?startPeriod=2025-11&endPeriod=2025-11&format=csv&locale=en"});
+                 QStringList {
+                     "/api/data/EXR/M.USD+DKK+SEK+EUR+CHF.NOK.SP?startPeriod=2025-11&endPeriod=2025-11&format=csv&locale=en"});
         QCOMPARE(seen.boxes[0], QString("Lagring av innskrevne kurser|") + question);
         auto shown = [&](Control* c) { return static_cast<QLineEdit*>(view.widgetFor(*c))->text(); };
         QCOMPARE(shown(f.w->upperNotice), QString("Snitt fra Norges Bank 11.2025"));

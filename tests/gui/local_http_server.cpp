@@ -72,8 +72,7 @@ LocalHttpServer::Answer LocalHttpServer::ok(const QByteArray& body, const QByteA
 LocalHttpServer::Answer LocalHttpServer::status(int code, const QByteArray& reason, const QByteArray& body)
 {
     return {"HTTP/1.1 " + QByteArray::number(code) + " " + reason +
-                "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) +
-                "\r\nConnection: close\r\n",
+                "\r\nContent-Type: text/html\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n",
             body};
 }
 
@@ -115,9 +114,7 @@ void LocalHttpServer::serve(QTcpSocket* s, const Answer& answer)
         timer->start(50);
         break;
     }
-    case Mode::Hold:
-        held_ << qMakePair(QPointer<QTcpSocket>(s), answer.head + "\r\n" + answer.body);
-        break;
+    case Mode::Hold: held_ << qMakePair(QPointer<QTcpSocket>(s), answer.head + "\r\n" + answer.body); break;
     }
 }
 

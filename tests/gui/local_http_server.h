@@ -20,10 +20,10 @@ namespace valkalk::test {
 class LocalHttpServer : public QObject {
 public:
     enum class Mode {
-        Whole,    // head and body at once
-        Cut,      // the head promises the whole body; half comes, then the close
-        Trickle,  // a byte every 50 ms, at most 200
-        Hold,     // the whole answer once release() is called
+        Whole,   // head and body at once
+        Cut,     // the head promises the whole body; half comes, then the close
+        Trickle, // a byte every 50 ms, at most 200
+        Hold,    // the whole answer once release() is called
     };
     struct Answer {
         QByteArray head; // status line and headers

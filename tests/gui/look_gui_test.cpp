@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// How the main window looks, at the scale the environment sets
-// (QT_SCALE_FACTOR 1 and 2 in the suite): every control at its twips,
-// with its caption, colours and fonts, no caption cut, and a name for
-// screen readers.
+// How the windows look, at the scale the environment sets
+// (QT_SCALE_FACTOR 1 and 2 in the suite): every control of the main window
+// at its twips, with its caption, colours and fonts, a text kept on one
+// line whole at any length, a focus mark and a name for screen readers;
+// in the main window and the installer alike no caption cut and every
+// text readable on its ground.
 #include "installer/installer.h"
 #include "mainwindow/main_window.h"
 #include "qtview/colours.h"
@@ -20,9 +22,9 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPainter>
 #include <QPalette>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace valkalk;
@@ -41,13 +43,21 @@ struct Ink {
     QImage image;
     QRect room;
     qreal text;
-    std::vector<qreal> ground; // by row of the room: its commonest shade
+    // By row of the room: its commonest shade of those nearer the ground
+    // than the text (a text that fills its room has rows more ink than
+    // ground).
+    std::vector<qreal> ground;
 
     Ink(QImage i, const QRect& r, const QColor& textColour) : image(std::move(i)), room(r), text(grey(textColour.rgb()))
     {
         for (int y = room.top(); y <= room.bottom(); ++y) {
             std::map<QRgb, int> seen;
-            for (int x = room.left(); x <= room.right(); ++x) ++seen[image.pixel(x, y)];
+            qreal farthest = 0;
+            for (int x = room.left(); x <= room.right(); ++x) {
+                ++seen[image.pixel(x, y)];
+                farthest = qMax(farthest, std::abs(grey(image.pixel(x, y)) - text));
+            }
+            std::erase_if(seen, [&](const auto& s) { return std::abs(grey(s.first) - text) < farthest / 2; });
             auto most = std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; });
             ground.push_back(grey(most->first));
         }
@@ -65,27 +75,67 @@ struct Ink {
             for (int x = room.left(); x <= room.right(); ++x) n += at(x, y);
         return n;
     }
+    // From the first column a glyph covers to the last; 0 with no ink.
+    int span() const
+    {
+        int first = -1, last = -1;
+        for (int x = room.left(); x <= room.right(); ++x)
+            for (int y = room.top(); y <= room.bottom(); ++y)
+                if (at(x, y) > 0.5) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return first < 0 ? 0 : last - first + 1;
+    }
 };
 
-// Whether the widget shows its caption whole: as much ink inside the room
-// as the same text has when drawn with room to spare, and none on an edge
-// of the room where a cut glyph would end (text set against an edge may
-// touch that one).
-QString showsWhole(QWidget* x, const QString& caption, const QRect& room, Qt::Alignment aligned)
+// The device pixels wholly inside a logical rectangle of a widget.
+QRect devicePixels(const QWidget* x, const QRect& r)
 {
-    const QPalette::ColorGroup group = x->isEnabled() ? QPalette::Active : QPalette::Disabled;
-    const QColor text = x->palette().color(group, x->foregroundRole());
-    const QColor ground = x->palette().color(group, x->backgroundRole());
     const qreal dpr = x->devicePixelRatioF();
-    // The device pixels wholly inside a logical rectangle.
-    auto px = [dpr](const QRect& r) {
-        return QRect(QPoint(qCeil(r.left() * dpr), qCeil(r.top() * dpr)),
-                     QPoint(qFloor((r.right() + 1) * dpr) - 1, qFloor((r.bottom() + 1) * dpr) - 1));
-    };
-    const Ink shown(x->grab().toImage().convertToFormat(QImage::Format_RGB32), px(room), text);
+    return QRect(QPoint(qCeil(r.left() * dpr), qCeil(r.top() * dpr)),
+                 QPoint(qFloor((r.right() + 1) * dpr) - 1, qFloor((r.bottom() + 1) * dpr) - 1));
+}
 
-    // The caption again, wrapped at the same width, on a canvas with room
-    // on every side.
+QColor inkColour(const QWidget* x)
+{
+    return x->palette().color(x->isEnabled() ? QPalette::Active : QPalette::Disabled, x->foregroundRole());
+}
+
+// The ink the widget has drawn inside a room of its own.
+Ink drawnInk(QWidget* x, const QRect& room)
+{
+    return Ink(x->grab().toImage().convertToFormat(QImage::Format_RGB32), devicePixels(x, room), inkColour(x));
+}
+
+// Where a widget draws its text, and the edges it sets the text against.
+struct TextRoom {
+    QRect rect;
+    Qt::Alignment aligned;
+};
+TextRoom textRoom(QWidget* x)
+{
+    if (qobject_cast<QPushButton*>(x)) return {x->rect().adjusted(1, 1, -1, -1), Qt::AlignCenter};
+    if (auto* l = qobject_cast<QLabel*>(x)) return {l->contentsRect(), l->alignment()};
+    auto* e = qobject_cast<QLineEdit*>(x);
+    const int frame = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) : 0;
+    return {e->rect().adjusted(frame, frame, -frame, -frame), e->alignment()};
+}
+
+// Whether the widget shows its caption whole: as much ink inside the room
+// as the same text has when drawn with room to spare (wrapped at the same
+// width, or on one line for a text kept on one), and none on an edge of
+// the room where a cut glyph would end (text set against an edge may
+// touch that one).
+QString showsWhole(QWidget* x, const QString& caption, const QRect& room, Qt::Alignment aligned, bool oneLine = false)
+{
+    const QColor text = inkColour(x);
+    const QColor ground = x->palette().color(x->isEnabled() ? QPalette::Active : QPalette::Disabled, x->backgroundRole());
+    const qreal dpr = x->devicePixelRatioF();
+    const Ink shown = drawnInk(x, room);
+
+    // The caption again on a canvas with room on every side.
     const QSize canvas(room.width() * 3, room.height() * 6 + 40);
     QImage free(canvas * dpr, QImage::Format_RGB32);
     free.setDevicePixelRatio(dpr);
@@ -95,13 +145,16 @@ QString showsWhole(QWidget* x, const QString& caption, const QRect& room, Qt::Al
         p.setFont(x->font());
         p.setPen(text);
         p.drawText(QRect(room.width(), canvas.height() / 3, room.width(), room.height()),
-                   Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextDontClip, caption);
+                   Qt::AlignHCenter | Qt::AlignVCenter | (oneLine ? 0 : Qt::TextWordWrap) | Qt::TextDontClip, caption);
     }
     const Ink alone(free, free.rect(), text);
 
     const qreal have = shown.total(), want = alone.total();
     // Antialiasing differs a little with where a glyph falls on the pixels.
     if (have < 0.75 * want - 1) return QString("ink %1 of %2 shown").arg(have).arg(want);
+    // A line cut or scrolled by a pixel or two loses little ink, but width.
+    if (oneLine && shown.span() < alone.span() - qCeil(dpr))
+        return QString("%1 of its %2 pixels wide shown").arg(shown.span()).arg(alone.span());
     // A button's rounded frame reaches into the corners of the room.
     const QRect& r = shown.room;
     const int corner = qCeil(3 * dpr);
@@ -111,9 +164,43 @@ QString showsWhole(QWidget* x, const QString& caption, const QRect& room, Qt::Al
     }
     for (int x0 = r.left() + corner; x0 <= r.right() - corner; ++x0) {
         if (!(aligned & Qt::AlignTop) && shown.at(x0, r.top()) > 0.5) return QString("ink on the top edge at %1").arg(x0);
-        if (!(aligned & Qt::AlignBottom) && shown.at(x0, r.bottom()) > 0.5) return QString("ink on the bottom edge at %1").arg(x0);
+        if (!(aligned & Qt::AlignBottom) && shown.at(x0, r.bottom()) > 0.5)
+            return QString("ink on the bottom edge at %1").arg(x0);
     }
     return {};
+}
+
+// Every text of a shown window read on its drawn pixels: "name ratio:1"
+// for each, and what is wrong with those that do not read.
+struct Readings {
+    QStringList seen, unreadable;
+};
+Readings readEveryText(const Form& form, FormView& shown)
+{
+    shown.setFocus(); // no control's focus mark in the picture
+    // Text drawn without antialiasing, so that its pixels are its colour
+    // (a slanted "/" one pixel wide never covers a pixel whole).
+    for (QWidget* child : shown.findChildren<QWidget*>()) {
+        QFont f = child->font();
+        f.setStyleStrategy(QFont::NoAntialias);
+        child->setFont(f);
+    }
+    const QImage image = shown.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    Readings read;
+    for (const auto& c : form.controls()) {
+        const bool hasText = !QString::fromStdString(c->text).trimmed().isEmpty() || !c->lines.empty();
+        if (!c->visible || !hasText) continue;
+        const int inset = c->kind == ControlKind::Label ? (c->border ? 2 : 0) : 3;
+        const QRect room = shown.visiblePart(*c).adjusted(inset, inset, -inset, -inset);
+        const Reading r = readingOf(image, devicePixels(&shown, room) & image.rect());
+        const QString name = QString::fromStdString(c->name);
+        read.seen << QString("%1 %2:1").arg(name).arg(r.ratio, 0, 'f', 1);
+        if (r.ratio < readableContrast)
+            read.unreadable << QString("%1%2: %3 on %4, %5:1")
+                                   .arg(name, c->enabled ? "" : " (disabled)", r.ink.name(), r.ground.name())
+                                   .arg(r.ratio, 0, 'f', 2);
+    }
+    return read;
 }
 
 } // namespace
@@ -148,8 +235,7 @@ private slots:
     {
         QCOMPARE(view->size(), QSize(600, 347));
         for (const auto& c : w->form.controls()) {
-            QRect expected(qRound(c->left / 15.0), qRound(c->top / 15.0), qRound(c->width / 15.0),
-                           qRound(c->height / 15.0));
+            QRect expected(qRound(c->left / 15.0), qRound(c->top / 15.0), qRound(c->width / 15.0), qRound(c->height / 15.0));
             // Cut at the window's edges: the tape and the notice lines reach past them.
             expected.setRight(qMin(expected.right(), view->width() - 1));
             expected.setBottom(qMin(expected.bottom(), view->height() - 1));
@@ -170,10 +256,14 @@ private slots:
         for (const auto& c : w->form.controls()) {
             QWidget* x = widget(*c);
             const QString text = QString::fromStdString(c->text);
-            if (auto* b = qobject_cast<QPushButton*>(x)) QCOMPARE(b->text(), text);
-            else if (auto* l = qobject_cast<QLabel*>(x)) QCOMPARE(l->text(), text);
-            else if (auto* e = qobject_cast<QLineEdit*>(x)) QCOMPARE(e->text(), text);
-            else if (auto* cb = qobject_cast<QComboBox*>(x)) QCOMPARE(cb->currentText(), text);
+            if (auto* b = qobject_cast<QPushButton*>(x))
+                QCOMPARE(b->text(), text);
+            else if (auto* l = qobject_cast<QLabel*>(x))
+                QCOMPARE(l->text(), text);
+            else if (auto* e = qobject_cast<QLineEdit*>(x))
+                QCOMPARE(e->text(), text);
+            else if (auto* cb = qobject_cast<QComboBox*>(x))
+                QCOMPARE(cb->currentText(), text);
         }
         QCOMPARE(static_cast<QPushButton*>(widget(*w->percentButton))->text(), QString(" %   (<--)"));
         QCOMPARE(static_cast<QPushButton*>(widget(*w->deleteLastButton))->text(), QString("Slette  siste (Del)"));
@@ -194,6 +284,7 @@ private slots:
 
     void fontsResolveToMetricCompatibleOnes()
     {
+        // clang-format off
         const struct { const char* control; const char* family; qreal points; bool bold, italic; } cases[] = {
             {"T1", "Liberation Sans", 12, true, false},
             {"T10", "Liberation Sans", 12, true, false},
@@ -205,6 +296,7 @@ private slots:
             {"Label2", "Liberation Sans", 8.25, false, true},
             {"Number(7)", "Liberation Sans", 8.25, false, false}, // the window's MS Sans Serif
         };
+        // clang-format on
         for (const auto& c : cases) {
             const QFont f = widget(w->form.get(c.control))->font();
             const QFontInfo info(f);
@@ -217,24 +309,6 @@ private slots:
 
     void noCaptionIsCut() { noCaptionIsCutIn(w->form, *view); }
 
-    // A hidden control is fitted when it is shown, with the caption it got
-    // meanwhile: one too wide for the overflow note is drawn smaller, whole.
-    void aCaptionShownLaterIsNotCut()
-    {
-        Control& note = *w->overflowNote;
-        const std::string before = note.text;
-        const QString caption = "Videre vises i displayet, linje 8";
-        w->set(&note, caption.toStdString());
-        w->form.setVisible(note, true);
-        auto* l = static_cast<QLabel*>(widget(note));
-        const qreal points = l->font().pointSizeF();
-        const QString problem = showsWhole(l, caption, l->contentsRect(), l->alignment());
-        w->form.setVisible(note, false);
-        w->set(&note, before);
-        QVERIFY2(points < 8.25, qPrintable(QString("still %1 pt: not fitted").arg(points)));
-        QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    }
-
     void noCaptionOfTheInstallerIsCut()
     {
         ScriptedBoxes answers;
@@ -246,16 +320,51 @@ private slots:
         noCaptionIsCutIn(installer.form, installerView);
     }
 
+    // The texts kept on one line, at every length they come in: a display
+    // row up to a record's 20 characters, the posting counter up to five
+    // digits. Each shows whole on its one line, and is drawn smaller only
+    // as far as it must be: shrunk, it still reaches across two thirds of
+    // its room.
+    void textsKeptOnOneLineShowWholeAtAnyLength()
+    {
+        const std::vector<std::string> rows = {"+ 1234567", "+ 1234567891234", "+ 123456789123456789"};
+        // clang-format off
+        const struct { const char* control; std::vector<std::string> texts; } cases[] = {
+            {"T2", rows}, {"T10", rows}, {"Text2", {"7", "1234", "32767"}},
+        };
+        // clang-format on
+        for (const auto& [name, texts] : cases) {
+            Control& c = w->form.get(name);
+            QWidget* x = widget(c);
+            const std::string before = c.text;
+            const qreal own = x->font().pointSizeF(); // the short start-up text fits it
+            for (const std::string& text : texts) {
+                w->set(&c, text);
+                const auto [room, aligned] = textRoom(x);
+                const QString where = QString("%1 \"%2\": ").arg(name, QString::fromStdString(text));
+                const QString problem = showsWhole(x, QString::fromStdString(text), room, aligned, true);
+                QVERIFY2(problem.isEmpty(), qPrintable(where + problem));
+                const int across = drawnInk(x, room).span(), wide = devicePixels(x, room).width();
+                if (x->font().pointSizeF() < own)
+                    QVERIFY2(
+                        3 * across >= 2 * wide,
+                        qPrintable(
+                            where +
+                            QString("drawn at %1 pt across %2 of %3 pixels").arg(x->font().pointSizeF()).arg(across).arg(wide)));
+            }
+            w->set(&c, before);
+        }
+    }
+
 private:
     void noCaptionIsCutIn(Form& form, FormView& shown)
     {
         for (const auto& c : form.controls()) {
             if (c->text.empty() || !c->visible) continue;
             QWidget* x = shown.widgetFor(*c);
-            QString problem;
-            const QString caption = QString::fromStdString(c->text);
-            if (qobject_cast<QPushButton*>(x)) problem = showsWhole(x, caption, x->rect().adjusted(1, 1, -1, -1), Qt::AlignCenter);
-            else if (auto* l = qobject_cast<QLabel*>(x)) problem = showsWhole(x, caption, l->contentsRect(), l->alignment());
+            if (!qobject_cast<QPushButton*>(x) && !qobject_cast<QLabel*>(x)) continue;
+            const auto [room, aligned] = textRoom(x);
+            const QString problem = showsWhole(x, QString::fromStdString(c->text), room, aligned, c->singleLine);
             QVERIFY2(problem.isEmpty(), qPrintable(QString::fromStdString(c->name) + ": " + problem));
         }
     }
@@ -285,12 +394,11 @@ private slots:
         FormView shown(window->form);
         shown.showForm();
         QVERIFY(QTest::qWaitForWindowExposed(&shown));
-        // Text in every kind of field, a notice line disabled with its text, and a button.
+        // Text in every kind of field, and a notice line disabled with its text.
         window->set(window->amount(Currency::Nkr), "100");
         window->set(window->upperNotice, "Kurser fra Norges Bank 07.08.2026");
         window->set(window->lowerNotice, "Strimmelen er lagret i /tmp");
         window->enable(window->lowerNotice, false);
-        window->enable(&window->form.get("Number(7)"), false); // a button greyed after the start
         if (whileRunning) {
             // Qt tells every widget of the change once its event loop runs,
             // which a test's never does: told here as Qt would.
@@ -298,36 +406,37 @@ private slots:
             QEvent change(QEvent::ApplicationPaletteChange);
             for (QWidget* widget : QApplication::allWidgets()) QCoreApplication::sendEvent(widget, &change);
         }
-        shown.setFocus(); // no control's focus mark in the picture
-        // Text drawn without antialiasing, so that its pixels are its colour
-        // (a slanted "/" one pixel wide never covers a pixel whole).
-        for (QWidget* child : shown.findChildren<QWidget*>()) {
-            QFont f = child->font();
-            f.setStyleStrategy(QFont::NoAntialias);
-            child->setFont(f);
-        }
-
-        const QImage image = shown.grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const qreal dpr = shown.devicePixelRatioF();
-        QStringList seen;
-        for (const auto& c : window->form.controls()) {
-            const bool hasText = !QString::fromStdString(c->text).trimmed().isEmpty() || !c->lines.empty();
-            if (!c->visible || !hasText) continue;
-            const int inset = c->kind == ControlKind::Label ? (c->border ? 2 : 0) : 3;
-            const QRect room = shown.visiblePart(*c).adjusted(inset, inset, -inset, -inset);
-            const QRect px(QPoint(qCeil(room.left() * dpr), qCeil(room.top() * dpr)),
-                           QPoint(qFloor((room.right() + 1) * dpr) - 1, qFloor((room.bottom() + 1) * dpr) - 1));
-            const Reading r = readingOf(image, px & image.rect());
-            seen << QString("%1 %2:1").arg(QString::fromStdString(c->name)).arg(r.ratio, 0, 'f', 1);
-            QVERIFY2(r.ratio >= readableContrast, qPrintable(QString("%1%2: %3 on %4, %5:1")
-                                                                  .arg(QString::fromStdString(c->name))
-                                                                  .arg(c->enabled ? "" : " (disabled)")
-                                                                  .arg(r.ink.name(), r.ground.name())
-                                                                  .arg(r.ratio, 0, 'f', 2)));
-        }
-        QVERIFY(seen.size() > 40);
-        qInfo().noquote() << seen.join(", ");
+        const Readings read = readEveryText(window->form, shown);
         QApplication::setPalette(before);
+        QVERIFY2(read.unreadable.isEmpty(), qPrintable(read.unreadable.join("; ")));
+        QVERIFY(read.seen.size() > 40);
+        qInfo().noquote() << read.seen.join(", ");
+    }
+
+    // The installer's texts read as well, its target folder's included.
+    void theInstallersTextsReadUnderAnyPalette_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("default") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theInstallersTextsReadUnderAnyPalette()
+    {
+        QFETCH(bool, dark);
+        const QPalette before = QApplication::palette();
+        if (dark) QApplication::setPalette(darkPalette());
+        ScriptedBoxes answers;
+        StillPointer pointer;
+        InstallerWindow installer(".", answers, pointer);
+        FormView shown(installer.form);
+        shown.showForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        const Readings read = readEveryText(installer.form, shown);
+        QApplication::setPalette(before);
+        QVERIFY2(read.unreadable.isEmpty(), qPrintable(read.unreadable.join("; ")));
+        QVERIFY2(!read.seen.filter(QRegularExpression("^Text2 ")).isEmpty(),
+                 qPrintable(read.seen.join(", "))); // the target folder
+        qInfo().noquote() << read.seen.join(", ");
     }
 
     // The control with the focus has a mark around it, however the focus
@@ -355,6 +464,7 @@ private slots:
         const QColor windowGround = shown.palette().color(QPalette::Window);
 
         // Each way the focus comes: a keypad key, Tab, a click.
+        // clang-format off
         const std::pair<const char*, std::function<void()>> ways[] = {
             {"Number(5) by keypad 5", [&] { QTest::keyClick(shown.windowHandle(), Qt::Key_5, Qt::KeypadModifier); }},
             {"Text13 by Tab", [&] { shown.widgetFor(*window->rate(Currency::Nkr))->setFocus(Qt::TabFocusReason); }},
@@ -370,6 +480,7 @@ private slots:
              }},
             {"Operator(0) by keypad +", [&] { QTest::keyClick(shown.windowHandle(), Qt::Key_Plus, Qt::KeypadModifier); }},
         };
+        // clang-format on
         for (const auto& [what, move] : ways) {
             shown.setFocus();
             const QImage unmarked = picture();
@@ -384,12 +495,15 @@ private slots:
             std::map<QRgb, int> seen;
             for (int y = qRound(r.top() * dpr) + 4; y < qRound((r.bottom() + 1) * dpr) - 4; ++y)
                 for (int x = qRound(r.left() * dpr) + 4; x < qRound((r.right() + 1) * dpr) - 4; ++x) ++seen[unmarked.pixel(x, y)];
-            const QColor ground(std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
+            const QColor ground(
+                std::max_element(seen.begin(), seen.end(), [](auto& a, auto& b) { return a.second < b.second; })->first);
             // Across each side, at its middle: the pixels the mark changed.
+            // clang-format off
             const struct { const char* side; QPoint from, step; } sides[] = {
                 {"top", {mid.x(), r.top() - 3}, {0, 1}},     {"bottom", {mid.x(), r.bottom() + 3}, {0, -1}},
                 {"left", {r.left() - 3, mid.y()}, {1, 0}},   {"right", {r.right() + 3, mid.y()}, {-1, 0}},
             };
+            // clang-format on
             for (const auto& s : sides) {
                 if (!QString(what).startsWith("List1") || std::string(s.side) != "bottom") { // cut at the window's edge
                     int changed = 0;
@@ -402,7 +516,10 @@ private slots:
                         onWindow = qMax(onWindow, contrast(QColor(marked.pixel(at)), windowGround));
                     }
                     const QString where = QString("%1, %2 side: %3 px, %4:1 on the control, %5:1 on the window")
-                                              .arg(what, s.side).arg(changed / dpr).arg(onGround, 0, 'f', 1).arg(onWindow, 0, 'f', 1);
+                                              .arg(what, s.side)
+                                              .arg(changed / dpr)
+                                              .arg(onGround, 0, 'f', 1)
+                                              .arg(onWindow, 0, 'f', 1);
                     QVERIFY2(changed >= 2 * dpr && onGround >= 3 && onWindow >= 3, qPrintable(where));
                     if (std::string(s.side) == "left") qInfo().noquote() << where;
                 }

@@ -9,7 +9,7 @@
 #include "qtview/key_translation.h"
 #include "qtview/qt_services.h"
 #include "qtview/tape_view.h"
-#include "support/fakes.h"
+#include "support/shown_window.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -48,32 +48,12 @@ public:
 class MainWindowGui : public QObject {
     Q_OBJECT
 
-    struct Fixture {
-        TempDir dir;
-        ScriptedBoxes boxes;
+    // Real boxes when the test asks for them: made before the window, ended after it.
+    struct Answering {
         AnsweringBoxes realBoxes;
-        FixedClock clock;
-        std::unique_ptr<MainWindow> w;
-        std::unique_ptr<FormView> view;
-
-        explicit Fixture(bool modal = false)
-        {
-            w = makeMainWindow(dir.path(), modal ? static_cast<MessageBoxes&>(realBoxes) : boxes, clock);
-            startUp(*w);
-            view = std::make_unique<FormView>(w->form);
-            realBoxes.setParent(view.get());
-            view->showForm();
-            QVERIFY(QTest::qWaitForWindowExposed(view.get()));
-        }
-        QWidget* widget(const char* name) { return view->widgetFor(w->form.get(name)); }
-        void key(int qtKey, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(view->windowHandle(), Qt::Key(qtKey), mods); }
-        // A real click: through the window, as the mouse delivers it.
-        void click(const char* name)
-        {
-            QWidget* target = view->widgetFor(w->form.get(name));
-            QPoint at = target->mapTo(view.get(), target->rect().center());
-            QTest::mouseClick(view->windowHandle(), Qt::LeftButton, {}, at);
-        }
+    };
+    struct Fixture : Answering, ShownWindow {
+        explicit Fixture(bool modal = false) : ShownWindow(Unopened {}) { open(modal ? &realBoxes : nullptr); }
     };
 
 private slots:
@@ -124,6 +104,7 @@ private slots:
 
     void qtKeysBecomeTheKeyTablesCodes()
     {
+        // clang-format off
         const struct { int key; bool keypad; int code; } cases[] = {
             {Qt::Key_0, true, vk::numpad0}, {Qt::Key_9, true, vk::numpad0 + 9}, {Qt::Key_Period, true, vk::decimal},
             {Qt::Key_Comma, true, vk::decimal}, // Norwegian layouts: the keypad's decimal key is KP_Separator
@@ -136,6 +117,7 @@ private slots:
             // The main keyboard's digits and signs are not the keypad's.
             {Qt::Key_5, false, vk::digit0 + 5}, {Qt::Key_Plus, false, 0}, {Qt::Key_Period, false, 0}, {Qt::Key_Escape, false, vk::escape},
         };
+        // clang-format on
         for (const auto& c : cases) QCOMPARE(virtualKeyCode(c.key, c.keypad), c.code);
     }
 
@@ -143,6 +125,7 @@ private slots:
     // platforms report tells them from the main keyboard's.
     void theKeypadIsToldByItsKeysymOnEveryPlatform()
     {
+        // clang-format off
         const struct { int key; unsigned keysym; const char* text; Qt::KeyboardModifiers mods; int code; char typed; } cases[] = {
             {Qt::Key_5, 0xffb5, "5", {}, vk::numpad0 + 5, '5'},            // XK_KP_5
             {Qt::Key_5, 0x35, "5", {}, vk::digit0 + 5, '5'},               // the main row's 5
@@ -158,6 +141,7 @@ private slots:
             {Qt::Key_Enter, 0xff8d, "\r", {}, vk::enter, 0},
             {Qt::Key_5, 0x35, "5", Qt::ControlModifier, vk::digit0 + 5, 0}, // a shortcut types nothing
         };
+        // clang-format on
         for (const auto& c : cases) {
             const QKeyEvent e(QEvent::KeyPress, c.key, c.mods, 0, c.keysym, 0, QString::fromLatin1(c.text));
             QCOMPARE(virtualKeyCode(e), c.code);
@@ -242,10 +226,12 @@ private slots:
         Fixture f;
         QCOMPARE(f.view->size(), QSize(600, 347));
         QCOMPARE(f.view->windowTitle(), QString("Display-kalkulator og vekslo "));
+        // clang-format off
         const struct { const char* name; QRect px; } cases[] = {
             {"Number(0)", QRect(430, 211, 57, 42)}, {"List1", QRect(208, 64, 120, 283)}, // cut at the window's bottom edge
             {"T10", QRect(328, 272, 169, 22)}, {"Text18", QRect(316, -2, 284, 16)},
         };
+        // clang-format on
         for (const auto& c : cases) QCOMPARE(f.view->widgetFor(f.w->form.get(c.name))->geometry(), c.px);
         auto* t10 = static_cast<QLabel*>(f.view->widgetFor(*f.w->resultRow));
         QCOMPARE(QFontInfo(t10->font()).family(), QString("Liberation Sans")); // Arial's stand-in

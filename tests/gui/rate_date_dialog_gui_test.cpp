@@ -55,7 +55,11 @@ void type(const QString& text)
     for (QChar c : text) QTest::keyClick(keyboard(), c.toLatin1());
 }
 
-template <class T> T* part(QDialog& d, const char* name) { return d.findChild<T*>(name); }
+template <class T>
+T* part(QDialog& d, const char* name)
+{
+    return d.findChild<T*>(name);
+}
 
 QString focusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
 
@@ -71,18 +75,39 @@ private slots:
         QTest::addColumn<QString>("fetched"); // dd.mm.yyyy, or "" when refused
         QTest::addColumn<QString>("why");
         const QString form = "Skriv datoen som dd.mm.åååå, for eksempel 05.01.2026.";
-        QTest::newRow("dd.mm.yyyy") << "16.05.2024" << "16.05.2024" << "";
-        QTest::newRow("ddmmyyyy") << "16052024" << "16.05.2024" << "";
-        QTest::newRow("d.m.yy") << "1.1.24" << "01.01.2024" << "";
-        QTest::newRow("a year of the last century") << "31.12.99" << "31.12.1999" << "";
-        QTest::newRow("commas, as the keypad types them") << "24,12,2025" << "24.12.2025" << "";
-        QTest::newRow("today") << "05.01.2026" << "05.01.2026" << "";
-        QTest::newRow("no such day") << "31.02.2025" << "" << "Datoen 31.02.2025 finnes ikke.";
-        QTest::newRow("29 February of a common year") << "29022025" << "" << "Datoen 29.02.2025 finnes ikke.";
-        QTest::newRow("tomorrow") << "06.01.2026" << "" << "Datoen 06.01.2026 er etter dagens dato.";
-        QTest::newRow("words") << "i går" << "" << form;
-        QTest::newRow("the year left out") << "13.12" << "" << form;
-        QTest::newRow("nothing") << "" << "" << form;
+        QTest::newRow("dd.mm.yyyy") << "16.05.2024"
+                                    << "16.05.2024"
+                                    << "";
+        QTest::newRow("ddmmyyyy") << "16052024"
+                                  << "16.05.2024"
+                                  << "";
+        QTest::newRow("d.m.yy") << "1.1.24"
+                                << "01.01.2024"
+                                << "";
+        QTest::newRow("a year of the last century") << "31.12.99"
+                                                    << "31.12.1999"
+                                                    << "";
+        QTest::newRow("commas, as the keypad types them") << "24,12,2025"
+                                                          << "24.12.2025"
+                                                          << "";
+        QTest::newRow("today") << "05.01.2026"
+                               << "05.01.2026"
+                               << "";
+        QTest::newRow("no such day") << "31.02.2025"
+                                     << ""
+                                     << "Datoen 31.02.2025 finnes ikke.";
+        QTest::newRow("29 February of a common year") << "29022025"
+                                                      << ""
+                                                      << "Datoen 29.02.2025 finnes ikke.";
+        QTest::newRow("tomorrow") << "06.01.2026"
+                                  << ""
+                                  << "Datoen 06.01.2026 er etter dagens dato.";
+        QTest::newRow("words") << "i går"
+                               << "" << form;
+        QTest::newRow("the year left out") << "13.12"
+                                           << "" << form;
+        QTest::newRow("nothing") << ""
+                                 << "" << form;
     }
 
     void aDateTypedAsPeopleTypeIt()
@@ -100,8 +125,10 @@ private slots:
         whenUp(owner, [&](QDialog& d) {
             seen.start = part<QLineEdit>(d, "date")->text();
             // The date shown is selected: typing replaces it.
-            if (!typed.isEmpty()) type(typed);
-            else QTest::keyClick(keyboard(), Qt::Key_Delete);
+            if (!typed.isEmpty())
+                type(typed);
+            else
+                QTest::keyClick(keyboard(), Qt::Key_Delete);
             QTest::keyClick(keyboard(), Qt::Key_Return);
             if (!d.isVisible()) return;
             seen.open = true;
@@ -132,6 +159,7 @@ private slots:
     // the underlined letters reach each part.
     void theChoicesByKeys()
     {
+        // clang-format off
         const struct { std::function<void()> keys; RateDate chosen; } cases[] = {
             {[] { QTest::keyClick(keyboard(), Qt::Key_Return); }, {2025, 11, 28, RatePeriod::Day}},
             {[] {
@@ -166,6 +194,7 @@ private slots:
              },
              {2026, 1, 2, RatePeriod::Month}},
         };
+        // clang-format on
         for (const auto& c : cases) {
             QtRateDateQuestion question;
             RateDate choice {2025, 11, 28, RatePeriod::Day};
@@ -233,7 +262,8 @@ private slots:
                 for (int row = 1; row <= 2; ++row)
                     for (int col = 1; col < days->model()->columnCount(); ++col) {
                         const QModelIndex i = days->model()->index(row, col);
-                        if (days->model()->data(i).toInt() == day) return days->viewport()->mapTo(calendar, days->visualRect(i).center());
+                        if (days->model()->data(i).toInt() == day)
+                            return days->viewport()->mapTo(calendar, days->visualRect(i).center());
                     }
                 return QPoint();
             };
@@ -275,8 +305,8 @@ private slots:
                 const QImage image = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
                 const qreal dpr = d.devicePixelRatioF();
                 for (QWidget* w : d.findChildren<QWidget*>()) {
-                    if (!w->isVisible() || (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) &&
-                                            !qobject_cast<QLineEdit*>(w)))
+                    if (!w->isVisible() ||
+                        (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w)))
                         continue;
                     if (qobject_cast<QToolButton*>(w)) continue; // an arrow, no text
                     QRect room(w->mapTo(&d, QPoint(0, 0)), w->size());
@@ -284,8 +314,8 @@ private slots:
                         QStyleOptionButton o;
                         o.initFrom(radio);
                         o.text = radio->text();
-                        room = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &o, radio)
-                                   .translated(room.topLeft());
+                        room =
+                            radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &o, radio).translated(room.topLeft());
                     }
                     const QRect px(QPoint(qCeil(room.left() * dpr), qCeil(room.top() * dpr)),
                                    QPoint(qFloor((room.right() + 1) * dpr) - 1, qFloor((room.bottom() + 1) * dpr) - 1));

@@ -49,7 +49,9 @@ private slots:
         Listening l;
         l.window.show();
         QVERIFY(l.rendezvous.listening());
-        const struct { QByteArray line, answer; } cases[] = {{"raise\n", "ok\n"}, {"hello\n", ""}};
+        const struct {
+            QByteArray line, answer;
+        } cases[] = {{"raise\n", "ok\n"}, {"hello\n", ""}};
         for (const auto& c : cases) {
             QLocalSocket s;
             s.connectToServer(l.name());

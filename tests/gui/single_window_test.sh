@@ -11,6 +11,7 @@ set -u
 valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 launcher=$2
 seed=$3
+# shellcheck source=x_server.sh
 . "$(dirname "$0")/x_server.sh"
 require_tools Xvfb openbox xdotool xprop
 
@@ -29,10 +30,7 @@ mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
 # The killed programs' claims stay with the test, not in the user's cache.
 export XDG_CACHE_HOME="$work/cache"
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || missing "openbox did not start"
+start_window_manager openbox --sm-disable
 
 fail=0
 ok() { echo "ok: $1"; }
@@ -41,9 +39,9 @@ bad() { echo "FAIL: $1"; fail=1; }
 # The visible calculator window of a process, empty while there is none.
 window_of() { xdotool search --all --onlyvisible --pid "$1" --name "Display-kalkulator" 2>/dev/null | head -1; }
 
-# Polls for up to two seconds until the command succeeds (the window
+# Polls for up to ten seconds until the command succeeds (the window
 # manager maps, reparents and activates windows in its own time).
-eventually() { for _ in $(seq 20); do "$@" && return 0; sleep 0.1; done; "$@"; }
+eventually() { wait_for 10 "$@"; }
 shown() { [ -n "$(window_of "$1")" ]; }
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 
@@ -96,12 +94,12 @@ one="$work/one"; two="$work/two"
 mkdir "$two"
 start_first from_launcher "$one"; pid1=$pid; win1=$win
 [ -n "$win1" ] || { cat "$work/app.log"; exit 1; }
-start_first in_folder "$two"; pid2=$pid; win2=$win
+start_first in_folder "$two"; win2=$win
 if eventually shown "$pid1" && eventually calculators_are 2 && [ "$(stamps "$one")" -eq 1 ] &&
-   [ "$(stamps "$two")" -eq 1 ] && [ -z "$(ls "$two" | grep -viE '^([a-z]+\.dad|[a-z]+\.krs|fkonf\.dat)$')" ]; then
+   [ "$(stamps "$two")" -eq 1 ] && ! find "$two" -mindepth 1 -maxdepth 1 -printf '%f\n' | grep -qviE '^([a-z]+\.dad|[a-z]+\.krs|fkonf\.dat)$'; then
   ok "two folders run side by side, one stamp each, no file but journals and rates"
 else
-  bad "two folders: $(calculators) windows, stamps $(stamps "$one")/$(stamps "$two"), files: $(ls "$two" | tr '\n' ' ')"
+  bad "two folders: $(calculators) windows, stamps $(stamps "$one")/$(stamps "$two"), files: $(find "$two" -mindepth 1 -maxdepth 1 -printf '%f ')"
 fi
 
 # --- A second start in the same folder ----------------------------------
@@ -109,7 +107,8 @@ mkdir "$work/links"; ln -s "$one" "$work/links/one"
 snap=$(snapshot "$one")
 second_start() {
   way=$1
-  xdotool windowminimize "$win1"; xdotool windowactivate --sync "$win2" 2>/dev/null; sleep 0.3
+  xdotool windowminimize "$win1"; xdotool windowactivate --sync "$win2" 2>/dev/null
+  eventually active_is "$win2" || bad "the second folder's window would not come to the front"
   case $way in
     launcher) watch_second from_launcher "$one" ;;
     link) watch_second in_folder "$work/links/one" ;;

@@ -13,7 +13,7 @@
 #include "qtview/tape_paper.h"
 #include "qtview/tape_view.h"
 #include "support/csv.h"
-#include "support/fakes.h"
+#include "support/shown_window.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -46,7 +46,8 @@ std::string journalOf(int n)
     for (int i = 0; i < n; ++i) {
         const std::string number = std::to_string(100000 + i);
         const int kind = i % 6;
-        bytes += rec(kind == 3 || kind == 5 ? std::string(20, '-') : kind == 4 ? "= " + number
+        bytes += rec(kind == 3 || kind == 5 ? std::string(20, '-')
+                     : kind == 4            ? "= " + number
                      : i % 1000 == 1        ? "Ikke fullført"
                                             : "+" + number + ".00");
     }
@@ -102,47 +103,35 @@ struct Watch {
     }
 };
 
-struct Fixture {
-    TempDir dir;
-    ScriptedBoxes boxes;
-    FixedClock clock;
+// What the window is given for its paper: made before it, ended after it.
+struct Paper {
     QtClipboard clipboard;
     QtTapeOutput paper;
-    std::unique_ptr<MainWindow> w;
-    std::unique_ptr<FormView> view;
     SaveTarget target; // the save dialog's answer
     int dialogs = 0;
+};
 
-    explicit Fixture(const std::string& journal = {})
+struct Fixture : Paper, ShownWindow {
+    explicit Fixture(const std::string& journal = {}) : ShownWindow(Unopened {})
     {
         if (!journal.empty()) dir.write("forste.dad", journal);
-        w = makeMainWindow(dir.path(), boxes, clock);
-        w->clipboard = &clipboard;
-        w->tapeOutput = &paper;
-        paper.chooseTarget = [this](QWidget*, const QString&) {
-            ++dialogs;
-            return target;
-        };
-        startUp(*w);
-        view = std::make_unique<FormView>(w->form);
+        open(nullptr, [this] {
+            w->tapeMenu.clipboard = &clipboard;
+            w->tapeMenu.output = &paper;
+            paper.chooseTarget = [this](QWidget*, const QString&) {
+                ++dialogs;
+                return target;
+            };
+        });
         paper.setParent(view.get());
-        view->showForm();
-        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
         QGuiApplication::clipboard()->clear();
     }
-    QWindow* window() { return view->windowHandle(); }
     TapeView* tape() { return static_cast<TapeView*>(view->widgetFor(*w->tape)); }
-    QPoint centreOf(const char* name)
-    {
-        QWidget* wd = view->widgetFor(w->form.get(name));
-        return wd->mapTo(view.get(), wd->rect().center());
-    }
     QPoint lineAt(int row)
     {
         const QRect r = tape()->lineRect(row);
         return tape()->viewport()->mapTo(view.get(), r.center());
     }
-    void click(const char* name) { QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(name)); }
     // A real right click; the menu it opened.
     QMenu* menuAt(QPoint at)
     {
@@ -206,8 +195,8 @@ private slots:
         QTRY_COMPARE(f.clipboardText(), QString("= 8"));
 
         f.chooseOnTape("Kopier strimmelen", 0);
-        QTRY_COMPARE(f.clipboardText(), QString::fromStdString("  Kl: 14:05:09\n+000005.00\n+000003.00\n" + dashes +
-                                                               "\n= 8\n" + dashes + "\n"));
+        QTRY_COMPARE(f.clipboardText(),
+                     QString::fromStdString("  Kl: 14:05:09\n+000005.00\n+000003.00\n" + dashes + "\n= 8\n" + dashes + "\n"));
 
         // Below the last line there is no line to copy.
         menu = f.menuAt(f.centreOf("List1") + QPoint(0, 100));
@@ -363,7 +352,8 @@ private slots:
         QTest::qWait(20);
         QVERIFY(f.boxes.shown.empty());
         const std::string bytes = f.dir.read("strimmel.csv");
-        QCOMPARE(bytes.substr(0, 24), std::string("\xEF\xBB\xBF" "Linje;Type;Beløp\r\n\"'"));
+        QCOMPARE(bytes.substr(0, 24), std::string("\xEF\xBB\xBF"
+                                                  "Linje;Type;Beløp\r\n\"'"));
         QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'), std::count(bytes.begin(), bytes.end(), '\r'));
         const auto rows = parseCsv(bytes.substr(3));
         QCOMPARE(std::int64_t(rows.size()), f.w->tapeCount() + 1);
@@ -420,7 +410,7 @@ private slots:
     {
         QTest::addColumn<bool>("fullDisk");
         QTest::addColumn<int>("format");
-        QTest::addColumn<int>("lines");  // in the journal read onto the tape
+        QTest::addColumn<int>("lines");   // in the journal read onto the tape
         QTest::addColumn<int>("limitKb"); // how far a file may grow
         QTest::newRow("no such folder, text") << false << int(TapeFormat::Text) << 32766 << 64;
         QTest::newRow("full disk, text") << true << int(TapeFormat::Text) << 32766 << 64;
@@ -498,8 +488,9 @@ private slots:
 
         QCOMPARE(f.boxes.shown.size(), size_t(1));
         QCOMPARE(f.boxes.shown[0].title, std::string("Skriv ut strimmelen"));
-        QCOMPARE(f.boxes.shown[0].text, "Strimmelen ble ikke skrevet ut til " + out.toStdString() +
-                                            ".\r\nDisken er full, eller skrivingen ble avbrutt.\r\nIngen fil er laget eller endret.");
+        QCOMPARE(f.boxes.shown[0].text,
+                 "Strimmelen ble ikke skrevet ut til " + out.toStdString() +
+                     ".\r\nDisken er full, eller skrivingen ble avbrutt.\r\nIngen fil er laget eller endret.");
         QCOMPARE(f.dir.files(), files); // the old file as it was, nothing half-written beside it
 
         // With room again the same print lands whole, over the old file.
@@ -550,9 +541,8 @@ private slots:
         f.chooseOnTape("Lagre strimmelen som …", 0);
         QTRY_VERIFY(!seen.isEmpty());
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        for (const char* t : {"Lagre strimmelen som", "PDF-dokument (*.pdf)", "Ren tekst (*.txt)", "Regneark (CSV) (*.csv)", "pdf",
-                              "strimmel-forste-2026-01-08", "Fil&navn:",
-                                 "Filtype:", "&Lagre", "Avbryt"})
+        for (const char* t : {"Lagre strimmelen som", "PDF-dokument (*.pdf)", "Ren tekst (*.txt)", "Regneark (CSV) (*.csv)",
+                              "pdf", "strimmel-forste-2026-01-08", "Fil&navn:", "Filtype:", "&Lagre", "Avbryt"})
             QVERIFY2(seen.contains(t), qPrintable(t + (" not in " + seen.join('|'))));
         QVERIFY(f.boxes.shown.empty());
         QCOMPARE(f.dir.files(), files);
@@ -618,9 +608,11 @@ private slots:
             for (int typed = 0; typed < 3; ++typed)
                 QTest::newRow(qPrintable(QStringLiteral(".%1").arg(suffixes[typed]) + under))
                     << filter << QStringLiteral("b.") + suffixes[typed] << QStringLiteral("b.") + suffixes[typed] << typed;
-            QTest::newRow(qPrintable(".CSV" + under)) << filter << "c.CSV" << "c.CSV" << int(TapeFormat::Csv);
+            QTest::newRow(qPrintable(".CSV" + under)) << filter << "c.CSV"
+                                                      << "c.CSV" << int(TapeFormat::Csv);
             // Any other type is no format of the tape's.
-            QTest::newRow(qPrintable(".doc" + under)) << filter << "d.doc" << "d.doc" << int(TapeFormat::Other);
+            QTest::newRow(qPrintable(".doc" + under)) << filter << "d.doc"
+                                                      << "d.doc" << int(TapeFormat::Other);
         }
     }
     void theSaveDialogTakesTheTypeFromTheNameOrTheFilter()

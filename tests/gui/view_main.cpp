@@ -8,8 +8,14 @@
 
 int main(int argc, char** argv)
 {
+    testing::InitGoogleTest(&argc, argv);
+    // What runs here unless the caller picks: every table (an instantiation
+    // of Scenario, whatever its name and file), the Scenario tests of their
+    // own, and the window's View tests. The rest of the core suite is
+    // linked in but runs in core_tests only.
+    if (GTEST_FLAG_GET(filter) == "*") GTEST_FLAG_SET(filter, "Scenario.*:*/Scenario.*:View.*");
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS(); // a list needs no window, nor a display
     QApplication app(argc, argv);
     valkalk::installNorwegianTexts();
-    testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -7,7 +7,6 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFontDatabase>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -109,27 +108,6 @@ TEST(View, NoFieldsMenuNamesACtrlShortcut)
     EXPECT_TRUE(h.boxes.shown.empty());
 }
 
-TEST(View, ADisplayRowDrawsItsWholeTextOnOneLine)
-{
-    ViewHarness h;
-    h.start();
-    for (const char* row : {"T2", "T10"}) {
-        for (int length : {9, 15, 20}) {
-            std::string text = "+ ";
-            for (int i = 0; static_cast<int>(text.size()) < length; ++i) text += char('1' + i % 9);
-            h.w->set(&h.c(row), text);
-            auto* l = static_cast<QLabel*>(h.widget(row));
-            const auto [left, right] = inkColumns(l, l->contentsRect());
-            const QRect tight = QFontMetrics(l->font()).tightBoundingRect(QString::fromStdString(text));
-            SCOPED_TRACE(std::string(row) + " " + text);
-            EXPECT_GT(left, l->contentsRect().left()) << "cut at the left";
-            EXPECT_LE(right, l->contentsRect().right());
-            EXPECT_GE(right - left + 1, tight.width() - 3) << "only part of the text is drawn"; // antialiased edges
-            EXPECT_LE(QFontMetrics(l->font()).height(), l->contentsRect().height()) << "taller than its row";
-        }
-    }
-}
-
 namespace {
 
 // Lines "1", "2", ... of a tape as long as the test wants, read when drawn.
@@ -217,8 +195,10 @@ TEST(View, OpeningAndClosingTheJournalListChoosesNothing)
         h.mouseClick(arrow);
         ASSERT_TRUE(combo->view()->isVisible());
         wait();
-        if (std::string(closing) == "Escape") QTest::keyClick(combo->view(), Qt::Key_Escape);
-        else QTest::mouseClick(combo->view()->window(), Qt::LeftButton, {}, QPoint(-20, -20)); // the list's own window
+        if (std::string(closing) == "Escape")
+            QTest::keyClick(combo->view(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(combo->view()->window(), Qt::LeftButton, {}, QPoint(-20, -20)); // the list's own window
         wait();
         EXPECT_FALSE(combo->view()->isVisible());
         EXPECT_EQ(h.dir.read("Fkonf.dat"), "1\r\n3\r\n");
@@ -261,7 +241,10 @@ TEST(View, QuestionsAreInBokmaalAndAsWideAsTheirTitle)
 {
     ViewHarness h;
     h.start();
-    struct Seen { QStringList buttons; int width = 0, titleWidth = 0; };
+    struct Seen {
+        QStringList buttons;
+        int width = 0, titleWidth = 0;
+    };
     // Enter answers Ja, Escape Nei.
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         Seen seen;
@@ -275,7 +258,9 @@ TEST(View, QuestionsAreInBokmaalAndAsWideAsTheirTitle)
             seen.titleWidth = QFontMetrics(title).horizontalAdvance(box->windowTitle());
             QTest::keyClick(box, key);
         });
-        const bool yes = static_cast<QtMessageBoxes&>(h.realBoxes).QtMessageBoxes::ask("Endringer i kursfeltet. Vil du lagre ny verdi? ", "Lagring av innskrevne kurser");
+        const bool yes =
+            static_cast<QtMessageBoxes&>(h.realBoxes)
+                .QtMessageBoxes::ask("Endringer i kursfeltet. Vil du lagre ny verdi? ", "Lagring av innskrevne kurser");
         EXPECT_EQ(yes, key == Qt::Key_Return);
         seen.buttons.sort();
         EXPECT_EQ(seen.buttons, (QStringList {"&Ja", "&Nei"}));
@@ -317,34 +302,6 @@ TEST(View, AFieldShowsItsTextFromTheStartOnceLeft)
     }
 }
 
-// The counter is narrow: a journal of thousands of records must not show
-// "123" for 1234, nor the USD rate field its "1" in a grey lost on yellow.
-TEST(View, TheCounterShowsItsWholeNumberAndADisabledFieldCanBeRead)
-{
-    ViewHarness h;
-    h.start();
-    QLineEdit* e = field(h, "Text2");
-    const std::pair<const char*, double> counts[] = {{"7", 8}, {"1234", 6}, {"32767", 5}}; // and the least size
-    for (const auto& [count, points] : counts) {
-        h.w->set(h.w->postingCounter, count);
-        SCOPED_TRACE(count);
-        const QRect inside = e->rect().adjusted(1, 1, -1, -1);
-        const auto [left, right] = inkColumns(e, inside);
-        const int wide = QFontMetrics(e->font()).tightBoundingRect(QString(count)).width();
-        EXPECT_GT(left, inside.left());
-        EXPECT_LT(right, inside.right()) << "cut at the right";
-        EXPECT_GE(right - left + 1, wide - 3) << "only part of the number is drawn"; // antialiased edges
-        EXPECT_GE(e->font().pointSizeF(), points) << "smaller than it need be";
-    }
-    for (const char* name : {"Text12", "Text18"}) {
-        const QPalette p = field(h, name)->palette();
-        EXPECT_GT(qAbs(qGray(p.color(QPalette::Disabled, QPalette::Text).rgb()) -
-                       qGray(p.color(QPalette::Disabled, QPalette::Base).rgb())),
-                  80)
-            << name;
-    }
-}
-
 TEST(View, TheJournalBoxShowsEveryNameWholeAndItsListIsWideEnough)
 {
     ViewHarness h;
@@ -355,10 +312,10 @@ TEST(View, TheJournalBoxShowsEveryNameWholeAndItsListIsWideEnough)
     for (const std::string& name : h.w->journalChooser->lines.all()) {
         h.w->set(h.w->journalChooser, name);
         QLineEdit* e = combo->lineEdit();
-        EXPECT_LE(QFontMetrics(e->font()).horizontalAdvance(QString::fromStdString(name)), e->contentsRect().width() - 4)
-            << name;
+        EXPECT_LE(QFontMetrics(e->font()).horizontalAdvance(QString::fromStdString(name)), e->contentsRect().width() - 4) << name;
         EXPECT_EQ(e->cursorPosition(), 0) << name;
-        EXPECT_GE(combo->view()->minimumWidth(), QFontMetrics(combo->view()->font()).horizontalAdvance(QString::fromStdString(name)))
+        EXPECT_GE(combo->view()->minimumWidth(),
+                  QFontMetrics(combo->view()->font()).horizontalAdvance(QString::fromStdString(name)))
             << name;
     }
 }

@@ -9,6 +9,7 @@
 # Outside CI it skips (77) where a tool is missing; under CI it fails.
 set -u
 valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+# shellcheck source=x_server.sh
 . "$(dirname "$0")/x_server.sh"
 require_tools Xvfb xdotool setxkbmap xset weston
 
@@ -33,19 +34,20 @@ start_weston() {
   weston --config="$work/weston.ini" --backend=x11-backend.so --shell=kiosk-shell.so --use-pixman \
     --socket="$socket" --width=800 --height=480 >"$work/weston.log" 2>&1 &
   compositor=$!
-  for _ in $(seq 50); do [ -S "$XDG_RUNTIME_DIR/$socket" ] && break; sleep 0.1; done
-  [ -S "$XDG_RUNTIME_DIR/$socket" ] || { cat "$work/weston.log"; missing "weston would not start"; }
+  wait_for 30 test -S "$XDG_RUNTIME_DIR/$socket" || { cat "$work/weston.log"; missing "weston would not start"; }
   output=$(xdotool search --classname weston | head -1)
 }
 stop_weston() { kill "$compositor" 2>/dev/null; wait "$compositor" 2>/dev/null; compositor=; }
 
-# Starts valkalk on Wayland in folder $1 and waits for its start-up stamp.
+# Starts valkalk on Wayland in folder $1 and waits for its start-up stamp
+# and for the shell to give its window the keyboard, as the program's own
+# protocol log tells (WAYLAND_DEBUG).
 start_app() {
-  (cd "$1" && QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" exec "$valkalk") >"$work/app.log" 2>&1 &
+  (cd "$1" && WAYLAND_DEBUG=client QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$socket" exec "$valkalk") >"$work/app.log" 2>&1 &
   app=$!
-  for _ in $(seq 100); do [ -s "$1/forste.dad" ] && break; sleep 0.1; done
+  wait_for 30 test -s "$1/forste.dad"
   if grep -q 'platform plugin "wayland"' "$work/app.log"; then missing "Qt's wayland plugin (qt6-wayland) is not installed"; fi
-  sleep 0.7 # mapped and given the keyboard by the shell
+  wait_for 30 grep -q 'wl_keyboard@[0-9]*\.enter(' "$work/app.log"
 }
 stop_app() { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; app=; }
 
@@ -62,27 +64,27 @@ run_layout() {
   # Each run of keypad keys starts in the posting counter, a text field,
   # where the main keyboard's keys would only type: only the keypad acts.
   # (kiosk shell centres the window: its 0,0 is at 100,66.)
-  counter() { xdotool mousemove --window "$output" 600 139 click 1; sleep 0.2; }
+  counter() { xdotool mousemove --window "$output" 600 139 click 1; }
   # 5 + 3 + Ctrl;  decimal 5 x 4 Ctrl;  the main keyboard's 6 0 + 4 0 Ctrl
   # with the focus on a button;  5 +, Num Lock off, keypad 7 (Home).
   counter; xdotool key --delay 80 84 86 89 86 37
   counter; xdotool key --delay 80 91 84 63 83 37
   xdotool key --delay 80 6 0 plus 4 0 plus Control_L
   counter; xdotool key --delay 80 84 86 77 79
-  sleep 0.5
-  xdotool key 77 # Num Lock back on
-  stop_app
-  stop_weston
   expected=$(printf '%-20s' '+000005.00' '+000003.00' '+000000.00' '--------------------' '= 8' \
     '--------------------' '+000000.50' 'x000004.00' '--------------------' '= 2' '--------------------' \
     '+000060.00' '+000040.00' '+000000.00' '--------------------' '= 100' '--------------------' \
     '+000005.00' "$(printf 'Ikke fullf\370rt')")
-  actual=$(tail -c +21 "$dir/forste.dad" 2>/dev/null)
+  wait_for 10 records_are "$dir" "$expected"
+  xdotool key 77 # Num Lock back on
+  stop_app
+  stop_weston
+  actual=$(records "$dir")
   if [ "$actual" = "$expected" ]; then
     echo "ok: keypad and main keys on Wayland under layout $layout"
   else
     echo "FAIL: keys on Wayland under layout $layout"; echo "expected: $expected"; echo "actual:   $actual"
-    cat "$work/app.log"
+    grep -v '^\[' "$work/app.log" # all but the protocol log
     fail=1
   fi
 }

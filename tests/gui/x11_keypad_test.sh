@@ -9,8 +9,9 @@
 # Outside CI it skips (77) where a tool is missing; under CI it fails.
 set -u
 valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+# shellcheck source=x_server.sh
 . "$(dirname "$0")/x_server.sh"
-require_tools Xvfb xdotool setxkbmap xset xclip openbox
+require_tools Xvfb xdotool setxkbmap xset xclip xprop openbox
 
 work=$(mktemp -d)
 cleanup() {
@@ -26,43 +27,58 @@ export XDG_RUNTIME_DIR="$work"
 export XDG_CACHE_HOME="$work/cache" # a killed program's claim stays with the test
 
 fail=0
-# Starts valkalk in folder $1 and waits for its window ($win).
+# Starts valkalk in folder $1 and waits until its window ($win) is up with
+# the keyboard's focus and the start-up stamp is written.
 start_app() {
   (cd "$1" && exec "$valkalk") >"$work/app.log" 2>&1 &
   app=$!
   win=
-  for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name "Display-kalkulator" 2>/dev/null | head -1)
-    [ -n "$win" ] && break; sleep 0.1
-  done
-  sleep 0.5
+  if ! { wait_for 30 app_window && wait_for 30 has_focus "$win" && wait_for 30 test -s "$1/forste.dad"; }; then
+    echo "FAIL: valkalk in $1 did not come up"; cat "$work/app.log"; fail=1
+  fi
 }
+app_window() { win=$(xdotool search --onlyvisible --name "Display-kalkulator" 2>/dev/null | head -1); [ -n "$win" ]; }
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
 stop_app() { kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; app=; }
+ended() { ! kill -0 "$1" 2>/dev/null; }
+# More than the start-up stamp in a journal.
+grown() { [ "$(wc -c < "$1")" -gt 20 ]; }
 # Click the centre of a control given in twips, inside the window.
 click_twips() {
   xdotool mousemove --window "$win" $((($1 + $3 / 2) / 15)) $((($2 + $4 / 2) / 15)) click 1
 }
+# The clipboard, and a mark put there so that a copy can be seen to arrive.
+clipboard() { xclip -o -selection clipboard 2>/dev/null; }
+clipboard_marked() { printf '(marked)' | xclip -selection clipboard; }
+clipboard_changed() { [ "$(clipboard)" != '(marked)' ]; }
 # The text of the focused field, through the clipboard.
 field_text() {
-  xdotool key ctrl+a ctrl+c; sleep 0.3
-  xclip -o -selection clipboard 2>/dev/null
+  clipboard_marked
+  xdotool key ctrl+a ctrl+c
+  wait_for 10 clipboard_changed
+  clipboard
 }
+# Windows of the program beside its main window: its open menus.
+menus() { echo $(($(xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l) - 1)); }
+menu_open() { [ "$(menus)" -gt 0 ]; }
+no_menu_open() { [ "$(menus)" -eq 0 ]; }
 
 # Waits for the save question, answers it with a key (Return or j: Ja,
 # n: Nei), and fails if it comes back for the same leave.
+question() { box=$(xdotool search --name "Lagring av innskrevne kurser" 2>/dev/null | head -1); [ -n "$box" ]; }
+no_question() { ! question; }
 answer_once() {
   what=$1
   answer=${2:-Return}
-  box=
-  for _ in $(seq 50); do box=$(xdotool search --name "Lagring av innskrevne kurser" 2>/dev/null | head -1); [ -n "$box" ] && break; sleep 0.1; done
-  if [ -z "$box" ]; then echo "FAIL: no question when $what"; fail=1; return; fi
+  if ! wait_for 10 question; then echo "FAIL: no question when $what"; fail=1; return; fi
   xdotool windowfocus "$box"; xdotool key "$answer"
-  sleep 1
-  if xdotool search --name "Lagring av innskrevne kurser" >/dev/null 2>&1; then
-    echo "FAIL: the question came twice when $what"; fail=1
-    xdotool windowfocus "$(xdotool search --name "Lagring av innskrevne kurser" | head -1)"; xdotool key Return
-  else
+  # Gone once answered; a second question would follow at once, so the
+  # screen is watched a second more.
+  if wait_for 10 no_question && ! wait_for 1 question; then
     echo "ok: one question when $what"
+  else
+    echo "FAIL: the question came twice when $what"; fail=1
+    xdotool windowfocus "$box"; xdotool key Return
   fi
 }
 
@@ -77,13 +93,13 @@ run_keypad() {
   xset q | grep -q "Num Lock: *on" || xdotool key 77
   # 5 + 3 + Ctrl  and  1 . 5 x 4 Ctrl; then 5 +, Num Lock off, keypad 7 (Home)
   xdotool key --delay 60 84 86 89 86 37 87 91 84 63 83 37 84 86 77 79
-  sleep 0.5
-  xdotool key 77 # Num Lock back on
-  stop_app
   expected=$(printf '%-20s' '+000005.00' '+000003.00' '+000000.00' '--------------------' '= 8' \
     '--------------------' '+000001.50' 'x000004.00' '--------------------' '= 6' '--------------------' \
     '+000005.00' "$(printf 'Ikke fullf\370rt')")
-  actual=$(tail -c +21 "$dir/forste.dad")
+  wait_for 10 records_are "$dir" "$expected"
+  xdotool key 77 # Num Lock back on
+  stop_app
+  actual=$(records "$dir")
   if [ "$actual" = "$expected" ]; then
     echo "ok: keypad under layout $layout"
   else
@@ -103,13 +119,12 @@ run_laptop() {
   click_twips 4740 0 4695 200              # the upper notice line
   xdotool key --delay 60 7 plus 3 asterisk
   xdotool mousemove --window "$win" 260 250 click 1   # the tape, below its lines
-  sleep 0.2
   xdotool key --delay 60 1 2 comma 5 asterisk 2 minus 5 period 5 slash 4 plus Control_L
-  sleep 0.3
-  stop_app
   expected=$(printf '%-20s' '+000012.50' 'x000002.00' '-000005.50' '/000004.00' '+000000.00' \
     '--------------------' '= 4.875' '--------------------')
-  actual=$(tail -c +21 "$dir/forste.dad")
+  wait_for 10 records_are "$dir" "$expected"
+  stop_app
+  actual=$(records "$dir")
   if [ "$actual" = "$expected" ]; then
     echo "ok: the main keyboard works the calculator under layout $layout"
   else
@@ -159,15 +174,14 @@ run_rate_questions() {
   dkk=$(cat "$dir"/[Dd]kkurs.krs)
   if [ "$nkr" = "6.55      " ] && [ "$dkk" = "          " ]; then echo "ok: Enter and J saved the rate, N did not"
   else echo "FAIL: NKR file '$nkr', DKK file '$dkk'"; fail=1; fi
-  record=$(tail -c +21 "$dir/forste.dad")
+  record=$(records "$dir")
   if [ -z "$record" ]; then echo "ok: the click that asked entered its 5 once"
   else echo "FAIL: the journal holds '$record'"; fail=1; fi
 
   xdotool type --delay 40 "7,25"          # into the SEK field
   xdotool key alt+F4
   answer_once "closing with Alt+F4" j
-  for _ in $(seq 30); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-  if kill -0 "$app" 2>/dev/null; then echo "FAIL: the program did not end after Alt+F4"; fail=1; stop_app
+  if ! wait_for 10 ended "$app"; then echo "FAIL: the program did not end after Alt+F4"; fail=1; stop_app
   else wait "$app" 2>/dev/null; app=; fi
   sek=$(cat "$dir"/[Ss]vkurs.krs)
   if [ "$sek" = "7,25      " ]; then echo "ok: Alt+F4 asked about the typed rate, then ended"
@@ -183,22 +197,28 @@ run_tape_menu() {
   start_app "$dir"
   click_twips 6870 2325 435 435            # 5
   click_twips 8025 2325 435 435            # +
+  wait_for 10 records_are "$dir" "$(printf '%-20s' '+000005.00')"
   xdotool mousemove --window "$win" 240 91 click 1   # the tape's second line
-  sleep 0.3
   cp "$dir/forste.dad" "$work/tape.before"
+  # One menu, whose first entry copies; none is left open and none follows.
   for key in Menu shift+F10; do
-    printf 'x' | xclip -selection clipboard
-    xdotool key "$key"; sleep 0.5
-    menus=$(( $(xdotool search --onlyvisible --pid "$app" | wc -l) - 1 ))
-    xdotool key Down Return; sleep 0.5
-    copied=$(xclip -o -selection clipboard 2>/dev/null)
-    if [ "$menus" -eq 1 ] && [ "$copied" = "+000005.00" ]; then echo "ok: $key opens one menu, which copies the line"
+    clipboard_marked
+    xdotool key "$key"
+    wait_for 10 menu_open
+    menus=$(menus)
+    xdotool key Down Return
+    wait_for 10 clipboard_changed
+    copied=$(clipboard)
+    if ! wait_for 10 no_menu_open || wait_for 1 menu_open; then menus="$menus and one more"; fi
+    if [ "$menus" = 1 ] && [ "$copied" = "+000005.00" ]; then echo "ok: $key opens one menu, which copies the line"
     else echo "FAIL: $key opened $menus menus and copied '$copied'"; fail=1; fi
   done
+  clipboard_marked
   xdotool mousemove --window "$win" $(((4965 + 690) / 15)) $(((1515 + 165) / 15)) click 3   # T1
-  sleep 0.5
-  xdotool key Down Return; sleep 0.5
-  copied=$(xclip -o -selection clipboard 2>/dev/null)
+  wait_for 10 menu_open
+  xdotool key Down Return
+  wait_for 10 clipboard_changed
+  copied=$(clipboard)
   if [ "$copied" = "5" ]; then echo "ok: a right click on a display row copies it"
   else echo "FAIL: the display row's Kopier copied '$copied'"; fail=1; fi
   if cmp -s "$dir/forste.dad" "$work/tape.before"; then echo "ok: the menus left the journal alone"
@@ -223,6 +243,8 @@ run_killed() {
     done
   ) 2>/dev/null &
   clicker=$!
+  # Killed at a moment of its own each round, once the clicks are landing.
+  wait_for 30 grown "$dir/forste.dad"
   sleep "1.$(( (round * 37) % 9 + 1 ))"
   kill -9 "$app"; wait "$app" 2>/dev/null; app=
   kill "$clicker" 2>/dev/null; wait "$clicker" 2>/dev/null
@@ -244,9 +266,7 @@ for layout in us no; do
 done
 run_tape_menu
 # Questions and Alt+F4 as on a desktop: under a window manager.
-openbox >"$work/openbox.log" 2>&1 &
-wm=$!
-sleep 1
+start_window_manager openbox
 for layout in us no; do
   setxkbmap "$layout"
   run_rate_questions "$layout"

@@ -14,13 +14,41 @@ require_tools() {
   done
 }
 
+# Runs a command every tenth of a second until it succeeds, for at most
+# the given seconds; fails if it never does. On a loaded machine a window,
+# a file or a reply comes late: a test waits for it, never for a guessed
+# time.
+# Usage: wait_for SECONDS COMMAND...
+wait_for() {
+  wait_tries=$(($1 * 10)); shift
+  until "$@"; do
+    wait_tries=$((wait_tries - 1))
+    [ "$wait_tries" -gt 0 ] || return 1
+    sleep 0.1
+  done
+}
+
+# The records of the journal in folder $1 after the start-up stamp; the
+# test that they are $2.
+records() { tail -c +21 "$1/forste.dad" 2>/dev/null; }
+records_are() { [ "$(records "$1")" = "$2" ]; }
+
 # A private Xvfb on a free display, its number written into $work/display;
 # sets xvfb (its process) and DISPLAY.
 start_x_server() {
   exec 3>"$work/display"
   Xvfb -displayfd 3 -screen 0 1024x768x24 -noreset -nolisten tcp >"$work/xvfb.log" 2>&1 &
   xvfb=$!
-  for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || missing "no X server could be started"
+  wait_for 30 test -s "$work/display" || missing "no X server could be started"
   export DISPLAY=":$(cat "$work/display")"
 }
+
+# Starts a window manager (its process in wm) and waits until it has
+# taken the screen.
+# Usage: start_window_manager COMMAND...
+start_window_manager() {
+  "$@" >"$work/$1.log" 2>&1 &
+  wm=$!
+  wait_for 30 window_manager_running || missing "$1 did not start"
+}
+window_manager_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }

@@ -16,7 +16,7 @@ struct BankRow {
     int unitMult;      // NOK are quoted for 10^unitMult units
     std::string value; // OBS_VALUE as written
     std::string date = "2026-08-07";
-    int decimals = -1; // DECIMALS; -1: as many as value has, as the bank writes them
+    int decimals = -1;      // DECIMALS; -1: as many as value has, as the bank writes them
     std::string freq = "B"; // FREQ: B (business day), M (month's average), A (year's)
 };
 
@@ -27,9 +27,8 @@ inline constexpr LocalTime rateDay {2026, 8, 7, 16, 30, 0};
 inline std::vector<BankRow> normalDay()
 {
     return {
-        {"USD", "US dollar", 0, "9.5145"},   {"DKK", "Danish krone", 2, "146.24"},
-        {"SEK", "Swedish krona", 2, "98.47"}, {"EUR", "Euro", 0, "11.0735"},
-        {"CHF", "Swiss franc", 0, "11.8852"},
+        {"USD", "US dollar", 0, "9.5145"}, {"DKK", "Danish krone", 2, "146.24"}, {"SEK", "Swedish krona", 2, "98.47"},
+        {"EUR", "Euro", 0, "11.0735"},     {"CHF", "Swiss franc", 0, "11.8852"},
     };
 }
 
@@ -45,8 +44,8 @@ inline std::string bankLine(const BankRow& r)
     const size_t written = point == std::string::npos ? 0 : r.value.size() - point - 1;
     const int decimals = r.decimals >= 0 ? r.decimals : static_cast<int>(written);
     const char* freqName = r.freq == "M" ? "Monthly" : r.freq == "A" ? "Annual" : "Business";
-    return r.freq + ";" + freqName + ";" + r.code + ";" + r.name + ";NOK;Norwegian krone;SP;Spot;" + std::to_string(decimals) + ";false;" +
-           std::to_string(r.unitMult) + ";" + (r.unitMult == 2 ? "Hundreds" : "Units") +
+    return r.freq + ";" + freqName + ";" + r.code + ";" + r.name + ";NOK;Norwegian krone;SP;Spot;" + std::to_string(decimals) +
+           ";false;" + std::to_string(r.unitMult) + ";" + (r.unitMult == 2 ? "Hundreds" : "Units") +
            ";C;ECB concertation time 14:15 CET;" + r.date + ";" + r.value;
 }
 
@@ -59,8 +58,7 @@ inline std::string bankCsv(const std::vector<BankRow>& rows, const std::string& 
 
 // The normal day's rates as of another day or period ("2025-12-12",
 // "2025-11", "2025" with freq B, M, A), the US dollar at usd.
-inline std::vector<BankRow> ratesOn(const std::string& period, const std::string& usd = "9.5145",
-                                    const std::string& freq = "B")
+inline std::vector<BankRow> ratesOn(const std::string& period, const std::string& usd = "9.5145", const std::string& freq = "B")
 {
     std::vector<BankRow> rows = normalDay();
     for (BankRow& r : rows) {

@@ -18,5 +18,5 @@ std::string inChild(const std::function<std::string()>& check, bool unprivileged
 
 } // namespace valkalk::test
 
-#define CHECK_IN_CHILD(cond)                                                                                           \
+#define CHECK_IN_CHILD(cond)                                                                                                     \
     if (!(cond)) return std::string(#cond " failed at line ") + std::to_string(__LINE__)

@@ -2,15 +2,15 @@
 // Test doubles for the core's services and a throw-away working folder.
 #pragma once
 
-#include "common/file_io.h"
+#include "common/file.h"
 #include "common/services.h"
 #include "common/web_client.h"
 #include "tape/tape_output.h"
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <map>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>

@@ -17,9 +17,9 @@ namespace valkalk::test {
 // qt6ct's "darker" scheme, as a desktop with a dark theme gives it.
 inline QPalette darkPalette()
 {
-    const char* roles[] = {"#ffffff", "#424245", "#979797", "#5e5c5b", "#302f2e", "#4a4947", "#ffffff", "#ffffff",
-                           "#ffffff", "#3d3d3d", "#222020", "#e7e4e0", "#12608a", "#f9f9f9", "#0986d3", "#a70b06",
-                           "#5c5b5a", "#ffffff", "#3f3f36", "#ffffff"};
+    const char* roles[] = {"#ffffff", "#424245", "#979797", "#5e5c5b", "#302f2e", "#4a4947", "#ffffff",
+                           "#ffffff", "#ffffff", "#3d3d3d", "#222020", "#e7e4e0", "#12608a", "#f9f9f9",
+                           "#0986d3", "#a70b06", "#5c5b5a", "#ffffff", "#3f3f36", "#ffffff"};
     QPalette p;
     for (int role = 0; role < 20; ++role)
         for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})

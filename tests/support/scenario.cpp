@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/scenario.h"
 
-#include "calculator/calculator_state.h"
+#include "calculator/adding_machine.h"
 #include "forms/virtual_keys.h"
 #include "journal/journal.h"
 
@@ -59,6 +59,7 @@ namespace {
 // A key by the name of its constant: "numpad5", "add", "control".
 int keyCode(const std::string& name)
 {
+    // clang-format off
     static const std::map<std::string, int> named = {
         {"back", vk::back}, {"tab", vk::tab}, {"clear", vk::clear}, {"enter", vk::enter}, {"shift", vk::shift},
         {"control", vk::control}, {"escape", vk::escape}, {"home", vk::home}, {"left", vk::left}, {"up", vk::up},
@@ -66,6 +67,7 @@ int keyCode(const std::string& name)
         {"letterA", vk::letterA}, {"multiply", vk::multiply}, {"add", vk::add}, {"separator", vk::separator},
         {"subtract", vk::subtract}, {"decimal", vk::decimal}, {"divide", vk::divide},
     };
+    // clang-format on
     if (auto k = named.find(name); k != named.end()) return k->second;
     for (int d = 0; d <= 9; ++d) {
         if (name == "numpad" + std::to_string(d)) return vk::numpad0 + d;
@@ -79,30 +81,45 @@ int keyCode(const std::string& name)
 bool Harness::act(const std::string& a)
 {
     auto after = [&a](size_t colon) { return a.substr(colon + 1); };
+    // clang-format off
     static const std::map<std::string, std::string> buttons = {
         {".", "Desim"}, {"+", "Operator(0)"}, {"-", "Operator(1)"}, {"x", "Operator(2)"}, {"/", "Operator(3)"},
         {"=", "liksom"}, {"%", "Percent"}, {"C", "Cancel"}, {"Cls", "Command1"}, {"ClsHome", "Command22"},
         {"Del", "Command2"}, {"Ins", "Command7"},
     };
-    if (a.size() == 1 && a[0] >= '0' && a[0] <= '9') click(*w->digitButtons[static_cast<size_t>(a[0] - '0')]);
-    else if (auto b = buttons.find(a); b != buttons.end()) click(c(b->second));
-    else if (a == "yes") boxes.expect(BoxAnswer::Yes);
-    else if (a == "no") boxes.expect(BoxAnswer::No);
-    else if (a.rfind("key:", 0) == 0) key(keyCode(after(3)));
-    else if (a.rfind("char:", 0) == 0 && a.size() == 6) typeKey(a[5]);
-    else if (a.rfind("focus:", 0) == 0) focus(c(after(5)));
-    else if (a.rfind("click:", 0) == 0) click(c(after(5)));
-    else if (a.rfind("dbl:", 0) == 0) doubleClick(c(after(3)));
-    else if (a.rfind("pick:", 0) == 0) pick(*w->journalChooser, std::stoi(after(4)));
-    else if (a.rfind("lese:", 0) == 0) w->set(w->entry, after(4));
+    // clang-format on
+    if (a.size() == 1 && a[0] >= '0' && a[0] <= '9')
+        click(*w->digitButtons[static_cast<size_t>(a[0] - '0')]);
+    else if (auto b = buttons.find(a); b != buttons.end())
+        click(c(b->second));
+    else if (a == "yes")
+        boxes.expect(BoxAnswer::Yes);
+    else if (a == "no")
+        boxes.expect(BoxAnswer::No);
+    else if (a.rfind("key:", 0) == 0)
+        key(keyCode(after(3)));
+    else if (a.rfind("char:", 0) == 0 && a.size() == 6)
+        typeKey(a[5]);
+    else if (a.rfind("focus:", 0) == 0)
+        focus(c(after(5)));
+    else if (a.rfind("click:", 0) == 0)
+        click(c(after(5)));
+    else if (a.rfind("dbl:", 0) == 0)
+        doubleClick(c(after(3)));
+    else if (a.rfind("pick:", 0) == 0)
+        pick(*w->journalChooser, std::stoi(after(4)));
+    else if (a.rfind("lese:", 0) == 0)
+        w->set(w->entry, after(4));
     else if (a.rfind("drag:", 0) == 0 || a.rfind("sel:", 0) == 0 || a.rfind("type:", 0) == 0) {
         const std::string rest = after(a.find(':'));
         const size_t colon = rest.find(':');
         if (colon == std::string::npos) return false;
         Control& target = c(rest.substr(0, colon));
         std::string value = rest.substr(colon + 1);
-        if (a[0] == 'd') drag(target, c(value));
-        else if (a[0] == 's') selectLine(target, std::stoi(value));
+        if (a[0] == 'd')
+            drag(target, c(value));
+        else if (a[0] == 's')
+            selectLine(target, std::stoi(value));
         else {
             for (char& ch : value)
                 if (ch == '_') ch = ' ';

@@ -36,10 +36,9 @@ private:
 // The Qt key, and whether it is the keypad's, that gives a key-table code.
 std::pair<int, bool> qtKeyFor(int code)
 {
-    static const int keypadKeys[] = {Qt::Key_0, Qt::Key_1, Qt::Key_2,      Qt::Key_3,        Qt::Key_4,
-                                     Qt::Key_5, Qt::Key_6, Qt::Key_7,      Qt::Key_8,        Qt::Key_9,
-                                     Qt::Key_Period,       Qt::Key_Plus,   Qt::Key_Minus,    Qt::Key_Asterisk,
-                                     Qt::Key_Slash};
+    static const int keypadKeys[] = {Qt::Key_0,      Qt::Key_1,    Qt::Key_2,     Qt::Key_3,        Qt::Key_4,
+                                     Qt::Key_5,      Qt::Key_6,    Qt::Key_7,     Qt::Key_8,        Qt::Key_9,
+                                     Qt::Key_Period, Qt::Key_Plus, Qt::Key_Minus, Qt::Key_Asterisk, Qt::Key_Slash};
     for (int k : keypadKeys)
         if (virtualKeyCode(k, true) == code) return {k, true};
     for (int k = Qt::Key_Space; k <= Qt::Key_Z; ++k)
@@ -102,11 +101,16 @@ std::string ViewHarness::text(const std::string& name)
 {
     QWidget* x = widget(name);
     QString t;
-    if (auto* l = qobject_cast<QLabel*>(x)) t = l->text();
-    else if (auto* e = qobject_cast<QLineEdit*>(x)) t = e->text();
-    else if (auto* cb = qobject_cast<QComboBox*>(x)) t = cb->currentText();
-    else if (auto* b = qobject_cast<QPushButton*>(x)) t = b->text().replace("&&", "&");
-    else return Harness::text(name);
+    if (auto* l = qobject_cast<QLabel*>(x))
+        t = l->text();
+    else if (auto* e = qobject_cast<QLineEdit*>(x))
+        t = e->text();
+    else if (auto* cb = qobject_cast<QComboBox*>(x))
+        t = cb->currentText();
+    else if (auto* b = qobject_cast<QPushButton*>(x))
+        t = b->text().replace("&&", "&");
+    else
+        return Harness::text(name);
     return t.toStdString();
 }
 
@@ -118,10 +122,7 @@ std::vector<std::string> ViewHarness::tape() const
     return lines;
 }
 
-std::int64_t ViewHarness::selectedLine() const
-{
-    return static_cast<TapeView*>(view->widgetFor(*w->tape))->selectedLine();
-}
+std::int64_t ViewHarness::selectedLine() const { return static_cast<TapeView*>(view->widgetFor(*w->tape))->selectedLine(); }
 
 QPoint ViewHarness::centreOf(Control& c) const
 {
@@ -178,7 +179,8 @@ void ViewHarness::doubleClick(Control& c)
         } else if (!c.lines.empty()) {
             // Below the last line, where a double-click finds no line.
             const QRect last = v->lineRect(c.lines.count() - 1);
-            if (last.bottom() + 4 < v->viewport()->height()) at = v->viewport()->mapTo(view.get(), QPoint(last.center().x(), last.bottom() + 4));
+            if (last.bottom() + 4 < v->viewport()->height())
+                at = v->viewport()->mapTo(view.get(), QPoint(last.center().x(), last.bottom() + 4));
         }
     }
     mouseClick(at);
@@ -223,9 +225,12 @@ void ViewHarness::typeInto(Control& c, const std::string& text)
         return;
     }
     for (QChar ch : QString::fromStdString(text)) {
-        if (ch.unicode() < 128 && focused) QTest::keyClick(view->windowHandle(), static_cast<char>(ch.unicode()));
-        else if (ch.unicode() < 128) QTest::keyClick(e, static_cast<char>(ch.unicode()));
-        else QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        if (ch.unicode() < 128 && focused)
+            QTest::keyClick(view->windowHandle(), static_cast<char>(ch.unicode()));
+        else if (ch.unicode() < 128)
+            QTest::keyClick(e, static_cast<char>(ch.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
 }
 

@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// One data file, opened by its bare name in a working folder for one
+// operation and closed again: read, written at an offset, brought to the
+// disk, locked, or written whole or not at all. The journals, the rate
+// files and Fkonf.dat are all read and written through it. A failure is a
+// Status, which fileProblem turns into the sentence the user reads; tests
+// reach below it through the fault seam at the end. Part of the file
+// module (file_io.h).
+#pragma once
+
+#include "common/folder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace valkalk {
+
+// What tells two names of one file apart from two files: the same id is
+// the same file, whatever name or link led to it.
+struct FileId {
+    std::uint64_t device = 0, inode = 0;
+    bool operator==(const FileId&) const = default;
+};
+
+class File {
+public:
+    enum class Access { Read, ReadWrite };
+    enum class Status { Ok, BadName, NotFound, Denied, IsFolder, NotRegular, NoSpace, TooLarge, NameTaken, Busy, Failed };
+
+    // Opens folder/name (case-blind). With create, a missing file is made
+    // empty under the given name. Only a regular file is opened: a folder,
+    // a device, a FIFO or a socket, directly or behind a link, is refused
+    // before a byte is read or written, and the open never waits for a
+    // FIFO's other end. The first file a name opens is the one it stays
+    // fixed to in a folder that keeps its choices.
+    static File open(const Folder& folder, std::string_view name, Access access, bool create);
+    // Opens folder/name for reading; a missing one is first made empty, as
+    // the program's data files come into being when first read. A file
+    // that may be read but not written still opens.
+    static File openOrCreate(const Folder& folder, std::string_view name);
+    // A new file at path, for reading and writing, made by this call: never
+    // one that was there (or a link) already. Mode 0644 less the umask.
+    static File createNew(const std::filesystem::path& path);
+
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    ~File();
+
+    bool isOpen() const { return fd_ >= 0; }
+    Status status() const { return status_; }
+    const std::filesystem::path& path() const { return path_; }
+    FileId id() const { return id_; }
+    // Whether the file may also be reached by another name: a hard link,
+    // or the name it was opened by is a symbolic link.
+    bool hasOtherNames() const;
+
+    long long size(); // -1 on failure
+    bool readAt(long long offset, char* data, size_t n, size_t& got);
+    // All n bytes or false; on false, done tells how many went in first.
+    bool writeAt(long long offset, const char* data, size_t n);
+    bool writeAt(long long offset, const char* data, size_t n, size_t& done);
+    // Makes sure the bytes from offset on have room on the disk before
+    // any is written, without changing the file's length; false (NoSpace)
+    // when they have not. Where the file system cannot say, it is true
+    // and the write itself will tell.
+    bool reserve(long long offset, long long length);
+    bool truncate(long long length);
+    bool setMode(unsigned mode); // the permission bits, as chmod takes them
+    // Writes bytes at offset whole or not at all: on a failure part-way
+    // (or of the flush, when asked) the bytes covered get back what they
+    // held, old as read before, and the file its old length. The status
+    // then tells why the write failed, never Ok.
+    bool writeOrRollBack(long long offset, std::string_view bytes, std::string_view old, bool flush = false);
+    bool flushToDisk(); // fdatasync or the like
+    // Holds the file for this object alone until it is closed: another
+    // program's lock on the same file, through any name or link, waits
+    // for it, and it for theirs. Gives up (Busy) after waitMs. The length
+    // is looked at anew afterwards: whoever held the file may have grown it.
+    bool lockExclusive(int waitMs = 3000);
+    void close();
+
+private:
+    File() = default;
+    void openPath(Access access, bool create);
+    void fail(int err);
+    int fd_ = -1;
+    Status status_ = Status::Failed;
+    long long knownSize_ = -1; // length seen at open, until the file changes
+    long long links_ = 1;
+    FileId id_;
+    std::filesystem::path path_;
+};
+
+// Which file folder/name is (links followed), if it is there.
+std::optional<FileId> fileIdOf(const Folder& folder, std::string_view name);
+
+// The one Bokmål sentence for what went wrong with a file or folder.
+std::string fileProblem(File::Status status);
+// What a failed call of the standard library's file system means, as a status.
+File::Status fileStatus(std::error_code ec);
+
+// Test seam: asked before each system call that changes a file, its
+// length or its name (Write: how many of n bytes may go in; fewer is a
+// short write), and before a file is opened and looked at (its length).
+// Answering -1 with errno set makes the call fail as the system would; a
+// test may also end the process there.
+enum class FileCall { Create, Write, Reserve, Truncate, Flush, Rename, Open, Stat };
+void setFileFaultsForTesting(std::function<long long(FileCall call, long long n)> hook);
+
+} // namespace valkalk
