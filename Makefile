@@ -96,7 +96,7 @@ bench: bench-build
 lint: build
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 	git ls-files -z | xargs -0 grep -lZ '^#!/bin/\(ba\)\?sh' | xargs -0 shellcheck -x
-	run-clang-tidy -quiet -j $$(nproc) -p $(BUILD) '$(CURDIR)/src/' >$(BUILD)/clang-tidy.log 2>&1 || \
+	run-clang-tidy -quiet -j $$(nproc) -extra-arg=-Wno-unknown-warning-option -p $(BUILD) '$(CURDIR)/src/' >$(BUILD)/clang-tidy.log 2>&1 || \
 	  { grep -v '^[0-9]* warnings\? generated' $(BUILD)/clang-tidy.log; exit 1; }
 	@echo "lint: clean"
 
