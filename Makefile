@@ -45,11 +45,12 @@ $(ASAN_BUILD)/build.ninja:
 # Under the sanitizers everything runs again but the two checks that look
 # at no memory of ours: which connections the programs try (no_network,
 # already run above, which would trace every suite once more) and the
-# package's files (desktop_install).
+# package's files (desktop_install); and the ten-million-record journal,
+# which limits the address space far below what the sanitizer reserves.
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $$(nproc) -E '^(no_network|desktop_install)$$'
+	  ctest --output-on-failure -j $$(nproc) -E '^(no_network|desktop_install|core_tests\.HugeJournals\.LeseAlle.*)$$'
 
 # libFuzzer targets: a short run in make test, a long one in make fuzz.
 FUZZ_BUILD ?= build-fuzz
