@@ -131,7 +131,7 @@ void AppendTo(benchmark::State& state, long long records)
     win.w->journal.readAll();
     win.settle();
     for (auto _ : state) {
-        win.w->addTapeLine("+000005.00");
+        win.w->form.addItem(*win.w->tape, "+000005.00"); // as the window adds a tape line
         win.settle();
         state.PauseTiming();
         win.w->form.removeItem(*win.w->tape, win.w->tapeCount() - 1);

@@ -47,8 +47,8 @@ void PostingThroughTheCore(benchmark::State& state)
     auto w = makeMainWindow(dir.path(), boxes, clock);
     startUp(*w);
     for (auto _ : state) {
-        digitPress(*w, 5);
-        operatorPress(*w, Operator::Plus);
+        w->machine.digitPress(5);
+        w->machine.operatorPress(Operator::Plus);
         if (w->tape->lines.count() > 1000) {
             state.PauseTiming();
             w->form.setItems(*w->tape, {});
