@@ -12,11 +12,13 @@
 #include "support/fakes.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace valkalk::bench {
@@ -122,6 +124,11 @@ const std::filesystem::path& crowdedFolder(int others)
         }
         const timespec hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
         ::utimensat(AT_FDCWD, dir->path().c_str(), hourAgo, 0);
+        // Setting the times is itself a change (ctime) that no clock can
+        // set back, and the program reads a folder changed in the last two
+        // seconds afresh at every look: let those seconds pass, so that a
+        // benchmark run alone measures a quiet folder too.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     }
     return dir->path();
 }
