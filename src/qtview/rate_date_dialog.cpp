@@ -142,6 +142,12 @@ public:
         connect(buttons, &QDialogButtonBox::accepted, this, [this] { tryFetch(); });
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         form->addWidget(buttons);
+
+        // A window manager draws the title beside the frame's own buttons
+        // and cuts what does not fit: the dialog is made wide enough for
+        // its title in a bold title font and a few such buttons.
+        const QFontMetrics m(font());
+        setMinimumWidth(qMax(minimumSizeHint().width(), m.horizontalAdvance(windowTitle()) * 5 / 4 + 8 * m.height()));
     }
 
     RateDate chosen() const { return chosen_; }

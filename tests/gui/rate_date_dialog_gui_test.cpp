@@ -304,6 +304,9 @@ private slots:
                 QTest::keyClick(keyboard(), Qt::Key_Return);
                 const QImage image = d.grab().toImage().convertToFormat(QImage::Format_RGB32);
                 const qreal dpr = d.devicePixelRatioF();
+                // Its title, too, has room in a frame's title bar beside the frame's buttons.
+                if (d.width() < d.fontMetrics().horizontalAdvance(d.windowTitle()) + 6 * d.fontMetrics().height())
+                    poor << QString("the title in %1 pixels").arg(d.width());
                 for (QWidget* w : d.findChildren<QWidget*>()) {
                     if (!w->isVisible() ||
                         (!qobject_cast<QLabel*>(w) && !qobject_cast<QAbstractButton*>(w) && !qobject_cast<QLineEdit*>(w)))
