@@ -254,6 +254,10 @@ void FormView::controlChanged(Control& c, Aspect aspect)
     case Aspect::Selection:
         if (auto* v = qobject_cast<TapeView*>(w)) v->selectionChanged();
         break;
+    case Aspect::ToolTip:
+        w->setToolTip(qs(c.toolTip));
+        if (c.kind != ControlKind::Label) w->setAccessibleDescription(qs(c.toolTip));
+        break;
     }
     --syncing_;
 }

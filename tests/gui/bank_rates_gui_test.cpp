@@ -94,16 +94,16 @@ enum Served {
 LocalHttpServer::Answer served(Served kind)
 {
     std::vector<BankRow> rows = normalDay();
-    if (kind == WithYen) rows.push_back({"JPY", "Japanese yen", 2, "6.4405"});
+    if (kind == WithYen) rows.push_back({"JPY", 2, "6.4405"});
     if (kind == ZeroSek) rows = dayWith("SEK", "0");
-    if (kind == HugeUsd) rows = dayWith("USD", "1" + std::string(22, '0') + ".0000");
+    if (kind == HugeUsd) rows = dayWith("USD", "1" + std::string(22, '0'));
     if (kind == UnitMult9) rows[0].unitMult = 9;
     if (kind == February31) rows = dayWith("USD", "9.5145", "2026-02-31");
     for (BankRow& r : rows) {
         if (kind == Year1999) r.date = "1999-08-06";
         if (kind == Year2099) r.date = "2099-08-07";
     }
-    if (kind == UsdTwice) rows.push_back({"USD", "US dollar", 0, "1.0000"});
+    if (kind == UsdTwice) rows.push_back({"USD", 0, "1"});
     const QByteArray csv = bytes(bankCsv(rows));
     const QByteArray html = "<!DOCTYPE html>\n<html><head><title>Feil</title></head><body>Tjenesten er nede</body></html>\n";
     // CHF's 11.8852 read as 11.88: the server says honestly how much it sends.

@@ -53,7 +53,7 @@ QByteArray bytes(const std::string& s) { return QByteArray::fromStdString(s); }
 std::vector<BankRow> used(const std::string& period, const std::string& freq = "B") { return ratesOn(period, "9.5145", freq); }
 std::vector<BankRow> decemberWeek()
 {
-    return joined({ratesOn("2025-12-10", "9.7000"), ratesOn("2025-12-11", "9.6000"), used("2025-12-12")});
+    return joined({ratesOn("2025-12-10", "9.7"), ratesOn("2025-12-11", "9.6"), used("2025-12-12")});
 }
 
 struct Fixture {
@@ -134,7 +134,7 @@ private slots:
             << "Kurser fra Norges Bank 12.12.2025|Ingen kurs 13.12.2025; brukt 12.12.2025"
             << "" << false;
         QTest::newRow("17 May, which uses the 16th")
-            << QDate(2024, 5, 17) << day << 200 << bytes(bankCsv(joined({ratesOn("2024-05-15", "9.9000"), used("2024-05-16")})))
+            << QDate(2024, 5, 17) << day << 200 << bytes(bankCsv(joined({ratesOn("2024-05-15", "9.9"), used("2024-05-16")})))
             << "B." + key + "startPeriod=2024-05-03&endPeriod=2024-05-17" + csv
             << "Kurser fra Norges Bank 16.05.2024|Ingen kurs 17.05.2024; brukt 16.05.2024"
             << "" << true;
