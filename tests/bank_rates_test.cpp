@@ -396,7 +396,7 @@ TEST(RateFetch, AFreeCurrencyRenamedMeanwhileKeepsItsRate)
     h.web.answer({WebOutcome::Ok, 200, bankCsv(rows), ""});
     EXPECT_EQ(h.text("Text15"), "12");
     EXPECT_EQ(h.text("Text8"), "9.66233371");
-    EXPECT_EQ(h.text("Text19"), "Valgfri valuta ble endret, kursen for GBP er ikke satt inn");
+    EXPECT_EQ(h.text("Text19"), "Valgfri valuta endret: kurs for GBP ikke satt inn");
 }
 
 TEST(RateFetch, ARateTypedMeanwhileIsKept)
@@ -581,29 +581,28 @@ TEST(RateFetch, TheNoticesSayWhatThereIsToKnowBriefly)
     other.otherDay = both.otherDay = "Ingen kurs 13.12.2025; brukt 12.12.2025";
     free.free = both.free = FreeRate::NotQuoted;
     free.freeCode = both.freeCode = "XYZ";
-    const std::string all = "NKR, DKK, SEK, EUR, CHF";
+    using Codes = std::vector<std::string>;
+    const Codes two = {"NKR", "DKK"}, five = {"NKR", "DKK", "SEK", "EUR", "CHF"};
     // clang-format off
-    const struct { const char* why; const BankRates& rates; std::string kept; const char* upper; const char* lower; } cases[] = {
-        {"nothing", day, "", "Kurser fra Norges Bank 12.12.2025", ""},
-        {"another day", other, "", "Kurser fra Norges Bank 12.12.2025", "Ingen kurs 13.12.2025; brukt 12.12.2025"},
-        {"no free rate", free, "", "Kurser fra Norges Bank 12.12.2025", "Norges Bank har ingen kurs for XYZ"},
-        {"all typed", day, all + ", GBP", "Kurser fra Norges Bank 12.12.2025",
-         "Innskrevet kurs beholdt: NKR, DKK, SEK, EUR, CHF, GBP"},
-        {"another day, no free rate", both, "", "Kurser fra Norges Bank 12.12.2025", "Ingen kurs 13.12.2025. Ingen kurs for XYZ"},
-        {"another day, typed", other, all, "Kurser fra Norges Bank 12.12.2025",
-         "Ingen kurs 13.12.2025. Beholdt: NKR, DKK, SEK, EUR, CHF"},
-        {"no free rate, typed", free, all, "Kurser fra Norges Bank 12.12.2025",
-         "Ingen kurs for XYZ. Beholdt: NKR, DKK, SEK, EUR, CHF"},
-        {"all three", both, all, "Kurser fra Norges Bank 12.12.2025; ingen kurs 13.12.2025",
-         "Ingen kurs for XYZ. Beholdt: NKR, DKK, SEK, EUR, CHF"},
+    const struct { const char* why; const BankRates& rates; Codes kept; const char* upper; const char* lower; } cases[] = {
+        {"nothing", day, {}, "Kurser fra Norges Bank 12.12.2025", ""},
+        {"another day", other, {}, "Kurser fra Norges Bank 12.12.2025", "Ingen kurs 13.12.2025; brukt 12.12.2025"},
+        {"no free rate", free, {}, "Kurser fra Norges Bank 12.12.2025", "Norges Bank har ingen kurs for XYZ"},
+        {"five typed", day, five, "Kurser fra Norges Bank 12.12.2025", "Innskrevet kurs beholdt: NKR, DKK, SEK, EUR, CHF"},
+        {"another day, no free rate", both, {}, "Kurser fra Norges Bank 12.12.2025", "Ingen kurs 13.12.2025. Ingen kurs for XYZ"},
+        {"another day, two typed", other, two, "Kurser fra Norges Bank 12.12.2025", "Ingen kurs 13.12.2025. Beholdt: NKR, DKK"},
+        {"no free rate, five typed", free, five, "Kurser fra Norges Bank 12.12.2025", "Ingen kurs for XYZ. Beholdt: 5 innskrevne"},
+        {"all three", both, two, "Kurser fra Norges Bank 12.12.2025; ingen 13.12.2025", "Ingen kurs for XYZ. Beholdt: NKR, DKK"},
     };
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        const FetchNotices n = fetchNotices(c.rates, c.kept);
+        const FetchNotices n = fetchNotices(c.rates, c.kept, false);
         EXPECT_EQ(n.upper, c.upper);
         EXPECT_EQ(n.lower, c.lower);
     }
+    EXPECT_EQ(fetchNotices(day, {"NKR", "DKK", "SEK", "EUR", "CHF", "GBP"}, true).lower,
+              "Innskrevet kurs beholdt i alle feltene");
 }
 
 // Keypad keys pressed behind the question of a fetch work the calculator

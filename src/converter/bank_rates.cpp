@@ -326,7 +326,7 @@ std::string freeRateNote(const BankRates& r, bool brief)
     case FreeRate::OnlyOlder: return brief ? c + ": siste kurs " + r.freeLast : "Siste kurs for " + c + " er fra " + r.freeLast;
     case FreeRate::Unusable: return brief ? "Ingen brukbar kurs for " + c : "Norges Bank har ingen brukbar kurs for " + c;
     case FreeRate::Renamed:
-        return brief ? c + " ikke satt inn (endret)" : "Valgfri valuta ble endret, kursen for " + c + " er ikke satt inn";
+        return brief ? c + " ikke satt inn (endret)" : "Valgfri valuta endret: kurs for " + c + " ikke satt inn";
     }
     return "";
 }

@@ -77,27 +77,34 @@ RateSource sourceOf(const std::optional<RateDate>& asked, const BankRates& rates
 
 // The notice lines after a fetch: the upper says where the rates come
 // from, the lower what else there is to know, briefly where several
-// things are, so that every line is read whole in the window's width.
-FetchNotices fetchNotices(const BankRates& rates, const std::string& kept)
+// things are, so that each line is read whole in the window's width (the
+// lower holds about 50 characters: the lines end at the window's edge).
+FetchNotices fetchNotices(const BankRates& rates, const std::vector<std::string>& kept, bool nothingFilled)
 {
     FetchNotices n {rates.source, ""};
+    std::string codes;
+    for (const std::string& k : kept) codes += (codes.empty() ? "" : ", ") + k;
+    const std::string keptLong = kept.empty()    ? ""
+                                 : nothingFilled ? "Innskrevet kurs beholdt i alle feltene"
+                                                 : "Innskrevet kurs beholdt: " + codes;
+    const std::string keptBrief = kept.empty()       ? ""
+                                  : kept.size() <= 2 ? "Beholdt: " + codes
+                                                     : "Beholdt: " + std::to_string(kept.size()) + " innskrevne";
     std::vector<std::string> notes;
-    if (const std::string free = freeRateNote(rates, false); !free.empty()) notes.push_back(free);
-    if (!kept.empty()) notes.push_back("Innskrevet kurs beholdt: " + kept);
-    if (notes.size() == 1 && rates.otherDay.empty()) {
-        n.lower = notes[0];
+    for (const std::string& note : {freeRateNote(rates, false), keptLong})
+        if (!note.empty()) notes.push_back(note);
+    if (notes.size() + (rates.otherDay.empty() ? 0 : 1) <= 1) {
+        n.lower = notes.empty() ? rates.otherDay : notes[0];
         return n;
     }
-    // Several notes: each in brief.
     notes.clear();
-    if (const std::string free = freeRateNote(rates, true); !free.empty()) notes.push_back(free);
-    if (!kept.empty()) notes.push_back("Beholdt: " + kept);
+    for (const std::string& note : {freeRateNote(rates, true), keptBrief})
+        if (!note.empty()) notes.push_back(note);
     if (!rates.otherDay.empty()) {
-        const std::string noRate = "ingen kurs " + rates.asked;
         if (notes.size() < 2)
-            notes.insert(notes.begin(), notes.empty() ? rates.otherDay : "I" + noRate.substr(1));
+            notes.insert(notes.begin(), "Ingen kurs " + rates.asked);
         else
-            n.upper += "; " + noRate; // the lower line is full
+            n.upper += "; ingen " + rates.asked; // the lower line is full
     }
     for (const std::string& note : notes) n.lower += (n.lower.empty() ? "" : ". ") + note;
     return n;
@@ -123,12 +130,11 @@ void RateFetch::finish(const Before& before, const Request& request, const WebRe
     }
 
     const size_t width = static_cast<size_t>(rateRecordLength);
-    std::string kept;
+    std::vector<std::string> kept;
     RateSource source = sourceOf(request.asked, rates, clock_.now());
     auto put = [&](Currency c, double perUsd) {
         if (converter_.rate(c)->text != before.rates[indexOf(c)]) {
-            const std::string name = c == Currency::Free ? freeCode : infoOf(c).label;
-            kept += (kept.empty() ? "" : ", ") + name;
+            kept.push_back(c == Currency::Free ? freeCode : infoOf(c).label);
             return;
         }
         const std::string text = formatGeneralFitting(perUsd, width);
@@ -148,8 +154,9 @@ void RateFetch::finish(const Before& before, const Request& request, const WebRe
         // The rate is that currency's: the name belongs to the source.
         if (source.filled.size() > before) source.filled.emplace_back(freeNameFile, converter_.freeName()->text);
     }
-    if (!source.filled.empty()) converter_.ratesFetched(std::move(source));
-    const FetchNotices n = fetchNotices(rates, kept);
+    const bool nothingFilled = source.filled.empty();
+    if (!nothingFilled) converter_.ratesFetched(std::move(source));
+    const FetchNotices n = fetchNotices(rates, kept, nothingFilled);
     notices_.enable(true);
     notices_.setUpper(n.upper);
     notices_.setLower(n.lower.empty() ? std::string(30, ' ') : n.lower);

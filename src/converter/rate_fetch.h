@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace valkalk {
 
@@ -46,11 +47,12 @@ inline constexpr int userWatchMs = 100;
 
 // The notice lines after a fetch: where the rates come from above, and
 // below what else there is to know (the day asked had none, the free
-// currency has none, a rate typed meanwhile was kept: kept names them).
+// currency has none, a rate typed meanwhile was kept: kept names them,
+// and nothingFilled says that every field was).
 struct FetchNotices {
     std::string upper, lower;
 };
-FetchNotices fetchNotices(const BankRates& rates, const std::string& kept);
+FetchNotices fetchNotices(const BankRates& rates, const std::vector<std::string>& kept, bool nothingFilled);
 
 // The fetch and all it keeps while one runs. It reaches the rate fields
 // and the free currency's name through the converter, the notice lines

@@ -119,7 +119,7 @@ private slots:
 
         const int day = int(RatePeriod::Day), month = int(RatePeriod::Month), year = int(RatePeriod::Year);
         const QString key = "USD+DKK+SEK+EUR+CHF.NOK.SP?";
-        const QString csv = "&format=csv&locale=en";
+        const QString csv = "&format=csvdata";
         const QString before = "øvre|nedre";
         const QByteArray headerOnly = QByteArray(bankHeader()) + "\n";
         std::vector<BankRow> eurDayBefore = decemberWeek();
@@ -284,8 +284,7 @@ private slots:
         QCOMPARE(seen.entry, QString("Hent kurser for en annen dato fra Norges Bank …"));
         QCOMPARE(seen.offered, QString("05.01.2026"));
         QCOMPARE(f.server.targets,
-                 QStringList {
-                     "/api/data/EXR/M.USD+DKK+SEK+EUR+CHF.NOK.SP?startPeriod=2025-11&endPeriod=2025-11&format=csv&locale=en"});
+                 QStringList {"/api/data/EXR/M.USD+DKK+SEK+EUR+CHF.NOK.SP?startPeriod=2025-11&endPeriod=2025-11&format=csvdata"});
         QCOMPARE(seen.boxes[0], QString("Lagring av innskrevne kurser|") + question);
         auto shown = [&](Control* c) { return static_cast<QLineEdit*>(view.widgetFor(*c))->text(); };
         QCOMPARE(shown(f.w->upperNotice), QString("Snitt fra Norges Bank 11.2025"));
