@@ -613,17 +613,20 @@ TEST(RateFetch, KeysBehindTheQuestionWorkTheCalculatorAndTheFieldAsksAfterIt)
     FetchHarness h;
     h.run("focus:Text9");
     h.ask("Text9");
-    bool secondBoxWhileOpen = true;
+    bool secondBoxWhileOpen = true, savedBeforeSecond = false;
     h.boxes.whileOpen = [&] {
         h.run("key:numpad7 key:add key:numpad3");
         secondBoxWhileOpen = h.boxes.shown.size() > 1;
         EXPECT_EQ(h.text("Lese"), "3");
         EXPECT_EQ(h.w->form.focused(), &h.c("Number(3)"));
+        // The next box comes once the answer to this one has been acted on.
+        h.boxes.whileOpen = [&] { savedBeforeSecond = h.dir.read("eukurs.krs") == "0.85921344"; };
     };
-    h.boxes.expect(BoxAnswer::No); // the fetch's question
-    h.boxes.expect(BoxAnswer::No); // the one of the field left meanwhile
+    h.boxes.expect(BoxAnswer::Yes); // the fetch's question
+    h.boxes.expect(BoxAnswer::No);  // the one of the field left meanwhile
     h.web.answer({WebOutcome::Ok, 200, bankCsv(normalDay()), ""});
     EXPECT_FALSE(secondBoxWhileOpen);
+    EXPECT_TRUE(savedBeforeSecond);
     ASSERT_EQ(h.boxes.shown.size(), 2u);
     EXPECT_EQ(h.boxes.shown[1].text, "Endringer i kursfeltet. Vil du lagre ny verdi? ");
     EXPECT_TRUE(h.boxes.unexpected.empty());

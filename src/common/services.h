@@ -25,7 +25,7 @@ public:
         ++shown_;
         ++open_;
         const BoxAnswer answer = present(text, title, icon, buttons);
-        if (--open_ == 0) runWaiting();
+        if (--open_ == 0 && unprompted_ == 0) runWaiting();
         return answer;
     }
     // How many boxes have been shown so far.
@@ -34,10 +34,11 @@ public:
     // came on its own lets the keypad work the calculator), but whatever
     // would ask a question of its own waits.
     bool anyOpen() const { return open_ > 0; }
-    // Runs ask once no box is open: at once, or when the last one closes.
+    // Runs ask once no box is open: at once, or when the last one has
+    // closed and what asked it has acted on the answer.
     void whenClosed(std::function<void()> ask)
     {
-        if (open_ == 0)
+        if (open_ == 0 && unprompted_ == 0)
             ask();
         else
             waiting_.push_back(std::move(ask));
@@ -49,7 +50,12 @@ public:
     class Unprompted {
     public:
         explicit Unprompted(MessageBoxes& boxes) : boxes_(boxes) { ++boxes_.unprompted_; }
-        ~Unprompted() { --boxes_.unprompted_; }
+        // What waited for its boxes to close comes once the work that
+        // showed them is done (a save answered Ja has been written).
+        ~Unprompted()
+        {
+            if (--boxes_.unprompted_ == 0 && boxes_.open_ == 0) boxes_.runWaiting();
+        }
         Unprompted(const Unprompted&) = delete;
         Unprompted& operator=(const Unprompted&) = delete;
 
@@ -71,7 +77,7 @@ protected:
 private:
     void runWaiting()
     {
-        while (open_ == 0 && !waiting_.empty()) {
+        while (open_ == 0 && unprompted_ == 0 && !waiting_.empty()) {
             std::function<void()> next = std::move(waiting_.front());
             waiting_.erase(waiting_.begin());
             next();

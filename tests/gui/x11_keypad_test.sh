@@ -5,17 +5,19 @@
 # English and a Norwegian layout, checked in the journal; the keypad's
 # decimal key in a currency field; a rate typed and the window
 # closed with Alt+F4 under a window manager; J and N answering the question;
+# keypad keys behind the question of a fetch from a stand-in of the bank;
 # the tape's menu opened by the Menu key, Shift+F10 and a right click.
 # Outside CI it skips (77) where a tool is missing; under CI it fails.
 set -u
 valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 # shellcheck source=x_server.sh
 . "$(dirname "$0")/x_server.sh"
-require_tools Xvfb xdotool setxkbmap xset xclip xprop openbox
+require_tools Xvfb xdotool setxkbmap xset xclip xprop openbox python3
 
 work=$(mktemp -d)
 cleanup() {
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null
+  [ -n "${bank:-}" ] && kill "$bank" 2>/dev/null
   [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
   rm -rf "$work"
@@ -188,6 +190,61 @@ run_rate_questions() {
   else echo "FAIL: SEK file after Alt+F4 '$sek'"; fail=1; fi
 }
 
+# Today's rates from a stand-in of the bank that answers as the service
+# does (the recorded rows, moved onto recent days, chunked), fetched from
+# the menu of "Dagens kurs er:" while the focus is in the NKR rate field.
+# With the question open, real keypad keys, keypad Enter and Ctrl work the
+# calculator behind it, in order; it stays open and nothing is saved until
+# J answers it; the rate field left by the first key asks after it.
+bank_question() { question && [ "$box" != "${1:-}" ]; }
+run_fetch_question() {
+  layout=$1
+  dir="$work/fetch-$layout"; mkdir -p "$dir"
+  for f in Nkrkurs Dkkurs Svkurs Eukurs Chfkurs Frikurs Tkst; do printf '1         ' > "$dir/$f.krs"; done
+  rm -f "$work/bank.port"
+  python3 "$(dirname "$0")/bank_stand_in.py" "$work/bank.port" &
+  bank=$!
+  if ! wait_for 10 test -s "$work/bank.port"; then echo "FAIL: the bank's stand-in did not start"; fail=1; return; fi
+  export VALKALK_RATES_URL="http://127.0.0.1:$(cat "$work/bank.port")/api"
+  start_app "$dir"
+  unset VALKALK_RATES_URL
+  xset q | grep -q "Num Lock: *on" || xdotool key 77
+  click_twips 960 240 1335 285                                    # the NKR rate field
+  xdotool mousemove --window "$win" 30 36 click 3                 # "Dagens kurs er:"
+  wait_for 10 menu_open
+  xdotool key Down Return
+  if ! wait_for 20 bank_question; then echo "FAIL: no question after the fetch"; fail=1; stop_app; return; fi
+  first=$box
+  wait_for 10 has_focus "$first"
+  xdotool key --delay 60 87 88 86 89 83 86 104 37                 # 1 2 + 3 4 + Enter Ctrl
+  expected=$(printf '%-20s' '+000012.00' '+000034.00' '+000000.00' '--------------------' '= 46' '--------------------')
+  if wait_for 10 records_are "$dir" "$expected" && question && [ "$box" = "$first" ] &&
+     [ "$(cat "$dir"/[Nn]krkurs.krs)" = "1         " ]; then
+    echo "ok: keypad keys behind the question of a fetch under layout $layout"
+  else
+    echo "FAIL: keys behind the question under layout $layout: '$(records "$dir")'"; fail=1
+  fi
+  # J answers (pressed until the box takes it: it takes no key in its first moment).
+  wait_for 10 answered_with j "$first"
+  if wait_for 10 bank_question "$first"; then
+    xdotool windowfocus "$box"; xdotool key n
+    wait_for 10 no_question
+    echo "ok: the rate field left behind the question asked after it"
+  else
+    echo "FAIL: the rate field left behind the question never asked"; fail=1
+  fi
+  nkr=$(cat "$dir"/[Nn]krkurs.krs); dkk=$(cat "$dir"/[Dd]kkurs.krs)
+  if [ "$nkr" = "9.7049    " ] && [ "$dkk" = "6.45616019" ] && grep -q '^kilde norges-bank$' "$dir/kurskilde.krs" &&
+     grep -q "lastNObservations=1" "$work/bank.port.log"; then
+    echo "ok: J saved the bank's rates to the digit, with their source"
+  else
+    echo "FAIL: after J the NKR file is '$nkr', DKK '$dkk'"; fail=1
+  fi
+  stop_app
+  kill "$bank" 2>/dev/null; wait "$bank" 2>/dev/null
+}
+answered_with() { xdotool key "$1"; sleep 0.1; ! question || [ "$box" != "$2" ]; }
+
 # The tape's menu from real keys and a real right click: the Menu key and
 # Shift+F10 each open one menu (X sends a context-menu event of its own as
 # well), its first entry copies the line it was opened on, "Kopier" on a
@@ -270,6 +327,7 @@ start_window_manager openbox
 for layout in us no; do
   setxkbmap "$layout"
   run_rate_questions "$layout"
+  run_fetch_question "$layout"
 done
 kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; wm=
 run_killed 1
