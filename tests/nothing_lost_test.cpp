@@ -105,6 +105,26 @@ TEST(FailedCounts, NeverBecomeARecordNumber)
             EXPECT_EQ(h.dir.read("andre.dad"), three + rec("+000007.00"));
             EXPECT_EQ(h.text("Text2"), "4");
         }
+        {
+            // A percent whose posting fails while the counter holds no
+            // number leaves it without one, never "0": once the journal
+            // works again, the next postings append.
+            Harness h;
+            h.dir.write("andre.dad", three);
+            h.start();
+            h.run("5 +");
+            {
+                const ScopedFileFaults faults = failing(kind);
+                h.run("type:Combo1:andre.dad 8 %");
+            }
+            EXPECT_EQ(h.text("Text2"), "");
+            ASSERT_EQ(h.boxes.shown.size(), 1u);
+            EXPECT_EQ(h.boxes.shown[0].text.rfind("Kan ikke skrive til journalfilen andre.dad.", 0), 0u);
+            h.run("key:home 7 +");
+            const std::string after = h.dir.read("andre.dad");
+            EXPECT_EQ(after.substr(0, three.size()), three);
+            EXPECT_GT(after.size(), three.size());
+        }
     }
 }
 

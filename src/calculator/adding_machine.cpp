@@ -95,7 +95,7 @@ void AddingMachine::followSelection(std::int64_t recordCount)
 std::int64_t AddingMachine::refreshCounter(const Posted* written)
 {
     const Posted r = (written && written->ok) ? *written : journal_.count();
-    if (!r.ok) return journal_.counter();
+    if (!r.ok) return journal_.counter(); // as it stands: a count of earlier, or no number
     journal_.showCounter(r.count);
     return r.count;
 }

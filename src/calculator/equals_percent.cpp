@@ -78,19 +78,27 @@ void AddingMachine::percentPress()
     ++s_.displayRow;
     const std::int64_t record = journal_.nextRecord();
     s_.tapeValue = readNumber(rows_[static_cast<size_t>(Row::D1)]);
-    std::int64_t counter = record;
     if (!s_.resultShown) {
         const Posted r = journal_.post(record, {"+" + mask2(s_.tapeValue)});
-        counter = r.ok ? r.first : journal_.counter();
+        // A posting that failed leaves the counter as a count of the file
+        // has it, or without a number: never one that came from no count.
+        if (r.ok)
+            journal_.showCounter(r.first);
+        else
+            refreshCounter();
         s_.total = s_.operand / 100;
         setEntry(formatGeneral(s_.total));
     } else {
         // A sum taken back in is the base: nothing is written now, the
         // number is kept for the "=" that closes the percentage. A number
         // is kept once: pressed again, it stays the one after the journal's
-        // end, so no record is left unwritten in between.
+        // end, so no record is left unwritten in between. The count only
+        // looks: what the window last wrote stays what it knows of the
+        // journal, so "=" still sees another program's records added since.
+        std::int64_t counter = record;
         const Posted r = journal_.count();
-        if (r.ok && (counter < 1 || r.count + 1 < counter) && r.count + 1 >= 1) counter = r.count + 1;
+        if (r.ok && (counter < 1 || r.count + 1 < counter)) counter = r.count + 1;
+        if (counter >= 1) journal_.showCounter(counter);
         const double old = s_.total;
         s_.total = s_.total / 100;
         s_.operand = old;
@@ -99,7 +107,6 @@ void AddingMachine::percentPress()
     }
     s_.stage = 1;
     s_.lastInput = LastInput::Pro;
-    journal_.showCounter(counter);
 }
 
 } // namespace valkalk

@@ -32,7 +32,7 @@ void Journal::showCounterText(std::string text)
 void Journal::counterAfterCount(const JournalResult& r)
 {
     if (!r.ok()) return;
-    seen_ = {r.file, r.count};
+    markSeen(r);
     showCounter(r.count);
 }
 
@@ -58,7 +58,7 @@ void Journal::startUp()
 
     const RecordNumber record = nextRecord();
     const JournalResult stamp = writeRecords(folder_, name(), record, {"  Kl:" + timeText(clock_.now())}, true, &seen_);
-    if (stamp.ok()) seen_ = {stamp.file, stamp.count};
+    if (stamp.ok()) markSeen(stamp);
     if (stamp.ok() || record > 0) showCounter(stamp.ok() ? stamp.first : record);
     form_.addItem(*controls_.tape, "  Kl:" + timeText(clock_.now()));
 }
@@ -73,10 +73,9 @@ void Journal::warnNotWritten(File::Status status, const std::string& undone)
 
 JournalResult Journal::post(RecordNumber first, const std::vector<std::string>& texts)
 {
-    const JournalSeen* seen = counterTyped() ? nullptr : &seen_;
-    JournalResult r = writeRecords(folder_, name(), first, texts, true, seen);
+    JournalResult r = writeRecords(folder_, name(), first, texts, true, guard());
     if (r.ok())
-        seen_ = {r.file, r.count};
+        markSeen(r);
     else
         warnNotWritten(r.status, "Posteringen er ikke lagret.");
     return r;
@@ -84,23 +83,23 @@ JournalResult Journal::post(RecordNumber first, const std::vector<std::string>& 
 
 bool Journal::blank(const std::string& journal, RecordNumber record, const std::string& text)
 {
-    const JournalResult r = blankRecord(folder_, journal, record, text, true);
+    // The posting is this window's last write: the journal must still be
+    // that file, of that length, besides holding the posting's text.
+    const JournalResult r = blankRecord(folder_, journal, record, text, true, &seen_);
     if (!r.ok()) {
         warnNotWritten(r.status, "Posteringen er ikke slettet.");
         return false;
     }
     if (r.first != record) {
-        boxes_.warn("Journalfilen " + journal + " er endret etter posteringen.\r\nPosteringen er ikke slettet.", title::error);
+        boxes_.warn("Journalfilen " + journal +
+                        " er endret av et annet program etter posteringen.\r\nPosteringen er ikke slettet.",
+                    title::error);
         return false;
     }
+    markSeen(r);
     return true;
 }
 
-JournalResult Journal::count()
-{
-    JournalResult r = countRecords(folder_, name());
-    if (r.ok()) seen_ = {r.file, r.count};
-    return r;
-}
+JournalResult Journal::count() { return countRecords(folder_, name()); }
 
 } // namespace valkalk

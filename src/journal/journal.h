@@ -8,9 +8,17 @@
 //
 // The counter holds a record number, which the user may also type: what a
 // posting or a count last left there. The next posting goes to the number
-// after it; a counter without a number appends. A number the program wrote
-// follows the journal when another program has changed it since; one the
-// user typed is meant as typed.
+// after it; a counter without a number appends. A number the user typed is
+// meant as typed.
+//
+// The journal changed behind this window's back: the window keeps which
+// file its journal was, and how many records it held, when the window
+// last wrote it or took it up (start-up, a choice, a typed name, "lese
+// alle", "Slette"); a count alone changes nothing of that. A posting at a
+// number the program wrote lands there only while the file is still that
+// file of that length; otherwise it goes at the end, after whatever
+// another program wrote. Del blanks its record only while the same holds
+// (and the record still holds what it wrote); otherwise it blanks nothing.
 #pragma once
 
 #include "common/file_io.h"
@@ -52,7 +60,8 @@ public:
     // Del: blanks record while it still holds text; false, the user told
     // why, when it could not or someone else has written the file since.
     bool blank(const std::string& journal, RecordNumber record, const std::string& text);
-    // The selected journal's records, counted anew.
+    // The selected journal's records, counted anew. What the window last
+    // saw of it stays as it was: counting is not writing.
     JournalResult count();
 
     const std::string& name() const { return controls_.chooser->text; }
@@ -69,6 +78,12 @@ private:
     // next posting counts again and appends.
     void counterFromCount(const JournalResult& r);
     void counterAfterCount(const JournalResult& r);
+    // The one step that records the journal as this window now knows it:
+    // after its own write, or when it takes the journal up.
+    void markSeen(const JournalResult& r) { seen_ = {r.file, r.count}; }
+    // What a write at the counter's number is checked against: nothing
+    // when the user typed the number, which is meant as typed.
+    const JournalSeen* guard() const { return counterTyped() ? nullptr : &seen_; }
     void showCounterText(std::string text);
     bool counterTyped() const { return controls_.counter->text != counterShown_; }
     void nameChanged();

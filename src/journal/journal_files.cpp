@@ -161,7 +161,7 @@ JournalResult writeRecords(const Folder& folder, const std::string& name, Record
 }
 
 JournalResult blankRecord(const Folder& folder, const std::string& name, RecordNumber record, const std::string& expected,
-                          bool flush)
+                          bool flush, const JournalSeen* seen)
 {
     if (!usableJournalName(name)) return {File::Status::BadName, 0, 0};
     File f = File::open(folder, name, File::Access::ReadWrite, true);
@@ -171,6 +171,7 @@ JournalResult blankRecord(const Folder& folder, const std::string& name, RecordN
     if (length < 0) return {f.status(), 0, 0};
     const RecordNumber count = recordsIn(length);
     if (record < 1 || record > count) return {File::Status::Ok, count, 0, f.id()};
+    if (seen && (seen->count < 0 || seen->file != f.id() || seen->count != count)) return {File::Status::Ok, count, 0, f.id()};
     const long long offset = (record - 1) * recordLength;
     const std::string want = fitRecord(expected, recordLength);
     std::string held(recordLength, ' ');

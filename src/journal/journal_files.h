@@ -76,10 +76,11 @@ JournalResult writeRecords(const Folder& folder, const std::string& name, Record
                            const std::vector<std::string>& texts, bool flush = false, const JournalSeen* seen = nullptr);
 
 // Overwrites record with blanks, but only while it still holds expected
-// (as writeRecords stored it): first is then the record, otherwise 0 and
-// nothing is written, as for a number outside the file.
+// (as writeRecords stored it) and, where seen is given, the file is still
+// the one seen and of its length: first is then the record, otherwise 0
+// and nothing is written, as for a number outside the file.
 JournalResult blankRecord(const Folder& folder, const std::string& name, RecordNumber record, const std::string& expected,
-                          bool flush = false);
+                          bool flush = false, const JournalSeen* seen = nullptr);
 
 // Cuts the journal to length zero (creating it when missing).
 JournalResult emptyRecords(const Folder& folder, const std::string& name);

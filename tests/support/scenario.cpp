@@ -5,6 +5,7 @@
 #include "forms/virtual_keys.h"
 #include "journal/journal.h"
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -108,6 +109,8 @@ bool Harness::act(const std::string& a)
         doubleClick(c(after(3)));
     else if (a.rfind("pick:", 0) == 0)
         pick(*w->journalChooser, std::stoi(after(4)));
+    else if (a.rfind("writer:", 0) == 0 && a.size() > 8 && (a[7] == '+' || a[7] == '='))
+        anotherWriter(a[7] == '+', std::stoi(a.substr(8)));
     else if (a.rfind("lese:", 0) == 0)
         w->set(w->entry, after(4));
     else if (a.rfind("drag:", 0) == 0 || a.rfind("sel:", 0) == 0 || a.rfind("type:", 0) == 0) {
@@ -129,6 +132,22 @@ bool Harness::act(const std::string& a)
         return false;
     }
     return true;
+}
+
+std::string Harness::otherRecord(int n) { return rec("Annet program " + std::to_string(n)); }
+
+// Another program between two keys: it appends records to the selected
+// journal, or cuts it to so many records, as a second window on the same
+// file through a link would.
+void Harness::anotherWriter(bool append, int records)
+{
+    const std::string name = w->journal.name();
+    std::string bytes = dir.read(name);
+    if (append)
+        for (int i = 1; i <= records; ++i) bytes += otherRecord(i);
+    else
+        bytes.resize(std::min(bytes.size(), static_cast<size_t>(records) * recordLength));
+    dir.write(name, bytes);
 }
 
 // A mouse click is a press and a release over the same control.

@@ -18,6 +18,8 @@
 //   select:N            select tape line N (-1: none)
 //   yes no              the answer to the next question
 //   lese:text           put text straight into the entry buffer
+//   writer:+N writer:=N another program appends N records to the selected
+//                       journal ("Annet program 1" ...), or cuts it to N
 #pragma once
 
 #include "mainwindow/main_window.h"
@@ -57,6 +59,8 @@ public:
     // these records.
     std::vector<std::string> journalOf(const std::vector<std::string>& afterStamp) const;
     std::vector<std::string> boxTitles() const; // of every box shown, in order
+    // The record another program's nth appended record is (from 1).
+    static std::string otherRecord(int n);
 
 protected:
     // One action of the line; false for one this backend does not know.
@@ -71,6 +75,7 @@ protected:
     virtual void typeKey(char typed);
     virtual void typeInto(Control& c, const std::string& text);
     virtual void focus(Control& c);
+    void anotherWriter(bool append, int records);
 };
 
 // The backend the test program is built with: the core or the real view.
