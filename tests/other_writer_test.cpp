@@ -85,8 +85,7 @@ TEST(Scenario, DelBlanksOnlyItsOwnPosting)
         h.run("key:del");
         EXPECT_EQ(h.journal(), written);
         ASSERT_EQ(h.boxes.shown.size(), 1u);
-        EXPECT_EQ(h.boxes.shown[0].text,
-                  "Journalfilen forste.dad er endret av et annet program etter posteringen.\r\nPosteringen er ikke slettet.");
+        EXPECT_EQ(h.boxes.shown[0].text, "Journalfilen forste.dad er endret etter posteringen.\r\nPosteringen er ikke slettet.");
         EXPECT_EQ(h.tape().back(), "+000005.00") << "the posting stays on the tape too";
     }
 }

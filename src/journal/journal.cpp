@@ -91,9 +91,7 @@ bool Journal::blank(const std::string& journal, RecordNumber record, const std::
         return false;
     }
     if (r.first != record) {
-        boxes_.warn("Journalfilen " + journal +
-                        " er endret av et annet program etter posteringen.\r\nPosteringen er ikke slettet.",
-                    title::error);
+        boxes_.warn("Journalfilen " + journal + " er endret etter posteringen.\r\nPosteringen er ikke slettet.", title::error);
         return false;
     }
     markSeen(r);
