@@ -7,7 +7,8 @@
 // journal's size; and one more line on the longest tape against one on a
 // short tape. And a tape of 32,767 lines
 // saved as PDF and as text through the real paper path (progress dialog
-// included), against the same lines written with stdio.
+// included), against the same lines written with stdio; as CSV and as a
+// workbook, against the text save.
 #include "bench_journals.h"
 #include "bench_ratios.h"
 #include "calculator/adding_machine.h"
@@ -191,6 +192,10 @@ Ratio saveText("SaveTapeAsText", "WriteTapeWithStdio");
 void SaveTapeAsCsv(benchmark::State& state) { saveTapeAs(state, TapeFormat::Csv, "strimmel.csv"); }
 BENCHMARK(SaveTapeAsCsv)->Unit(benchmark::kMillisecond);
 Ratio saveCsv("SaveTapeAsCsv", "SaveTapeAsText");
+
+void SaveTapeAsXlsx(benchmark::State& state) { saveTapeAs(state, TapeFormat::Xlsx, "strimmel.xlsx"); }
+BENCHMARK(SaveTapeAsXlsx)->Unit(benchmark::kMillisecond);
+Ratio saveXlsx("SaveTapeAsXlsx", "SaveTapeAsText");
 
 void SaveTapeAsPdf(benchmark::State& state) { saveTapeAs(state, TapeFormat::Pdf, "strimmel.pdf"); }
 BENCHMARK(SaveTapeAsPdf)->Unit(benchmark::kMillisecond);
