@@ -16,6 +16,7 @@ namespace valkalk {
 namespace {
 
 enum Column : lxw_col_t { LineColumn, KindColumn, OperationColumn, AmountColumn, TextColumn };
+constexpr auto columns = static_cast<lxw_col_t>(tapeColumns.size());
 
 // Characters as a spreadsheet counts them in a name: UTF-16 units.
 size_t unitsOf(char32_t c) { return c >= 0x10000 ? 2 : 1; }
@@ -237,7 +238,7 @@ void TapeWorkbook::startSheet()
         failed_ = true;
         return;
     }
-    for (lxw_col_t c = 0; c < tapeColumns.size(); ++c) {
+    for (lxw_col_t c = 0; c < columns; ++c) {
         if (worksheet_write_string(sheet_, 0, c, tapeColumns[c], header_) != LXW_NO_ERROR) failed_ = true;
         widths_[c] = shownWidth(tapeColumns[c]) + 1; // bold
     }
@@ -248,7 +249,7 @@ void TapeWorkbook::startSheet()
 void TapeWorkbook::endSheet()
 {
     if (!sheet_) return;
-    for (lxw_col_t c = 0; c < tapeColumns.size(); ++c)
+    for (lxw_col_t c = 0; c < columns; ++c)
         if (worksheet_set_column(sheet_, c, c, widths_[c] + 2, nullptr) != LXW_NO_ERROR) failed_ = true;
 }
 
