@@ -7,7 +7,8 @@
 // journal's size; and one more line on the longest tape against one on a
 // short tape. And a tape of 32,767 lines
 // saved as PDF and as text through the real paper path (progress dialog
-// included), against the same lines written with stdio.
+// included), against the same lines written with stdio; as CSV and as a
+// workbook, against the text save.
 #include "bench_journals.h"
 #include "bench_ratios.h"
 #include "calculator/adding_machine.h"
@@ -33,6 +34,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+#include <xlsxwriter.h>
 
 namespace valkalk::bench {
 
@@ -191,6 +193,35 @@ Ratio saveText("SaveTapeAsText", "WriteTapeWithStdio");
 void SaveTapeAsCsv(benchmark::State& state) { saveTapeAs(state, TapeFormat::Csv, "strimmel.csv"); }
 BENCHMARK(SaveTapeAsCsv)->Unit(benchmark::kMillisecond);
 Ratio saveCsv("SaveTapeAsCsv", "SaveTapeAsText");
+
+void SaveTapeAsXlsx(benchmark::State& state) { saveTapeAs(state, TapeFormat::Xlsx, "strimmel.xlsx"); }
+BENCHMARK(SaveTapeAsXlsx)->Unit(benchmark::kMillisecond);
+Ratio saveXlsx("SaveTapeAsXlsx", "SaveTapeAsText");
+
+// What libxlsxwriter itself costs for a workbook of that size: the same
+// four cells a row (a number, two words, an amount), nothing worked out.
+void WriteCellsWithLibxlsxwriter(benchmark::State& state)
+{
+    test::TempDir out;
+    const std::string file = (out.path() / "celler.xlsx").string();
+    for (auto _ : state) {
+        lxw_workbook_options options {};
+        options.constant_memory = LXW_TRUE;
+        lxw_workbook* book = workbook_new_opt(file.c_str(), &options);
+        lxw_worksheet* sheet = workbook_add_worksheet(book, "forste.dad");
+        lxw_format* money = workbook_add_format(book);
+        format_set_num_format(money, "#,##0.00");
+        for (lxw_row_t row = 1; row <= paperTape; ++row) {
+            worksheet_write_number(sheet, row, 0, row, nullptr);
+            worksheet_write_string(sheet, row, 1, "postering", nullptr);
+            worksheet_write_string(sheet, row, 2, "+", nullptr);
+            worksheet_write_number(sheet, row, 3, 100000.0 + row, money);
+        }
+        if (workbook_close(book) != LXW_NO_ERROR) state.SkipWithError("libxlsxwriter failed");
+    }
+}
+BENCHMARK(WriteCellsWithLibxlsxwriter)->Unit(benchmark::kMillisecond);
+Ratio xlsxOverLibrary("SaveTapeAsXlsx", "WriteCellsWithLibxlsxwriter");
 
 void SaveTapeAsPdf(benchmark::State& state) { saveTapeAs(state, TapeFormat::Pdf, "strimmel.pdf"); }
 BENCHMARK(SaveTapeAsPdf)->Unit(benchmark::kMillisecond);

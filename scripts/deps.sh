@@ -5,11 +5,14 @@
 set -eu
 
 packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
+  libxlsxwriter-dev zlib1g-dev
   qt6-l10n-tools xvfb xauth xdotool x11-xkb-utils x11-utils x11-xserver-utils xclip openbox weston qt6-wayland
   dbus at-spi2-core python3-pyatspi
   fonts-liberation2 desktop-file-utils appstream
   librsvg2-bin dpkg-dev file clang libclang-rt-14-dev scdoc lintian man-db strace poppler-utils openssl
   clang-format clang-tidy shellcheck"
+# tests only: a real spreadsheet program and a reader of workbooks read back the saved tape
+packages="$packages libreoffice-calc-nogui python3-uno python3-openpyxl"
 
 missing=""
 for p in $packages; do

@@ -181,7 +181,8 @@ TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
          "Disken er full, eller skrivingen ble avbrutt.\r\nIngen fil er laget eller endret."},
         {"Lagre strimmelen som …", TapeOutcome::NoSuchType, "/hjem/strimmel.doc", "Lagre strimmelen",
          "Kan ikke lagre strimmelen i /hjem/strimmel.doc.\r\n"
-         "Strimmelen lagres bare som PDF (.pdf), ren tekst (.txt) eller regneark (.csv).\r\nIngen fil er laget eller endret."},
+         "Strimmelen lagres bare som PDF (.pdf), ren tekst (.txt), regneark (.xlsx) eller regneark i norsk format (.csv).\r\n"
+         "Ingen fil er laget eller endret."},
         {"Skriv ut strimmelen …", TapeOutcome::Cancelled, "", nullptr, nullptr},
         {"Skriv ut strimmelen …", TapeOutcome::NotWritten, file, "Skriv ut strimmelen",
          "Strimmelen ble ikke skrevet ut til /hjem/strimmel.pdf.\r\nDisken er full, eller skrivingen ble avbrutt.\r\n"

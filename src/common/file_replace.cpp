@@ -17,9 +17,6 @@ namespace valkalk {
 namespace fs = std::filesystem;
 using namespace file_calls;
 
-namespace {
-
-// The file a chain of links ends in; the path itself when it is no link.
 fs::path followLinks(fs::path p)
 {
     std::error_code ec;
@@ -30,6 +27,8 @@ fs::path followLinks(fs::path p)
     }
     return p;
 }
+
+namespace {
 
 // One replacement under way: the file it replaces and its new file beside it.
 struct Pending {

@@ -17,6 +17,10 @@
 
 namespace valkalk {
 
+// The file a chain of symbolic links ends in, whether or not it exists yet
+// (a new save through a link); the path itself when it is no link.
+std::filesystem::path followLinks(std::filesystem::path p);
+
 // Replaces the whole content of folder/name at once: the bytes go into a
 // new file beside it (".name.ny"), reach the disk, and the new file is then
 // renamed over the old one, so a kill at any moment leaves the old content

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/tape_paper.h"
 
+#include "common/file_beside.h"
 #include "common/titles.h"
 #include "qtview/qt_services.h"
 #include "qtview/qt_text.h"
 #include "tape/tape_csv.h"
+#include "tape/tape_xlsx.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -16,12 +18,8 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
-#include <cstdio>
 #include <optional>
-#include <unistd.h>
 
 namespace valkalk {
 
@@ -29,7 +27,10 @@ namespace {
 
 const QString pdfFilter = QStringLiteral("PDF-dokument (*.pdf)");
 const QString textFilter = QStringLiteral("Ren tekst (*.txt)");
-const QString csvFilter = QStringLiteral("Regneark (CSV) (*.csv)");
+// The workbook first: every office suite opens it right. The CSV is the
+// Norwegian layout, and says so.
+const QString xlsxFilter = QStringLiteral("Regneark (Excel) (*.xlsx)");
+const QString csvFilter = QStringLiteral("Regneark, norsk format (CSV) (*.csv)");
 
 // The types a tape is saved as, by their file name's ending.
 struct SaveType {
@@ -41,6 +42,7 @@ struct SaveType {
 const SaveType saveTypes[] = {
     {TapeFormat::Pdf, "pdf", pdfFilter},
     {TapeFormat::Text, "txt", textFilter},
+    {TapeFormat::Xlsx, "xlsx", xlsxFilter},
     {TapeFormat::Csv, "csv", csvFilter},
 };
 // clang-format on
@@ -156,36 +158,65 @@ private:
 };
 
 // The lines as rows of a file, a block a step: plain text (each line and a
-// line feed) or a spreadsheet (a heading, then a row of tape_csv per line).
+// line feed) or a CSV (a header, then a row of tape_csv per row of the tape).
 class TextLines : public Steps {
 public:
-    TextLines(const TapeDocument& doc, QSaveFile& file, TapeFormat format) : doc_(doc), file_(file), format_(format) {}
+    TextLines(const TapeDocument& doc, QFile& file, TapeFormat format)
+        : doc_(doc), file_(file), format_(format), rows_(doc.lineCount, doc.line)
+    {}
     bool step() override
     {
         QByteArray block;
-        if (next_ == 0 && format_ == TapeFormat::Csv) block += QByteArray::fromStdString(tapeCsvHead());
-        for (std::int64_t end = std::min<std::int64_t>(doc_.lineCount, next_ + blockLines); next_ < end; ++next_) {
-            if (format_ == TapeFormat::Csv) {
-                block += QByteArray::fromStdString(tapeCsvRow(doc_.line(next_)));
-            } else {
+        if (!begun_ && format_ == TapeFormat::Csv) block += QByteArray::fromStdString(tapeCsvHead());
+        begun_ = true;
+        if (format_ == TapeFormat::Csv) {
+            TapeRow row;
+            for (std::int64_t end = std::min<std::int64_t>(doc_.lineCount, rows_.linesRead() + blockLines);
+                 rows_.linesRead() < end && rows_.next(row);)
+                block += QByteArray::fromStdString(tapeCsvRow(row));
+        } else {
+            for (std::int64_t end = std::min<std::int64_t>(doc_.lineCount, next_ + blockLines); next_ < end; ++next_) {
                 block += QByteArray::fromStdString(doc_.line(next_));
                 block += '\n';
             }
         }
         // A short write is a failure too: the rest would be missing.
         if (file_.write(block) != block.size()) failed_ = true;
-        return next_ < doc_.lineCount;
+        return linesDone() < doc_.lineCount;
     }
-    std::int64_t linesDone() const override { return next_; }
+    std::int64_t linesDone() const override { return format_ == TapeFormat::Csv ? rows_.linesRead() : next_; }
     bool failed() const override { return failed_ || file_.error() != QFileDevice::NoError; }
 
 private:
     static constexpr int blockLines = 1000;
-    bool failed_ = false;
+    bool failed_ = false, begun_ = false;
     const TapeDocument& doc_;
-    QSaveFile& file_;
+    QFile& file_;
     TapeFormat format_;
     std::int64_t next_ = 0;
+    TapeRows rows_;
+};
+
+// The rows into a workbook, a block a step; the workbook is written into
+// its file once all are in (finish).
+class WorkbookRows : public Steps {
+public:
+    WorkbookRows(const TapeDocument& doc, TapeWorkbook& book) : doc_(doc), book_(book), rows_(doc.lineCount, doc.line) {}
+    bool step() override
+    {
+        TapeRow row;
+        for (std::int64_t end = std::min<std::int64_t>(doc_.lineCount, rows_.linesRead() + blockLines);
+             rows_.linesRead() < end && rows_.next(row);)
+            book_.add(row);
+        return rows_.linesRead() < doc_.lineCount;
+    }
+    std::int64_t linesDone() const override { return rows_.linesRead(); }
+
+private:
+    static constexpr int blockLines = 1000;
+    const TapeDocument& doc_;
+    TapeWorkbook& book_;
+    TapeRows rows_;
 };
 
 // Runs the steps to their end, to a failed write into file, or until the
@@ -218,61 +249,20 @@ void backToWindow(QWidget* parent)
     if (parent) parent->activateWindow();
 }
 
-// A PDF printed to a file, written whole or not at all. Qt's PDF engine
-// writes into a file of its own and says nothing when a write fails (a
-// full disk leaves a file without its end), so the file is looked at
-// afterwards: it must end as every PDF ends, and be on the disk, before it
-// takes the chosen file's place. Until then the chosen file stays as it was.
-class PrintFile {
-public:
-    explicit PrintFile(const QString& target)
-        : target_(QFileInfo(target).symLinkTarget().isEmpty() ? target : QFileInfo(target).symLinkTarget())
-    {}
-    ~PrintFile()
-    {
-        if (!temp_.isEmpty()) QFile::remove(temp_);
-    }
-    PrintFile(const PrintFile&) = delete;
-    PrintFile& operator=(const PrintFile&) = delete;
+std::filesystem::path pathOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
+QString pathOf(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
 
-    bool begin()
-    {
-        const QFileInfo info(target_);
-        QTemporaryFile file(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
-        file.setAutoRemove(false);
-        if (!file.open()) return false;
-        temp_ = file.fileName();
-        return true;
-    }
-    const QString& temp() const { return temp_; }
-
-    bool commit()
-    {
-        if (!whole()) return false;
-        // The chosen file's permissions, or a new file's usual ones.
-        QFile::Permissions mode =
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-        if (QFileInfo::exists(target_)) mode = QFile::permissions(target_);
-        if (!QFile::setPermissions(temp_, mode)) return false;
-        if (::rename(QFile::encodeName(temp_).constData(), QFile::encodeName(target_).constData()) != 0) return false;
-        temp_.clear();
-        return true;
-    }
-
-private:
-    // Ends with the mark a PDF ends with, and has reached the disk.
-    bool whole() const
-    {
-        QFile file(temp_);
-        if (!file.open(QIODevice::ReadOnly) || file.size() < 16) return false;
-        if (!file.seek(file.size() - qMin<qint64>(file.size(), 64))) return false;
-        const QByteArray tail = file.readAll();
-        if (file.error() != QFileDevice::NoError || !tail.trimmed().endsWith("%%EOF")) return false;
-        return ::fsync(file.handle()) == 0;
-    }
-
-    QString target_, temp_;
-};
+// Qt's PDF engine says nothing when a write fails (a full disk leaves a
+// file without its end), so a PDF printed to a file is looked at before it
+// takes the chosen file's place: it must end as every PDF ends.
+bool wholePdf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 16) return false;
+    if (!file.seek(file.size() - qMin<qint64>(file.size(), 64))) return false;
+    const QByteArray tail = file.readAll();
+    return file.error() == QFileDevice::NoError && tail.trimmed().endsWith("%%EOF");
+}
 
 } // namespace
 
@@ -282,7 +272,7 @@ SaveTarget QtTapeOutput::askForTarget(QWidget* parent, const QString& offered)
     QFileDialog dialog(parent, QStringLiteral("Lagre strimmelen som"), offer.absolutePath());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({pdfFilter, textFilter, csvFilter});
+    dialog.setNameFilters({pdfFilter, textFilter, xlsxFilter, csvFilter});
     // The name goes without its type, which the chosen filter adds.
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
@@ -339,14 +329,14 @@ TapeResult QtTapeOutput::print(const TapeDocument& doc)
 
     // A print to a file goes into a new file beside the chosen one, which
     // takes its place only once it is whole.
-    std::optional<PrintFile> file;
+    std::optional<FileBeside> file;
     if (!target.isEmpty()) {
-        file.emplace(target);
-        if (!file->begin()) {
+        file.emplace(pathOf(target));
+        if (!file->make()) {
             r.outcome = TapeOutcome::NotOpened;
             return r;
         }
-        printer.setOutputFileName(file->temp());
+        printer.setOutputFileName(pathOf(file->path()));
     }
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -366,7 +356,7 @@ TapeResult QtTapeOutput::print(const TapeDocument& doc)
     if (!whole) return r;
     const bool printed = ended && printer.printerState() != QPrinter::Error;
     if (file)
-        r.outcome = printed && file->commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;
+        r.outcome = printed && wholePdf(pathOf(file->path())) && file->commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;
     else
         r.outcome = printed ? TapeOutcome::Done : TapeOutcome::NotPrinted;
     if (r.outcome == TapeOutcome::Done) {
@@ -388,42 +378,49 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
         return r;
     }
 
-    QSaveFile file(target.path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    FileBeside file(pathOf(target.path));
+    if (!file.make()) {
         r.outcome = TapeOutcome::NotOpened;
         return r;
     }
     const QString title = QString::fromUtf8(title::saveTape);
     const std::string label = "Lagrer strimmelen …";
     bool whole = false, failed = false;
-    if (target.format != TapeFormat::Pdf) {
-        TextLines lines(doc, file, target.format);
-        whole = runSteps(lines, &file, doc.lineCount, textLinesAtOnce, parent_, title, label);
-        failed = lines.failed();
+    if (target.format == TapeFormat::Xlsx) {
+        TapeWorkbook book(file.path().string(), doc.journal, rowsPerSheet);
+        WorkbookRows rows(doc, book);
+        whole = runSteps(rows, nullptr, doc.lineCount, textLinesAtOnce, parent_, title, label);
+        failed = whole && !book.finish();
     } else {
-        QPdfWriter writer(&file);
-        writer.setTitle(qs(doc.title));
-        writer.setCreator(QStringLiteral("valkalk"));
-        writer.setPageSize(QPageSize(QSizeF(80, 297), QPageSize::Millimeter, QStringLiteral("Strimmel")));
-        writer.setPageMargins(QMarginsF(4, 8, 4, 8), QPageLayout::Millimeter);
-        QPainter painter(&writer);
-        RollPages pages(doc, painter, [](int) { return true; });
-        whole = runSteps(pages, &file, doc.lineCount, linesAtOnce, parent_, title, label);
-        painter.end();
+        QFile out(pathOf(file.path()));
+        if (!out.open(QIODevice::WriteOnly)) {
+            r.outcome = TapeOutcome::NotOpened;
+            return r;
+        }
+        if (target.format != TapeFormat::Pdf) {
+            TextLines lines(doc, out, target.format);
+            whole = runSteps(lines, &out, doc.lineCount, textLinesAtOnce, parent_, title, label);
+            failed = lines.failed();
+        } else {
+            QPdfWriter writer(&out);
+            writer.setTitle(qs(doc.title));
+            writer.setCreator(QStringLiteral("valkalk"));
+            writer.setPageSize(QPageSize(QSizeF(80, 297), QPageSize::Millimeter, QStringLiteral("Strimmel")));
+            writer.setPageMargins(QMarginsF(4, 8, 4, 8), QPageLayout::Millimeter);
+            QPainter painter(&writer);
+            RollPages pages(doc, painter, [](int) { return true; });
+            whole = runSteps(pages, &out, doc.lineCount, linesAtOnce, parent_, title, label);
+            painter.end();
+        }
+        // What is still buffered must reach the file before it takes the
+        // chosen name: a file that lost its end must not.
+        failed = failed || !out.flush() || out.error() != QFileDevice::NoError;
+        out.close();
+        failed = failed || out.error() != QFileDevice::NoError;
     }
     backToWindow(parent_);
-    if (!whole) {
-        file.cancelWriting(); // stopped by the user: nothing is kept
-        return r;
-    }
-    // What is still buffered must reach the file before it takes the chosen
-    // name: commit() alone would put a file that lost its end in place.
-    if (failed || !file.flush() || file.error() != QFileDevice::NoError) {
-        file.cancelWriting();
-        r.outcome = TapeOutcome::NotWritten;
-        return r;
-    }
-    r.outcome = file.commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;
+    if (!whole) return r; // stopped by the user: the new file goes, nothing is kept
+    r.outcome = !failed && file.commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;
     if (r.outcome == TapeOutcome::Done) folder_ = QFileInfo(target.path).absolutePath();
     return r;
 }

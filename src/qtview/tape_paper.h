@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tape on paper, through Qt's own print support: the print dialog and
 // QPrinter; a save dialog offering PDF (QPdfWriter), plain text (UTF-8,
-// one line feed after each line) and a spreadsheet (tape/tape_csv), all
-// written through QSaveFile, so a save that fails or is stopped leaves
-// nothing under the chosen name.
+// one line feed after each line) and two spreadsheets, an Excel workbook
+// (tape/tape_xlsx) and a CSV in the Norwegian layout (tape/tape_csv).
+// Every file is written into a new file beside the chosen one
+// (common/file_beside), which takes its place only once it is whole, so a
+// save that fails or is stopped leaves nothing under the chosen name; a
+// symbolic link, or a chain of them, leads to the file that is replaced.
 //
 // Paper looks like a till roll: one narrow column of a monospaced font,
 // the lines exactly as the tape holds them (a line wider than the roll
@@ -17,10 +20,12 @@
 #pragma once
 
 #include "tape/tape_output.h"
+#include "tape/tape_xlsx.h"
 
 #include <QDir>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class QPrinter;
@@ -28,9 +33,11 @@ class QWidget;
 
 namespace valkalk {
 
+// In the order the save dialog offers them.
 enum class TapeFormat {
     Pdf,
     Text,
+    Xlsx,
     Csv,
     Other, // a type the user typed that the tape is never saved as
 };
@@ -47,7 +54,7 @@ public:
     TapeResult save(const TapeDocument& doc) override;
 
     // Qt's save dialog, in the offered file's folder, offering its name
-    // with .pdf, .txt or .csv.
+    // with .pdf, .txt, .xlsx or .csv.
     static SaveTarget askForTarget(QWidget* parent, const QString& offered);
     // What a name chosen under a filter is saved as (see askForTarget).
     static SaveTarget targetFor(QString path, const QString& filter);
@@ -64,10 +71,13 @@ public:
     QString startFolder() const { return folder_; }
     // A tape this long or shorter is written at once, too quick to show
     // progress for; a longer one in steps behind the progress dialog. Text
-    // goes about a hundred times faster than pages (a 32767-line tape:
-    // some 10 ms against half a second).
+    // and spreadsheets go some fifty times faster than pages (a 32767-line
+    // tape: some 10 to 30 ms against half a second).
     int linesAtOnce = 2000;
     int textLinesAtOnce = 100000;
+    // A workbook's sheet holds this many rows below its header; a longer
+    // tape goes on in the next sheet.
+    std::int64_t rowsPerSheet = TapeWorkbook::maxRowsPerSheet;
 
 private:
     QString offer(const TapeDocument& doc, const QString& type) const;

@@ -4,38 +4,63 @@
 #include "common/numbers.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace valkalk {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr std::string_view wordJoiner = "\xE2\x81\xA0"; // U+2060
 
-// The whole text is one number as the program writes them: an optional
-// "-", digits with at most one point, an optional exponent.
-bool wholeNumber(std::string_view s)
+// The code point at s[i] and how many bytes it takes; a byte that starts
+// no UTF-8 sequence stands for itself.
+char32_t codePointAt(std::string_view s, size_t i, size_t& length)
 {
-    size_t i = 0;
-    if (i < s.size() && s[i] == '-') ++i;
-    const size_t digitsFrom = i;
-    bool point = false;
-    for (; i < s.size() && (isDigit(s[i]) || (s[i] == '.' && !point)); ++i) point = point || s[i] == '.';
-    if (std::none_of(s.begin() + static_cast<std::ptrdiff_t>(digitsFrom), s.begin() + static_cast<std::ptrdiff_t>(i), isDigit))
-        return false;
-    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        const size_t exponentFrom = i;
-        while (i < s.size() && isDigit(s[i])) ++i;
-        if (i == exponentFrom) return false;
-    }
-    return i == s.size();
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(s[i + k]); };
+    const unsigned char lead = b(0);
+    length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    if (i + length > s.size()) length = 1;
+    if (length == 1) return lead;
+    char32_t c = lead & (0x3F >> (length - 1));
+    for (size_t k = 1; k < length; ++k) c = (c << 6) | (b(k) & 0x3F);
+    return c;
 }
 
-std::string_view trimmedEnd(std::string_view s)
+bool isBlank(char32_t c)
 {
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
+    return c == U' ' || c == U'\u00A0' || (c >= U'\u2000' && c <= U'\u200A') || c == U'\u202F' || c == U'\u205F' ||
+           c == U'\u3000';
+}
+
+bool startsAFormula(char32_t c)
+{
+    constexpr char32_t starters[] = {
+        U'=',      U'+',      U'-',      U'@',      U'|',      U'%',      U'\t',     U'\r',
+        U'\n',     U'\uFF1D', U'\uFF0B', U'\uFF0D', U'\uFF20', U'\uFF5C', U'\uFF05', // full-width
+        U'\uFE66', U'\uFE62', U'\uFE63', U'\uFE6B', U'\uFE6A',                       // small
+        U'\u2212',                                                                   // the minus sign
+    };
+    return std::find(std::begin(starters), std::end(starters), c) != std::end(starters);
+}
+
+// Whether the line from s[i] on begins, after its blanks, as a formula.
+bool lineStartsAFormula(std::string_view s, size_t i)
+{
+    for (size_t length = 1; i < s.size(); i += length) {
+        const char32_t c = codePointAt(s, i, length);
+        if (!isBlank(c)) return startsAFormula(c);
+    }
+    return false;
+}
+
+std::string quoted(std::string_view text)
+{
+    std::string field = "\"";
+    for (char c : text) {
+        if (c == '"') field += '"';
+        field += c;
+    }
+    return field + '"';
 }
 
 // An amount as a Norwegian spreadsheet reads it: decimal comma, no grouping.
@@ -46,65 +71,36 @@ std::string amountText(double value)
     return text;
 }
 
-// A field in double quotes, its own quotes doubled. A line a spreadsheet
-// would take for a formula (an entry "+000012.50", a result "= 8", a dash
-// line, or whatever a journal holds) gets an apostrophe before it, so that
-// it stays text: with a decimal comma "12.50" is no number, and a journal
-// line must never run as a formula.
-std::string lineField(std::string_view line)
-{
-    std::string field = "\"";
-    if (!line.empty() && std::string_view("=+-@\t\r").find(line[0]) != std::string_view::npos) field += '\'';
-    for (char c : line) {
-        if (c == '"') field += '"';
-        field += c;
-    }
-    return field + '"';
-}
-
 } // namespace
 
-TapeLineMeaning meaningOf(std::string_view raw)
+std::string formulaSafe(std::string_view text)
 {
-    const std::string_view line = trimmedEnd(raw);
-    if (line.starts_with("  Kl:")) return {TapeLineKind::Time, std::nullopt};
-    if (line.starts_with("  Dat:")) return {TapeLineKind::Date, std::nullopt};
-    if (line.starts_with("= ") && wholeNumber(line.substr(2))) return {TapeLineKind::Result, readNumber(line.substr(2))};
-    if (line.size() > 1 && line.back() == '%' && wholeNumber(line.substr(0, line.size() - 1)))
-        return {TapeLineKind::Percent, readNumber(line.substr(0, line.size() - 1))};
-    if (line.size() > 1 && std::string_view(" +-x/").find(line[0]) != std::string_view::npos && wholeNumber(line.substr(1))) {
-        const double value = readNumber(line.substr(1));
-        return {TapeLineKind::Posting, line[0] == '-' ? -value : value};
+    const bool breaks = text.find_first_of("\r\n") != std::string_view::npos;
+    std::string safe;
+    safe.reserve(text.size() + wordJoiner.size());
+    if (breaks || lineStartsAFormula(text, 0)) safe += wordJoiner;
+    for (size_t i = 0; i < text.size(); ++i) {
+        safe += text[i];
+        // A line of its own, in a spreadsheet that splits the field there.
+        if ((text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))) &&
+            lineStartsAFormula(text, i + 1))
+            safe += wordJoiner;
     }
-    if (wholeNumber(line)) return {TapeLineKind::Result, readNumber(line)}; // a percent block's amount
-    return {TapeLineKind::Note, std::nullopt};
-}
-
-const char* kindName(TapeLineKind kind)
-{
-    switch (kind) {
-    case TapeLineKind::Posting: return "postering";
-    case TapeLineKind::Result: return "resultat";
-    case TapeLineKind::Percent: return "prosent";
-    case TapeLineKind::Time: return "klokkeslett";
-    case TapeLineKind::Date: return "dato";
-    case TapeLineKind::Note: break;
-    }
-    return "merknad";
+    return safe;
 }
 
 std::string tapeCsvHead()
 {
-    return "\xEF\xBB\xBF"
-           "Linje;Type;Beløp\r\n";
+    std::string head = "\xEF\xBB\xBF";
+    for (const char* column : tapeColumns) head.append(column).append(column == tapeColumns.back() ? "\r\n" : ";");
+    return head;
 }
 
-std::string tapeCsvRow(std::string_view line)
+std::string tapeCsvRow(const TapeRow& row)
 {
-    const TapeLineMeaning m = meaningOf(line);
-    // As shown: the blanks that pad a record read back show as nothing.
-    return lineField(trimmedEnd(line)) + ';' + kindName(m.kind) + ';' + (m.amount ? amountText(*m.amount) : std::string()) +
-           "\r\n";
+    auto textCell = [](std::string_view text) { return text.empty() ? std::string() : quoted(formulaSafe(text)); };
+    return std::to_string(row.line) + ';' + textCell(kindName(row.kind)) + ';' + textCell(row.operation) + ';' +
+           (row.amount ? amountText(*row.amount) : std::string()) + ';' + textCell(row.text) + "\r\n";
 }
 
 } // namespace valkalk

@@ -49,6 +49,7 @@ TapeDocument TapeMenu::document() const
     const std::string journal = journalName_();
     TapeDocument d;
     d.title = "Strimmel fra " + journal;
+    d.journal = journal;
     d.heading = [&clock = clock_, journal] {
         const LocalTime now = clock.now();
         return std::vector<std::string> {"Journal: " + journal, "Dato: " + dottedDate(now.year, now.month, now.day) + " kl. " +
@@ -110,9 +111,10 @@ void TapeMenu::save()
     const TapeResult r = output->save(document());
     sayWhereItWent(r);
     if (r.outcome == TapeOutcome::Done || r.outcome == TapeOutcome::Cancelled) return;
-    const std::string why = r.outcome == TapeOutcome::NoSuchType
-                                ? "Strimmelen lagres bare som PDF (.pdf), ren tekst (.txt) eller regneark (.csv)."
-                                : whyNotWritten(r.outcome);
+    const std::string why =
+        r.outcome == TapeOutcome::NoSuchType
+            ? "Strimmelen lagres bare som PDF (.pdf), ren tekst (.txt), regneark (.xlsx) eller regneark i norsk format (.csv)."
+            : whyNotWritten(r.outcome);
     boxes_.warn("Kan ikke lagre strimmelen i " + r.where + ".\r\n" + why + "\r\nIngen fil er laget eller endret.",
                 title::saveTape);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tape as a paper tape: a context menu on the tape copies the line
 // under the mouse or the whole tape, prints it or saves it (PDF, plain
-// text or a spreadsheet); one on the result row and on each display row copies its text as
-// shown. None of it is a command of the calculator or the journal: it
+// text, or a spreadsheet: a workbook or a CSV); one on the result row and
+// on each display row copies its text as shown. None of it is a command of the calculator or the journal: it
 // reads the tape and the rows, never writes a journal or the focus, and
 // writes no control but the lower notice line, which says where a saved
 // or printed-to-file tape went; it warns only when printing or saving fails.

@@ -16,7 +16,8 @@ namespace valkalk {
 // A tape as it goes onto paper. Its lines are read one at a time while
 // the work runs, so a long tape is never copied whole.
 struct TapeDocument {
-    std::string title; // the print job's and the PDF's title
+    std::string title;   // the print job's and the PDF's title
+    std::string journal; // the journal's name: a workbook's title and sheet
     // Atop every page; asked for as the pages are laid out, so that a print
     // carries the time it was printed, not the time its dialog opened.
     std::function<std::vector<std::string>()> heading;

@@ -6,6 +6,7 @@
 // behind the progress dialog, a save that fails or is stopped. Only the
 // dialogs' answers are supplied; everything after them runs for real.
 #include "common/process.h"
+#include "gui/tape_window.h"
 #include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/norwegian.h"
@@ -13,7 +14,6 @@
 #include "qtview/tape_paper.h"
 #include "qtview/tape_view.h"
 #include "support/csv.h"
-#include "support/shown_window.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -30,7 +31,10 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <utility>
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -103,71 +107,7 @@ struct Watch {
     }
 };
 
-// What the window is given for its paper: made before it, ended after it.
-struct Paper {
-    QtClipboard clipboard;
-    QtTapeOutput paper;
-    SaveTarget target; // the save dialog's answer
-    int dialogs = 0;
-};
-
-struct Fixture : Paper, ShownWindow {
-    explicit Fixture(const std::string& journal = {}) : ShownWindow(Unopened {})
-    {
-        if (!journal.empty()) dir.write("forste.dad", journal);
-        open(nullptr, [this] {
-            w->tapeMenu.clipboard = &clipboard;
-            w->tapeMenu.output = &paper;
-            paper.chooseTarget = [this](QWidget*, const QString&) {
-                ++dialogs;
-                return target;
-            };
-        });
-        paper.setParent(view.get());
-        QGuiApplication::clipboard()->clear();
-    }
-    TapeView* tape() { return static_cast<TapeView*>(view->widgetFor(*w->tape)); }
-    QPoint lineAt(int row)
-    {
-        const QRect r = tape()->lineRect(row);
-        return tape()->viewport()->mapTo(view.get(), r.center());
-    }
-    // A real right click; the menu it opened.
-    QMenu* menuAt(QPoint at)
-    {
-        QTest::mouseClick(window(), Qt::RightButton, {}, at);
-        QMenu* menu = nullptr;
-        return QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; })
-                   ? menu
-                   : nullptr;
-    }
-    static QStringList captions(QMenu* menu)
-    {
-        QStringList out;
-        for (QAction* a : menu->actions()) out << a->text() + (a->isEnabled() ? "" : " (av)");
-        return out;
-    }
-    // A real click on an entry; its handler runs once the menu is gone.
-    static void choose(QMenu* menu, const QString& caption)
-    {
-        for (QAction* a : menu->actions())
-            if (a->text() == caption) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
-    }
-    void chooseOnTape(const QString& caption, int row)
-    {
-        QMenu* menu = menuAt(lineAt(row));
-        QVERIFY(menu);
-        choose(menu, caption);
-        QTRY_VERIFY(!QApplication::activePopupWidget());
-    }
-    QString clipboardText() { return QGuiApplication::clipboard()->text(); }
-    std::string tapeText()
-    {
-        std::string text;
-        for (int i = 0; i < w->tapeCount(); ++i) text += w->tapeLine(i) + "\n";
-        return text;
-    }
-};
+using Fixture = TapeWindow;
 
 } // namespace
 
@@ -339,9 +279,14 @@ private slots:
         QVERIFY(f.boxes.shown.empty());
     }
 
-    void aSpreadsheetHoldsEveryLineWithItsKindAndAmount()
+    // The CSV of a tape as long as a journal read back may be, with a new
+    // calculation after it: a row per line but the blanked one, its
+    // number and kind; the new calculation's postings add up.
+    void aCsvHoldsARowForEveryLine()
     {
-        Fixture f(journalOf(32766)); // with the stamp, 32,767 lines read back
+        std::string journal = journalOf(32765);
+        journal.insert(20 * 7, std::string(20, ' ')); // a record Del blanked
+        Fixture f(journal);
         f.click("Command10");
         for (const char* name : {"Number(1)", "Number(2)", "Desim", "Number(5)", "Operator(0)", "Number(7)", "Desim", "Number(2)",
                                  "Number(5)", "Operator(0)", "Number(1)", "Number(0)", "Number(0)", "liksom"})
@@ -352,24 +297,24 @@ private slots:
         QTest::qWait(20);
         QVERIFY(f.boxes.shown.empty());
         const std::string bytes = f.dir.read("strimmel.csv");
-        QCOMPARE(bytes.substr(0, 24), std::string("\xEF\xBB\xBF"
-                                                  "Linje;Type;Beløp\r\n\"'"));
+        QCOMPARE(bytes.substr(0, 39), std::string("\xEF\xBB\xBF"
+                                                  "Linje;Type;Regneart;Beløp;Tekst\r\n1;"));
         QCOMPARE(std::count(bytes.begin(), bytes.end(), '\n'), std::count(bytes.begin(), bytes.end(), '\r'));
         const auto rows = parseCsv(bytes.substr(3));
-        QCOMPARE(std::int64_t(rows.size()), f.w->tapeCount() + 1);
-        // Every line as shown, in the tape's order; the new calculation at the end.
-        for (std::int64_t i = 0; i < f.w->tapeCount(); ++i) {
-            QCOMPARE(rows[size_t(i) + 1].size(), size_t(3));
-            std::string line = rows[size_t(i) + 1][0];
-            if (line.starts_with('\'')) line.erase(0, 1);
-            QCOMPARE(QString::fromStdString(line), withoutEndBlanks(f.w->tapeLine(i)));
+        QCOMPARE(std::int64_t(rows.size()), f.w->tapeCount()); // the heading, no row for the blank
+        for (size_t i = 1; i < rows.size(); ++i) {
+            QCOMPARE(rows[i].size(), size_t(5));
+            const std::int64_t line = std::stoll(rows[i][0]);
+            QCOMPARE(line, std::int64_t(i < 8 ? i : i + 1));
+            QVERIFY(!withoutEndBlanks(f.w->tapeLine(line - 1)).isEmpty());
         }
         double postings = 0;
         for (size_t i = rows.size() - 6; i < rows.size(); ++i)
-            if (rows[i][1] == "postering") postings += commaNumber(rows[i][2]);
+            if (rows[i][1] == "postering") postings += commaNumber(rows[i][3]);
         QCOMPARE(postings, 119.75);
-        QCOMPARE(rows[rows.size() - 2], (std::vector<std::string> {"'= 119.75", "resultat", "119,75"}));
-        QCOMPARE(rows[1][1], std::string("postering"));
+        QCOMPARE(rows[rows.size() - 2],
+                 (std::vector<std::string> {std::to_string(f.w->tapeCount() - 1), "resultat", "\u2060=", "119,75", ""}));
+        QCOMPARE(rows[1], (std::vector<std::string> {"1", "postering", "\u2060+", "100000", ""}));
     }
 
     void printsThroughQPrinterTheAskedPages()
@@ -415,6 +360,9 @@ private slots:
         QTest::newRow("no such folder, text") << false << int(TapeFormat::Text) << 32766 << 64;
         QTest::newRow("full disk, text") << true << int(TapeFormat::Text) << 32766 << 64;
         QTest::newRow("full disk, PDF") << true << int(TapeFormat::Pdf) << 32766 << 64;
+        QTest::newRow("no such folder, workbook") << false << int(TapeFormat::Xlsx) << 32766 << 64;
+        QTest::newRow("full disk, workbook") << true << int(TapeFormat::Xlsx) << 32766 << 64;
+        QTest::newRow("full disk, a short workbook") << true << int(TapeFormat::Xlsx) << 500 << 4;
         // Written at once, its end still in the buffer when the disk fills.
         QTest::newRow("full disk, a short text") << true << int(TapeFormat::Text) << 500 << 4;
         QTest::newRow("full disk, a short PDF") << true << int(TapeFormat::Pdf) << 60 << 1;
@@ -503,12 +451,22 @@ private slots:
         QCOMPARE(f.dir.names().size(), files.size() + (existing ? 0 : 1));
     }
 
+    void stoppingALongSaveKeepsNothing_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("PDF") << int(TapeFormat::Pdf) << "strimmel.pdf";
+        QTest::newRow("workbook") << int(TapeFormat::Xlsx) << "strimmel.xlsx";
+    }
     void stoppingALongSaveKeepsNothing()
     {
+        QFETCH(int, format);
+        QFETCH(QString, name);
         Fixture f(journalOf(32766));
+        f.paper.textLinesAtOnce = 1000; // a workbook behind progress too
         f.click("Command10");
-        f.dir.write("strimmel.pdf", "den gamle");
-        f.target = {QString::fromStdString((f.dir.path() / "strimmel.pdf").string()), TapeFormat::Pdf};
+        f.dir.write(name.toStdString(), "den gamle");
+        f.target = {QString::fromStdString((f.dir.path() / name.toStdString()).string()), TapeFormat(format)};
         const auto files = f.dir.files();
         Watch watch;
         watch.stop = true;
@@ -541,8 +499,9 @@ private slots:
         f.chooseOnTape("Lagre strimmelen som …", 0);
         QTRY_VERIFY(!seen.isEmpty());
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        for (const char* t : {"Lagre strimmelen som", "PDF-dokument (*.pdf)", "Ren tekst (*.txt)", "Regneark (CSV) (*.csv)",
-                              "pdf", "strimmel-forste-2026-01-08", "Fil&navn:", "Filtype:", "&Lagre", "Avbryt"})
+        for (const char* t : {"Lagre strimmelen som", "PDF-dokument (*.pdf)", "Ren tekst (*.txt)", "Regneark (Excel) (*.xlsx)",
+                              "Regneark, norsk format (CSV) (*.csv)", "pdf", "strimmel-forste-2026-01-08",
+                              "Fil&navn:", "Filtype:", "&Lagre", "Avbryt"})
             QVERIFY2(seen.contains(t), qPrintable(t + (" not in " + seen.join('|'))));
         QVERIFY(f.boxes.shown.empty());
         QCOMPARE(f.dir.files(), files);
@@ -592,24 +551,97 @@ private slots:
         QVERIFY(f.boxes.shown.empty());
     }
 
+    // A save of each type, and a print to a file, through the real dialogs
+    // to link1 -> link2 -> the real file: the real file gets the tape and
+    // both links stay links. What a killed save left beside it goes, what
+    // may be another window's live work stays.
+    void aChainOfLinksLeadsEverySaveAndPrintToTheFileAtItsEnd()
+    {
+        Fixture f;
+        for (const char* name : {"Number(4)", "Number(2)", "Operator(0)"}) f.click(name);
+        f.paper.chooseTarget = QtTapeOutput::askForTarget;
+        f.paper.setUpPrinter = QtTapeOutput::askForPrinter;
+        const std::filesystem::path d = f.dir.path();
+        QString typed;
+        int asked = 0; // "… finnes fra før. Vil du erstatte den?"
+        // Return once this tick is over: the question it opens needs the
+        // timer again, which does not run inside its own tick.
+        auto accept = [&](QLineEdit* name) {
+            name->setText(std::exchange(typed, QString()));
+            QMetaObject::invokeMethod(
+                name, [name] { QTest::keyClick(name, Qt::Key_Return); }, Qt::QueuedConnection);
+        };
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, this, [&] {
+            // The dialogs' own question opens over them, not always active.
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* box = qobject_cast<QMessageBox*>(top); box && box->isVisible() && box->button(QMessageBox::Yes)) {
+                    ++asked;
+                    box->button(QMessageBox::Yes)->click();
+                    return;
+                }
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* save = qobject_cast<QFileDialog*>(modal); save && save->isVisible() && !typed.isEmpty()) {
+                accept(save->findChild<QLineEdit*>("fileNameEdit"));
+            } else if (auto* print = qobject_cast<QPrintDialog*>(modal); print && print->isVisible() && !typed.isEmpty()) {
+                accept(print->findChild<QLineEdit*>("filename"));
+            }
+        });
+        timer.start(10);
+        const size_t before = f.dir.names().size();
+        for (const char* type : {"pdf", "txt", "xlsx", "csv", "print"}) {
+            const bool print = std::string(type) == "print";
+            const std::string suffix = print ? "-utskrift.pdf" : std::string(".") + type;
+            const std::string real = "real" + suffix, link1 = "link1" + suffix, link2 = "link2" + suffix;
+            f.dir.write(real, "den gamle");
+            std::filesystem::create_symlink(link2, d / link1);
+            std::filesystem::create_symlink(d / real, d / link2);
+            const std::string old = "." + real + ".Gammel", fresh = "." + real + ".Fersk1";
+            f.dir.write(old, "drept");
+            f.dir.write(fresh, "skrives");
+            const timespec then {::time(nullptr) - 600, 0}, times[2] = {then, then};
+            QCOMPARE(::utimensat(AT_FDCWD, (d / old).c_str(), times, 0), 0);
+
+            typed = QString::fromStdString((d / link1).string());
+            f.chooseOnTape(print ? "Skriv ut strimmelen …" : "Lagre strimmelen som …", 0);
+            QTRY_VERIFY2(f.dir.read(real) != "den gamle", type);
+            QTRY_VERIFY(!QApplication::activeModalWidget());
+            const std::string bytes = f.dir.read(real);
+            const std::string start = bytes.substr(0, 4);
+            QVERIFY2(start == (std::string(type) == "xlsx"  ? "PK\x03\x04"
+                               : std::string(type) == "txt" ? "  Kl"
+                               : std::string(type) == "csv" ? "\xEF\xBB\xBFL"
+                                                            : "%PDF"),
+                     type);
+            QCOMPARE(std::filesystem::read_symlink(d / link1), std::filesystem::path(link2));
+            QCOMPARE(std::filesystem::read_symlink(d / link2), d / real);
+            QVERIFY2(!f.dir.exists(old) && f.dir.read(fresh) == "skrives", type);
+        }
+        QVERIFY(asked >= 4);                            // each dialog asked before it let the old file go
+        QCOMPARE(f.dir.names().size(), before + 5 * 4); // and nothing else beside them
+        QVERIFY(f.boxes.shown.empty());
+    }
+
     void theSaveDialogTakesTheTypeFromTheNameOrTheFilter_data()
     {
-        QTest::addColumn<int>("filter"); // 0 PDF, 1 text, 2 spreadsheet
+        QTest::addColumn<int>("filter"); // 0 PDF, 1 text, 2 workbook, 3 CSV
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("file");
         QTest::addColumn<int>("format");
-        const char* filters[] = {"PDF", "text", "CSV"};
-        const char* suffixes[] = {"pdf", "txt", "csv"};
-        for (int filter = 0; filter < 3; ++filter) {
+        const char* filters[] = {"PDF", "text", "Excel", "CSV"};
+        const char* suffixes[] = {"pdf", "txt", "xlsx", "csv"};
+        for (int filter = 0; filter < 4; ++filter) {
             const QString under = QStringLiteral(" under the %1 filter").arg(filters[filter]);
             // A name without a type gets the filter's.
             QTest::newRow(qPrintable("no type" + under)) << filter << "a" << QStringLiteral("a.") + suffixes[filter] << filter;
             // A type typed with the name chooses the format.
-            for (int typed = 0; typed < 3; ++typed)
+            for (int typed = 0; typed < 4; ++typed)
                 QTest::newRow(qPrintable(QStringLiteral(".%1").arg(suffixes[typed]) + under))
                     << filter << QStringLiteral("b.") + suffixes[typed] << QStringLiteral("b.") + suffixes[typed] << typed;
             QTest::newRow(qPrintable(".CSV" + under)) << filter << "c.CSV"
                                                       << "c.CSV" << int(TapeFormat::Csv);
+            QTest::newRow(qPrintable(".XLSX" + under)) << filter << "c.XLSX"
+                                                       << "c.XLSX" << int(TapeFormat::Xlsx);
             // Any other type is no format of the tape's.
             QTest::newRow(qPrintable(".doc" + under)) << filter << "d.doc"
                                                       << "d.doc" << int(TapeFormat::Other);

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The tape as a table of data, for the spreadsheets (tape_csv, tape_xlsx):
+// one row per tape line, with the line's number, its kind, its operation,
+// its amount as a number and, where the line is text, that text. The kinds
+// are read from the lines alone, as the calculator and the journal write
+// them, so a tape read back from a journal gives the same rows as the tape
+// that wrote it; and they add up: in a calculation made only of "+" and
+// "-", the postings and a sum taken back in add up to its result.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace valkalk {
+
+enum class TapeLineKind {
+    Posting,   // an entry after "+" or "-" (a "-" entry counts negative)
+    Factor,    // an entry after "x"
+    Divisor,   // an entry after "/"
+    Base,      // the entry a percent is taken of
+    Percent,   // "5%"
+    SumBackIn, // a sum taken back in by Ins
+    Result,    // "= 8", or a percent block's bare amount read back
+    Rule,      // the dash lines around a result
+    Time,
+    Date,
+    Note, // "Ikke fullført" and any other text
+};
+
+// As the "Type" column names it: "postering", "faktor", ...
+const char* kindName(TapeLineKind kind);
+
+// The header row, the same in every spreadsheet the tape is saved as.
+inline constexpr std::array<const char*, 5> tapeColumns {"Linje", "Type", "Regneart", "Beløp", "Tekst"};
+
+struct TapeRow {
+    std::int64_t line = 0; // the tape's line, from 1
+    TapeLineKind kind = TapeLineKind::Note;
+    std::string operation; // "+", "-", "x", "/", "%", "=" or nothing
+    std::optional<double> amount;
+    // How the amount is shown: "#,##0.00" for postings and results of "+"
+    // and "-", else exactly as many decimals as the amount has, so that no
+    // digit is hidden. Empty without an amount.
+    std::string numberFormat;
+    std::string text; // a time, a date or a note, without its outer blanks
+};
+
+// Reads a tape a line at a time, in order, and gives its rows. A blank line
+// (an entry Del took back, read back from a journal) gives none.
+class TapeRows {
+public:
+    TapeRows(std::int64_t lineCount, std::function<std::string(std::int64_t)> line);
+
+    // The next row; false once the tape is done.
+    bool next(TapeRow& row);
+    std::int64_t linesRead() const { return next_; }
+
+private:
+    std::string_view peek(); // the line after the one being read
+
+    std::int64_t count_;
+    std::function<std::string(std::int64_t)> line_;
+    std::int64_t next_ = 0;
+    std::string current_, ahead_;
+    bool haveAhead_ = false;
+
+    // The calculation under way: whether any entry of it was neither "+"
+    // nor "-", and whether it holds a percent.
+    bool onlyAddition_ = true;
+    // The last result, while the lines since it are its closing dash line
+    // at most: the next "+" entry of that amount is the sum taken back in.
+    std::optional<double> lastResult_;
+    bool resultClosed_ = false;
+    bool expectResult_ = false; // after a block's opening dash line
+};
+
+} // namespace valkalk
