@@ -10,6 +10,8 @@ packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-
   fonts-liberation2 desktop-file-utils appstream
   librsvg2-bin dpkg-dev file clang libclang-rt-14-dev scdoc lintian man-db strace poppler-utils openssl
   clang-format clang-tidy shellcheck"
+# tests only
+packages="$packages orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng dconf-gsettings-backend"
 
 missing=""
 for p in $packages; do
