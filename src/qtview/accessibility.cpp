@@ -6,6 +6,8 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QFocusFrame>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -38,7 +40,7 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && isValid() ? tape_->lineText(line_).trimmed() : QString();
+        return t == QAccessible::Name && isValid() ? spokenLine(tape_->lineText(line_)) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
@@ -210,11 +212,40 @@ public:
     }
 };
 
+// The window as a frame of the controls a user can meet: a hidden control
+// (the entry buffer, a note not yet shown) is left out, as it is to the eye.
+class WindowFrame : public QAccessibleWidget {
+public:
+    explicit WindowFrame(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    QWidgetList shown() const
+    {
+        QWidgetList out;
+        for (QObject* o : widget()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && !w->isWindow() && !w->isHidden() && !qobject_cast<QFocusFrame*>(w) && !qobject_cast<QMenu*>(w))
+                out << w;
+        }
+        return out;
+    }
+    int childCount() const override { return static_cast<int>(shown().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QWidgetList children = shown();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        auto* w = child ? qobject_cast<QWidget*>(child->object()) : nullptr;
+        return w ? static_cast<int>(shown().indexOf(w)) : -1;
+    }
+};
+
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* w = static_cast<QWidget*>(object);
-    if (className == QLatin1String("valkalk::FormView")) return new QAccessibleWidget(w, QAccessible::Window);
+    if (className == QLatin1String("valkalk::FormView")) return new WindowFrame(w);
     if (className == QLatin1String("valkalk::TapeView")) return new TapeList(static_cast<TapeView*>(w));
     if (className == QLatin1String("valkalk::ValueLabel")) return new ValueText(static_cast<QLabel*>(w));
     if (className == QLatin1String("valkalk::ChoiceCombo")) return new NamedCombo(static_cast<ChoiceCombo*>(w));
@@ -223,6 +254,18 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
 }
 
 } // namespace
+
+QString spokenLine(const QString& line)
+{
+    const QString t = line.trimmed();
+    const bool dashes = !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'-'; });
+    return dashes ? QStringLiteral("strek") : t;
+}
+
+void announce(QWidget* inWindow, const QString& text)
+{
+    if (auto* announcer = inWindow ? inWindow->window()->findChild<Announcer*>() : nullptr) announcer->say(text);
+}
 
 void installAccessibility()
 {
