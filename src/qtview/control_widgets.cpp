@@ -200,7 +200,13 @@ void applyLook(const Control& c, QWidget* w)
             l->setLineWidth(1);
         }
     }
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setFrame(c.border);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setFrame(c.border);
+        if (c.readOnly) {
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+        }
+    }
     w->setAccessibleName(qs(c.accessibleName.empty() ? c.text : c.accessibleName));
     if (!c.toolTip.empty()) {
         w->setToolTip(qs(c.toolTip));
