@@ -30,13 +30,15 @@ bool isKeypadKeyWithNumLock(const QKeyEvent& key)
 
 ValkalkApplication::ValkalkApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
+bool ValkalkApplication::screenReaderListens() const { return QAccessible::isActive(); }
+
 bool ValkalkApplication::notify(QObject* receiver, QEvent* event)
 {
     // The system's own key, on its way to a window, while a screen reader
     // listens: handed on as the program's own event, which the bridge lets
     // pass untouched, and which every filter of the program still sees.
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
-    if (key && event->spontaneous() && receiver && receiver->isWindowType() && QAccessible::isActive() &&
+    if (key && event->spontaneous() && receiver && receiver->isWindowType() && screenReaderListens() &&
         isKeypadKeyWithNumLock(*static_cast<QKeyEvent*>(event))) {
         const std::unique_ptr<QEvent> own(event->clone());
         const bool taken = sendEvent(receiver, own.get());

@@ -32,6 +32,10 @@ class ValkalkApplication : public QApplication {
 public:
     ValkalkApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+
+protected:
+    // Whether a screen reader listens (Qt's accessibility is on).
+    virtual bool screenReaderListens() const;
 };
 
 } // namespace valkalk
