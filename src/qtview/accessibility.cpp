@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QFocusFrame>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTimer>
@@ -118,11 +119,12 @@ public:
     }
 };
 
-// A display row or the result: its name says which, its text what it shows.
-class ValueText : public QAccessibleWidget, public QAccessibleTextInterface {
+// A text to be read, not edited: its name says which, its text what it
+// shows.
+class ReadOnlyText : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit ValueText(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
-    QString value() const { return static_cast<QLabel*>(widget())->text(); }
+    ReadOnlyText(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+    virtual QString value() const = 0;
 
     QString text(QAccessible::Text t) const override
     {
@@ -153,6 +155,29 @@ public:
         *start = 0;
         *end = characterCount();
         return {};
+    }
+};
+
+// A display row or the result.
+class ValueText : public ReadOnlyText {
+public:
+    explicit ValueText(QLabel* label) : ReadOnlyText(label, QAccessible::StaticText) {}
+    QString value() const override { return static_cast<QLabel*>(widget())->text(); }
+};
+
+// A notice line: text the program writes for the user to read, which
+// neither the keys nor a screen reader's focus go to.
+class NoticeText : public ReadOnlyText {
+public:
+    explicit NoticeText(QLineEdit* line) : ReadOnlyText(line, QAccessible::EditableText) {}
+    QString value() const override { return static_cast<QLineEdit*>(widget())->text(); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.editable = false;
+        s.focusable = false;
+        return s;
     }
 };
 
@@ -248,6 +273,8 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
     if (className == QLatin1String("valkalk::FormView")) return new WindowFrame(w);
     if (className == QLatin1String("valkalk::TapeView")) return new TapeList(static_cast<TapeView*>(w));
     if (className == QLatin1String("valkalk::ValueLabel")) return new ValueText(static_cast<QLabel*>(w));
+    if (auto* line = qobject_cast<QLineEdit*>(w); line && line->isReadOnly() && className == QLatin1String("valkalk::FieldEdit"))
+        return new NoticeText(line);
     if (className == QLatin1String("valkalk::ChoiceCombo")) return new NamedCombo(static_cast<ChoiceCombo*>(w));
     if (className == QLatin1String("valkalk::Announcer")) return new Notification(static_cast<Announcer*>(w));
     return nullptr;

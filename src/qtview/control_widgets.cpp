@@ -250,6 +250,11 @@ void applyLook(const Control& c, QWidget* w)
         }
     }
     w->setAccessibleName(qs(c.accessibleName.empty() ? c.text : c.accessibleName));
+    // A drop-down's list and text are its parts, named after it.
+    if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) {
+        cb->view()->setAccessibleName(w->accessibleName() + QStringLiteral(" – liste"));
+        cb->lineEdit()->setAccessibleName(w->accessibleName() + QStringLiteral(" – tekst"));
+    }
     if (!c.toolTip.empty()) {
         w->setToolTip(qs(c.toolTip));
         // Read out with the control when the keyboard reaches it.
