@@ -25,6 +25,7 @@ cleanup() {
   [ -n "${orca:-}" ] && kill "$orca" 2>/dev/null
   [ -n "${app:-}" ] && kill "$app" 2>/dev/null
   [ -n "${speechd:-}" ] && kill "$speechd" 2>/dev/null
+  [ -n "${bank:-}" ] && kill "$bank" 2>/dev/null
   [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
@@ -50,9 +51,39 @@ speech-dispatcher -s -t 0 -C "$work/speechd" -L "$work/speechd-log" -l 5 \
 speechd=$!
 wait_for 30 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" || missing "speech-dispatcher did not start"
 
+# The bank, on this machine: it fails the first request and answers the
+# next with today's rates.
+today=$(date +%F)
+{
+  echo "FREQ;Frequency;BASE_CUR;Base Currency;QUOTE_CUR;Quote Currency;TENOR;Tenor;DECIMALS;CALCULATED;UNIT_MULT;Unit Multiplier;COLLECTION;Collection Indicator;TIME_PERIOD;OBS_VALUE"
+  for rate in "USD;US dollar;4;0;Units;9.5145" "DKK;Danish krone;2;2;Hundreds;146.24" "SEK;Swedish krona;2;2;Hundreds;98.47" \
+    "EUR;Euro;4;0;Units;11.0735" "CHF;Swiss franc;4;0;Units;11.8852"; do
+    echo "$rate" | awk -F';' -v day="$today" '{ printf "B;Business;%s;%s;NOK;Norwegian krone;SP;Spot;%s;false;%s;%s;C;ECB concertation time 14:15 CET;%s;%s\n", $1, $2, $3, $4, $5, day, $6 }'
+  done
+} >"$work/rates.csv"
+/usr/bin/python3 - "$work/rates.csv" "$work/bank.port" <<'PY' >"$work/bank.log" 2>&1 &
+import http.server, sys
+reply = open(sys.argv[1], "rb").read()
+asked = 0
+class Bank(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        global asked
+        asked += 1
+        body = reply if asked > 1 else b"busy\n"
+        self.send_response(200 if asked > 1 else 503)
+        self.send_header("Content-Type", "text/csv")
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+server = http.server.HTTPServer(("127.0.0.1", 0), Bank)
+open(sys.argv[2], "w").write(str(server.server_port))
+server.serve_forever()
+PY
+bank=$!
+wait_for 30 test -s "$work/bank.port" || missing "python3 could not serve the bank's replies"
+
 dir="$work/folder"; mkdir "$dir"
-# A fetch of rates asks this machine's discard port, which refuses it.
-(cd "$dir" && VALKALK_RATES_URL=http://127.0.0.1:9 exec "$valkalk") >"$work/app.log" 2>&1 &
+(cd "$dir" && VALKALK_RATES_URL="http://127.0.0.1:$(cat "$work/bank.port")" exec "$valkalk") >"$work/app.log" 2>&1 &
 app=$!
 app_window() { win=$(xdotool search --onlyvisible --name "Display-kalkulator" 2>/dev/null | head -1); [ -n "$win" ]; }
 has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$win" ]; }
@@ -125,17 +156,36 @@ heard "the question of Slette" " Alt slettes i filene: forste.dad. Vil du det? "
 xdotool key j
 heard "Slette" "notification Alt i forste.dad er slettet."
 
-# A box that comes on its own, once the user has let the window be: the
-# warning of a fetch of rates that fails. Orca names it and its button;
-# its text comes as an announcement.
+# The boxes that come on their own, once the user has let the window be:
+# the warning of a fetch of rates that fails, the question whether to save
+# those that came. Orca names a box and its button; its text comes once,
+# as an announcement.
+windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
+menu_open() { [ "$(windows)" -gt 1 ]; }
+fetch() {
+  wait_for 10 has_focus
+  click_twips 960 240 1335 285 # the NKR rate
+  xdotool key shift+F10
+  wait_for 10 menu_open
+  xdotool key --delay 100 Up Up Return # Hent dagens kurser fra Norges Bank
+}
+read_once() {
+  if wait_for 20 said_matching "$2"; then
+    if [ "$(said | grep -c -- "$3")" -eq 1 ]; then echo "ok: $1, read once: \"$(said | grep -- "$2")\""
+    else echo "FAIL: $1 was read more than once:"; said | grep -- "$3" | sed 's/^/  said: /'; fail=1; fi
+  else
+    echo "FAIL: $1 was not read"; said | sed 's/^/  said: /'; fail=1
+    xdotool getwindowfocus getwindowname; tail -5 "$work/bank.log" "$work/app.log"
+  fi
+}
 next
-click_twips 960 240 1335 285 # the NKR rate
-xdotool key shift+F10
-wait_for 10 said_matching "^notification Kurs NKR, meny"
-xdotool key --delay 100 Up Up Return # Hent dagens kurser fra Norges Bank
-if wait_for 20 said_matching "^notification Kurser fra Norges Bank: Fikk ikke kontakt.*Kursfeltene er ikke endret"; then
-  echo "ok: a box that comes on its own is read whole: \"$(said | grep "^notification Kurser fra")\""
-else
-  echo "FAIL: the warning of a failed fetch was not read"; said | sed 's/^/  said: /'; fail=1
-fi
+fetch
+read_once "the warning of a failed fetch" "^notification Kurser fra Norges Bank: Norges Bank.*Kursfeltene er ikke endret" \
+  "Kursfeltene er ikke endret"
+xdotool key Return
+next
+fetch
+read_once "the question after a fetch" "^notification .*Lagring av innskrevne kurser: Endringer i kursfeltet. Vil du lagre ny verdi?" \
+  "Vil du lagre ny verdi"
+xdotool key n
 exit $fail
