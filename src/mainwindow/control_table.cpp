@@ -316,8 +316,7 @@ std::vector<ControlRow> mainControlTable()
             add(label(none, cl.codeLabel, spoken, cl.codeLeft, cl.codeTop, cl.codeWidth, 255));
         }
     }
-    spoken(add(freeNameField(role(&WindowControls::freeNameMirror), "Text17", 2280, 4860)),
-           "Navn på valgfri valuta ved beløpet");
+    spoken(add(freeNameField(role(&WindowControls::freeNameMirror), "Text17", 2280, 4860)), "Navn på valgfri valuta ved beløpet");
     spoken(add(button(role(&WindowControls::clsButton), "Command1", "Cls", 960, 2400, 555, 255,
                       [](MainWindow& w) { w.clearAll(false); })),
            "Tøm alt (Cls)");

@@ -248,8 +248,7 @@ public:
         QWidgetList out;
         for (QObject* o : widget()->children()) {
             auto* w = qobject_cast<QWidget*>(o);
-            if (w && !w->isWindow() && !w->isHidden() && !qobject_cast<QFocusFrame*>(w) && !qobject_cast<QMenu*>(w))
-                out << w;
+            if (w && !w->isWindow() && !w->isHidden() && !qobject_cast<QFocusFrame*>(w) && !qobject_cast<QMenu*>(w)) out << w;
         }
         return out;
     }

@@ -55,7 +55,8 @@ void popUpContextMenu(Control& c, QWidget* w, QPoint at, std::int64_t line)
     if (const QList<QAction*> entries = menu->actions(); !entries.isEmpty()) {
         const QString first = QString(entries.first()->text()).remove(u'&');
         announce(w, QStringLiteral("%1, meny: %2%3")
-                        .arg(w->accessibleName(), first, entries.first()->isEnabled() ? QString() : QStringLiteral(" (ikke tilgjengelig)")));
+                        .arg(w->accessibleName(), first,
+                             entries.first()->isEnabled() ? QString() : QStringLiteral(" (ikke tilgjengelig)")));
     }
 }
 

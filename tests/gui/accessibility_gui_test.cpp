@@ -15,8 +15,8 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QPushButton>
-#include <QtTest>
 #include <QtTest/qtestspontaneevent.h>
+#include <QtTest>
 
 using namespace valkalk;
 using namespace valkalk::test;
