@@ -139,15 +139,23 @@ xdotool key 119
 heard "Del" "notification Slettet +000007.00."
 
 click_twips() { xdotool mousemove --window "$win" $((($1 + $3 / 2) / 15)) $((($2 + $4 / 2) / 15)) click 1; }
+# The program's windows on screen: the main window, and a menu or a box.
+windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
+menu_open() { [ "$(windows)" -gt 1 ]; }
+alone() { [ "$(windows)" -eq 1 ] && has_focus; }
+# A key that opens a menu, again if the click before it had not yet moved
+# the focus where the menu is.
+open_menu() { for _ in 1 2 3; do xdotool key "$1"; wait_for 5 menu_open && return 0; done; return 1; }
 next
 click_twips 7320 1380 900 375 # lese alle
 heard "lese alle" "notification Leste inn $(($(wc -c <"$dir/forste.dad") / 20)) linjer fra forste.dad."
 
 next
 xdotool mousemove --window "$win" 240 91 click 1 # the tape's second line
-xdotool key 135
+open_menu 135
 heard "the tape's menu" "notification Strimmel, meny: Kopier linje."
 xdotool key Escape
+wait_for 10 alone
 
 # The question of "Slette" is read as it comes, then what it did.
 next
@@ -155,19 +163,19 @@ click_twips 6450 1380 885 375 # Slette
 heard "the question of Slette" " Alt slettes i filene: forste.dad. Vil du det? "
 xdotool key j
 heard "Slette" "notification Alt i forste.dad er slettet."
+wait_for 10 alone
 
 # The boxes that come on their own, once the user has let the window be:
 # the warning of a fetch of rates that fails, the question whether to save
 # those that came. Orca names a box and its button; its text comes once,
 # as an announcement.
-windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | wc -l; }
-menu_open() { [ "$(windows)" -gt 1 ]; }
+# Once Orca has heard the focus in the NKR rate (since the mark).
 fetch() {
-  wait_for 10 has_focus
   click_twips 960 240 1335 285 # the NKR rate
-  xdotool key shift+F10
-  wait_for 10 menu_open
+  wait_for 20 said_matching "^Kurs NKR text"
+  open_menu shift+F10
   xdotool key --delay 100 Up Up Return # Hent dagens kurser fra Norges Bank
+  wait_for 10 alone
 }
 read_once() {
   if wait_for 20 said_matching "$2"; then
@@ -182,8 +190,9 @@ next
 fetch
 read_once "the warning of a failed fetch" "^notification Kurser fra Norges Bank: Norges Bank.*Kursfeltene er ikke endret" \
   "Kursfeltene er ikke endret"
-xdotool key Return
 next
+xdotool key Return # the focus goes back to the NKR rate
+wait_for 10 alone
 fetch
 read_once "the question after a fetch" "^notification .*Lagring av innskrevne kurser: Endringer i kursfeltet. Vil du lagre ny verdi?" \
   "Vil du lagre ny verdi"
