@@ -11,7 +11,7 @@ packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-
   librsvg2-bin dpkg-dev file clang libclang-rt-14-dev scdoc lintian man-db strace poppler-utils openssl
   clang-format clang-tidy shellcheck"
 # tests only
-packages="$packages orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng dconf-gsettings-backend"
+packages="$packages orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng dconf-gsettings-backend libglib2.0-bin"
 
 missing=""
 for p in $packages; do
