@@ -7,9 +7,13 @@
 #include "support/bank_replies.h"
 #include "support/scenario.h"
 
+#include "common/numbers.h"
+
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -28,7 +32,7 @@ void expectNormalDay(const BankRates& r, const std::string& why)
     EXPECT_DOUBLE_EQ(r.perUsd.at("SEK"), usd / 0.9847);
     EXPECT_DOUBLE_EQ(r.perUsd.at("EUR"), usd / 11.0735);
     EXPECT_DOUBLE_EQ(r.perUsd.at("CHF"), usd / 11.8852);
-    EXPECT_EQ(r.freeNote, "");
+    EXPECT_EQ(r.free, FreeRate::NotAsked);
 }
 
 std::string replaced(std::string s, const std::string& from, const std::string& to)
@@ -49,8 +53,8 @@ std::string fieldsReversed(const std::string& line)
 {
     std::string out;
     size_t end = line.size();
-    for (size_t at = line.rfind(';'); at != std::string::npos; end = at, at = at ? line.rfind(';', at - 1) : std::string::npos)
-        out += line.substr(at + 1, end - at - 1) + ";";
+    for (size_t at = line.rfind(','); at != std::string::npos; end = at, at = at ? line.rfind(',', at - 1) : std::string::npos)
+        out += line.substr(at + 1, end - at - 1) + ",";
     return out + line.substr(0, end);
 }
 
@@ -59,8 +63,22 @@ std::string fieldsReversed(const std::string& line)
 TEST(BankRates, ReadsTheBanksCsvWhateverTheFormAllows)
 {
     const std::string plain = bankCsv(normalDay());
-    const std::string others = plain + replaced(bankLine({"USD", "US dollar", 0, "1.0000"}), ";NOK;", ";SEK;") + "\n" +
-                               "M;Monthly" + bankLine({"USD", "US dollar", 0, "8.0000"}).substr(10) + "\n";
+    std::vector<BankRow> reversed = normalDay();
+    std::reverse(reversed.begin(), reversed.end());
+    // Series the request did not name, as a reply for all of them has:
+    // the special drawing right to five decimals, the rupiah to six, the
+    // bank's synthetic indices; a series quoted against another currency
+    // and a monthly average beside them.
+    std::vector<BankRow> others = normalDay();
+    others.insert(others.begin() + 2, {"XDR", 0, "13.0082", "2026-08-07", "B", 5});
+    others.push_back({"IDR", 2, "0.057457", "2026-08-07", "B", 6});
+    const std::string indices = "B,I44,NOK,SP,3,true,0,C,2026-08-07,117.832\nB,TWI,NOK,SP,3,true,0,C,2026-08-07,122.6\n";
+    const std::string otherQuote = replaced(bankLine({"USD", 0, "1"}), ",NOK,", ",SEK,") + "\n";
+    const std::string monthly = bankLine({"USD", 0, "8", "2026-07", "M"}) + "\n";
+    // The number of digits is the value's own, whatever DECIMALS says.
+    std::vector<BankRow> digits = normalDay();
+    digits[3].decimals = 6; // EUR 11.0735 written with four
+    digits[1].decimals = 0; // DKK 146.24 with two
     // Friday's rates are the latest on Monday, and after Easter too.
     LocalTime monday = rateDay, afterEaster = rateDay;
     monday.day += 3;
@@ -68,17 +86,55 @@ TEST(BankRates, ReadsTheBanksCsvWhateverTheFormAllows)
     // clang-format off
     const struct { const char* why; std::string csv; LocalTime today = rateDay; } cases[] = {
         {"as the bank writes it", plain},
-        {"byte-order mark and CR LF", "\xEF\xBB\xBF" + bankCsv(normalDay(), "\r\n")},
+        {"byte-order mark", "\xEF\xBB\xBF" + plain},
+        {"CR LF", replaced(plain, "\n", "\r\n")},
         {"columns in another order", eachLine(fieldsReversed)},
-        {"decimal commas (locale=no)", replaced(plain, ".", ",")},
-        {"fields in quotes", eachLine([](const std::string& l) { return "\"" + replaced(l, ";", "\";\"") + "\""; })},
-        {"another quote currency and a monthly rate beside them", others},
-        {"commas between fields", replaced(plain, ";", ",")},
+        {"series in another order", bankCsv(reversed)},
+        {"other series beside them", bankCsv(others) + indices + otherQuote + monthly},
+        {"more or fewer digits than DECIMALS", bankCsv(digits)},
+        {"fields in quotes", eachLine([](const std::string& l) { return "\"" + replaced(l, ",", "\",\"") + "\""; })},
         {"three days later", plain, monday},
         {"two weeks later", plain, afterEaster},
     };
     // clang-format on
     for (const auto& c : cases) expectNormalDay(readBankRates(c.csv, "", c.today), c.why);
+}
+
+// The reply recorded from the live service, asked as the program asks:
+// every field right to the digit, trailing zeros dropped or not.
+TEST(BankRates, ReadsTheRecordedReplyToTheDigit)
+{
+    const LocalTime recordedDay {2026, 3, 24, 17, 0, 0};
+    // clang-format off
+    const struct {
+        const char* why;
+        std::optional<RateDate> asked;
+        const char *usd, *dkk, *sek, *eur, *chf, *gbp, *source;
+    } cases[] = {
+        {"today's", std::nullopt, "9.7049", "6.45616019", "9.35321897", "0.86415565", "0.79026913", "0.74784813",
+         "Kurser fra Norges Bank 24.03.2026"},
+        {"23 March, EUR as 11.285", RateDate {2026, 3, 23, RatePeriod::Day}, "9.7318", "6.44319386", "9.34222905",
+         "0.86236597", "0.78682136", "0.74525781", "Kurser fra Norges Bank 23.03.2026"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string address = c.asked ? bankRatesAddress("https://data.norges-bank.no/api", "GBP", *c.asked)
+                                            : bankRatesAddress("https://data.norges-bank.no/api", "GBP");
+        const std::string reply = recordedReply(address.substr(address.find("/data/")));
+        const BankRates r =
+            c.asked ? readBankRates(reply, "GBP", recordedDay, *c.asked) : readBankRates(reply, "GBP", recordedDay);
+        ASSERT_EQ(r.problem, BankProblem::None) << bankProblemText(r);
+        EXPECT_EQ(r.source, c.source);
+        const size_t width = 10;
+        EXPECT_EQ(formatGeneralFitting(r.perUsd.at("NOK"), width), c.usd);
+        EXPECT_EQ(formatGeneralFitting(r.perUsd.at("DKK"), width), c.dkk);
+        EXPECT_EQ(formatGeneralFitting(r.perUsd.at("SEK"), width), c.sek);
+        EXPECT_EQ(formatGeneralFitting(r.perUsd.at("EUR"), width), c.eur);
+        EXPECT_EQ(formatGeneralFitting(r.perUsd.at("CHF"), width), c.chf);
+        EXPECT_EQ(formatGeneralFitting(r.perUsd.at("GBP"), width), c.gbp);
+        EXPECT_EQ(r.free, FreeRate::Filled);
+    }
 }
 
 // Each row of the normal day changed by f.
@@ -93,7 +149,7 @@ TEST(BankRates, RefusesAnythingButWholePlausibleRatesOfOneRecentDay)
 {
     const std::string plain = bankCsv(normalDay());
     std::vector<BankRow> twoUsd = normalDay();
-    twoUsd.insert(twoUsd.begin(), {"USD", "US dollar", 0, "1.0000"}); // the first is not taken on trust
+    twoUsd.insert(twoUsd.begin(), {"USD", 0, "1"}); // the first is not taken on trust
     std::vector<BankRow> unitMult9 = normalDay();
     unitMult9[0].unitMult = 9;
     // clang-format off
@@ -108,35 +164,29 @@ TEST(BankRates, RefusesAnythingButWholePlausibleRatesOfOneRecentDay)
         {"an HTML error page", "<!DOCTYPE html>\n<html><body><h1>503 Service Unavailable</h1></body></html>\n",
          BankProblem::Format, ""},
         {"header alone", std::string(bankHeader()) + "\n", BankProblem::Missing, "USD"},
-        {"no DECIMALS column", replaced(plain, "DECIMALS", "DESIMALER"), BankProblem::Format, ""},
+        {"no UNIT_MULT column", replaced(plain, "UNIT_MULT", "ENHET"), BankProblem::Format, ""},
         {"a line cut off", plain.substr(0, plain.size() - 30), BankProblem::Cut, ""},
         {"cut inside the last number", plain.substr(0, plain.size() - 3), BankProblem::Cut, ""},
         {"whole, but without its last line break", plain.substr(0, plain.size() - 1), BankProblem::Cut, ""},
-        {"the last number cut, its line ended", dayChanged([](BankRow& r) {
-             if (r.code == "CHF") r.value = "11.88", r.decimals = 4;
-         }),
-         BankProblem::Decimals, "CHF"},
-        {"fewer decimals than stated", dayChanged([](BankRow& r) {
-             if (r.code == "DKK") r.decimals = 3;
-         }),
-         BankProblem::Decimals, "DKK"},
-        {"more decimals than stated", dayChanged([](BankRow& r) {
-             if (r.code == "CHF") r.value = "11.88521", r.decimals = 4;
-         }),
-         BankProblem::Decimals, "CHF"},
         {"no CHF", bankCsv(dayWith("CHF", "drop")), BankProblem::Missing, "CHF"},
         {"empty EUR", bankCsv(dayWith("EUR", "")), BankProblem::Missing, "EUR"},
         {"zero SEK", bankCsv(dayWith("SEK", "0")), BankProblem::Zero, "SEK"},
-        {"zero USD, with decimals", bankCsv(dayWith("USD", "0.0000")), BankProblem::Zero, "USD"},
         {"NaN", bankCsv(dayWith("EUR", "NaN")), BankProblem::NotANumber, "EUR"},
         {"two points", bankCsv(dayWith("EUR", "11.07.35")), BankProblem::NotANumber, "EUR"},
         {"exponent", bankCsv(dayWith("DKK", "1.4624E2")), BankProblem::NotANumber, "DKK"},
-        {"negative", bankCsv(dayWith("CHF", "-11.8852")), BankProblem::NotANumber, "CHF"},
-        {"USD = 10^22 NOK", bankCsv(dayWith("USD", "1" + std::string(22, '0') + ".0000")), BankProblem::Implausible, "USD"},
-        {"400 digits", bankCsv(dayWith("EUR", std::string(400, '9') + ".0000")), BankProblem::Implausible, "EUR"},
+        {"negative", bankCsv(dayWith("CHF", "-1188.52")), BankProblem::NotANumber, "CHF"},
+        {"a decimal comma", replaced(plain, ",98.47", ",\"98,47\""), BankProblem::NotANumber, "SEK"},
+        {"a thousands group", replaced(plain, ",1188.52", ",\"1,188.52\""), BankProblem::NotANumber, "CHF"},
+        {"a thousands group unquoted", replaced(plain, ",1188.52", ",1,188.52"), BankProblem::Format, ""},
+        {"USD = 10^22 NOK", bankCsv(dayWith("USD", "1" + std::string(22, '0'))), BankProblem::Implausible, "USD"},
+        {"400 digits", bankCsv(dayWith("EUR", std::string(400, '9') + ".5")), BankProblem::Implausible, "EUR"},
         {"a hundred DKK for a millionth of a krone", bankCsv(dayWith("DKK", "0.0001")), BankProblem::Implausible, "DKK"},
+        {"DKK per 1 (a per-100 value)", dayChanged([](BankRow& r) { if (r.code == "DKK") r.unitMult = 0; }),
+         BankProblem::UnitMult, "DKK", "UNIT_MULT 0"},
+        {"EUR per 100", dayChanged([](BankRow& r) { if (r.code == "EUR") r.unitMult = 2; }), BankProblem::UnitMult, "EUR",
+         "per 100"},
         {"unit multiplier 9", bankCsv(unitMult9), BankProblem::Format, "USD"},
-        {"unit multiplier not a digit", replaced(plain, ";2;Hundreds;", ";two;Hundreds;"), BankProblem::Format, "DKK"},
+        {"unit multiplier not a digit", replaced(plain, ",false,2,", ",false,two,"), BankProblem::Format, "DKK"},
         {"a date not ISO", replaced(plain, "2026-08-07", "07.08.2026"), BankProblem::Format, ""},
         {"31 February", bankCsv(dayWith("USD", "9.5145", "2026-02-31")), BankProblem::BadDate, "USD", "2026-02-31"},
         {"29 February of a common year", bankCsv(dayWith("SEK", "98.47", "2026-02-29")), BankProblem::BadDate, "SEK"},
@@ -145,7 +195,7 @@ TEST(BankRates, RefusesAnythingButWholePlausibleRatesOfOneRecentDay)
         {"1999", replaced(plain, "2026-08-07", "1999-08-06"), BankProblem::OldRates, "", "06.08.1999"},
         {"fifteen days old", replaced(plain, "2026-08-07", "2026-07-23"), BankProblem::OldRates, "", "23.07.2026"},
         {"USD twice", bankCsv(twoUsd), BankProblem::Twice, "USD"},
-        {"CHF of the day before", bankCsv(dayWith("CHF", "11.8852", "2026-08-06")), BankProblem::MixedDates, "CHF"},
+        {"CHF of the day before", bankCsv(dayWith("CHF", "1188.52", "2026-08-06")), BankProblem::MixedDates, "CHF"},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -159,49 +209,67 @@ TEST(BankRates, RefusesAnythingButWholePlausibleRatesOfOneRecentDay)
         EXPECT_NE(text.find(c.shown), std::string::npos) << text;
         EXPECT_EQ(text.back(), '.');
     }
+    EXPECT_EQ(bankProblemText(readBankRates(dayChanged([](BankRow& r) {
+                                                if (r.code == "CHF") r.unitMult = 0;
+                                            }),
+                                            "", rateDay)),
+              "Svaret fra Norges Bank oppga kursen for CHF per 1 (UNIT_MULT 0), men Norges Bank noterer CHF per 100.");
 }
 
-TEST(BankRates, TheFreeCurrencyIsFilledOnlyWithARateOfTheSameDay)
+// Whatever is wrong with the free currency's rate, the main ones are
+// filled and the notice says what became of it.
+TEST(BankRates, TheFreeCurrencyIsFilledOnlyWithAUsableRateOfTheSameDay)
 {
-    std::vector<BankRow> withGbp = normalDay(), withRub = normalDay(), zeroGbp = normalDay();
-    withGbp.push_back({"GBP", "British pound", 0, "12.7613"});
-    withRub.push_back({"RUB", "Russian rouble", 2, "9.45", "2022-03-01"}); // no longer quoted
-    zeroGbp.push_back({"GBP", "British pound", 0, "0"});
+    auto with = [](std::vector<BankRow> extra) {
+        std::vector<BankRow> rows = normalDay();
+        rows.insert(rows.end(), extra.begin(), extra.end());
+        return rows;
+    };
     // clang-format off
-    const struct { const char* code; std::vector<BankRow> rows; double perUsd; const char* note; } cases[] = {
-        {"GBP", withGbp, usd / 12.7613, ""},
-        {"GBP", normalDay(), 0, "Norges Bank har ingen kurs for GBP"},
-        {"RUB", withRub, 0, "Siste kurs for RUB er fra 01.03.2022"},
-        {"USD", normalDay(), 1, ""},
-        {"NOK", normalDay(), usd, ""},
-        {"DKK", normalDay(), usd / 1.4624, ""},
+    const struct { const char* code; std::vector<BankRow> rows; double perUsd; FreeRate free; const char* note; } cases[] = {
+        {"GBP", with({{"GBP", 0, "12.7613"}}), usd / 12.7613, FreeRate::Filled, ""},
+        {"JPY", with({{"JPY", 2, "6.4405"}}), usd / 0.064405, FreeRate::Filled, ""},
+        {"GBP", normalDay(), 0, FreeRate::NotQuoted, "Norges Bank har ingen kurs for GBP"},
+        {"RUB", with({{"RUB", 2, "9.45", "2022-03-01"}}), 0, FreeRate::OnlyOlder, "Siste kurs for RUB er fra 01.03.2022"},
+        {"GBP", with({{"GBP", 0, "0"}}), 0, FreeRate::Unusable, "Norges Bank har ingen brukbar kurs for GBP"},
+        {"GBP", with({{"GBP", 0, "12.7613"}, {"GBP", 0, "12.8"}}), 0, FreeRate::Unusable, ""},
+        {"ISK", with({{"ISK", 9, "7.7"}}), 0, FreeRate::Unusable, "Norges Bank har ingen brukbar kurs for ISK"},
+        {"USD", normalDay(), 1, FreeRate::NotAsked, ""},
+        {"NOK", normalDay(), usd, FreeRate::NotAsked, ""},
+        {"DKK", normalDay(), usd / 1.4624, FreeRate::NotAsked, ""},
     };
     // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         const BankRates r = readBankRates(bankCsv(c.rows), c.code, rateDay);
-        ASSERT_EQ(r.problem, BankProblem::None);
-        EXPECT_EQ(r.freeNote, c.note);
+        if (c.rows.size() == normalDay().size() + 2) {
+            // A currency twice is no reply the bank gives.
+            EXPECT_EQ(r.problem, BankProblem::Twice);
+            continue;
+        }
+        ASSERT_EQ(r.problem, BankProblem::None) << bankProblemText(r);
+        EXPECT_EQ(r.free, c.free);
+        EXPECT_EQ(freeRateNote(r, false), c.note);
+        EXPECT_DOUBLE_EQ(r.perUsd.at("NOK"), usd);
         if (c.perUsd)
             EXPECT_DOUBLE_EQ(r.perUsd.at(c.code), c.perUsd);
         else
             EXPECT_EQ(r.perUsd.count(c.code), 0u);
     }
-    // A free rate that is there but wrong spoils the whole reply.
-    const BankRates r = readBankRates(bankCsv(zeroGbp), "GBP", rateDay);
-    EXPECT_EQ(r.problem, BankProblem::Zero);
-    EXPECT_EQ(r.currency, "GBP");
 }
 
-TEST(BankRates, AsksForTheFiveAndAQuotableFreeCurrency)
+TEST(BankRates, AsksForTheFiveAndAQuotedFreeCurrencyInTheMachineForm)
 {
     // clang-format off
     const struct { const char* name; const char* code; const char* key; } cases[] = {
         {"", "", "USD+DKK+SEK+EUR+CHF"},
         {"gbp       ", "GBP", "USD+DKK+SEK+EUR+CHF+GBP"},
         {" JPY", "JPY", "USD+DKK+SEK+EUR+CHF+JPY"},
+        {"XDR", "XDR", "USD+DKK+SEK+EUR+CHF+XDR"},
         {"EUR", "EUR", "USD+DKK+SEK+EUR+CHF"},
         {"NOK", "NOK", "USD+DKK+SEK+EUR+CHF"},
+        {"XYZ", "XYZ", "USD+DKK+SEK+EUR+CHF"}, // no code the bank quotes
+        {"TWI", "TWI", "USD+DKK+SEK+EUR+CHF"}, // an index, no currency
         {"Rupi", "", "USD+DKK+SEK+EUR+CHF"},
         {"G8P", "", "USD+DKK+SEK+EUR+CHF"},
         {"kr.", "", "USD+DKK+SEK+EUR+CHF"},
@@ -212,7 +280,7 @@ TEST(BankRates, AsksForTheFiveAndAQuotableFreeCurrency)
         EXPECT_EQ(currencyCode(c.name), c.code);
         EXPECT_EQ(bankRatesAddress("https://data.norges-bank.no/api", currencyCode(c.name)),
                   std::string("https://data.norges-bank.no/api/data/EXR/B.") + c.key +
-                      ".NOK.SP?format=csv&lastNObservations=1&locale=en");
+                      ".NOK.SP?format=csvdata&lastNObservations=1");
     }
 
     ::unsetenv("VALKALK_RATES_URL");
@@ -323,12 +391,12 @@ TEST(RateFetch, AFreeCurrencyRenamedMeanwhileKeepsItsRate)
     EXPECT_NE(h.web.urls.at(0).find("+GBP.NOK"), std::string::npos);
     h.run("type:Text17:SEK"); // the mirror renames Text16 too
     std::vector<BankRow> rows = normalDay();
-    rows.push_back({"GBP", "British pound", 0, "12.7613"});
+    rows.push_back({"GBP", 0, "12.7613"});
     h.boxes.expect(BoxAnswer::No);
     h.web.answer({WebOutcome::Ok, 200, bankCsv(rows), ""});
     EXPECT_EQ(h.text("Text15"), "12");
     EXPECT_EQ(h.text("Text8"), "9.66233371");
-    EXPECT_EQ(h.text("Text19"), "Valgfri valuta ble endret, kursen for GBP er ikke satt inn");
+    EXPECT_EQ(h.text("Text19"), "Valgfri valuta endret: kurs for GBP ikke satt inn");
 }
 
 TEST(RateFetch, ARateTypedMeanwhileIsKept)
@@ -338,13 +406,13 @@ TEST(RateFetch, ARateTypedMeanwhileIsKept)
     h.ask("Text13");
     h.run("type:Text13:7.25 type:Text15:13");
     std::vector<BankRow> rows = normalDay();
-    rows.push_back({"GBP", "British pound", 0, "12.7613"});
+    rows.push_back({"GBP", 0, "12.7613"});
     h.boxes.expect(BoxAnswer::No);
     h.web.answer({WebOutcome::Ok, 200, bankCsv(rows), ""});
     EXPECT_EQ(h.text("Text13"), "7.25");
     EXPECT_EQ(h.text("Text15"), "13");
     EXPECT_EQ(h.text("Text8"), "9.66233371") << "the others are filled in";
-    EXPECT_EQ(h.text("Text19"), "Innskrevet kurs beholdt: NKR, valgfri valuta");
+    EXPECT_EQ(h.text("Text19"), "Innskrevet kurs beholdt: NKR, GBP");
 }
 
 TEST(RateFetch, AnHttpBaseToAnotherMachineIsRefusedBeforeAnythingIsSent)
@@ -449,4 +517,167 @@ TEST(RateFetch, WithoutAWebClientItWarnsAndChangesNothing)
     EXPECT_EQ(h.text("Text19"), "nede");
     EXPECT_FALSE(h.c("Text19").enabled) << "as the digit left it";
     EXPECT_FALSE(h.w->rateFetch.running());
+}
+
+// A request that named the free currency and was refused, or whose reply
+// cannot be used, is asked once more without it: the main currencies are
+// filled all the same, and the lower line says the free one has none.
+TEST(RateFetch, TheFreeCurrencyNeverCostsTheMainOnes)
+{
+    // clang-format off
+    const struct { const char* why; WebReply first; bool retried; } cases[] = {
+        {"an HTTP error", {WebOutcome::HttpError, 400, "", ""}, true},
+        {"a reply that is no CSV", {WebOutcome::Ok, 200, "<html>\n", ""}, true},
+        {"a reply with a main rate wrong", {WebOutcome::Ok, 200, bankCsv(dayWith("DKK", "0")), ""}, true},
+        {"no connection", {WebOutcome::NoConnection, 0, "", ""}, false},
+        {"no answer in time", {WebOutcome::TimedOut, 0, "", ""}, false},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        FetchHarness h;
+        h.run("type:Text16:GBP type:Text15:12");
+        h.ask("Text13");
+        ASSERT_EQ(h.web.urls.size(), 1u);
+        EXPECT_NE(h.web.urls[0].find("/B.USD+DKK+SEK+EUR+CHF+GBP.NOK.SP?"), std::string::npos);
+        if (c.retried) h.boxes.expect(BoxAnswer::No);
+        h.web.answer(c.first);
+        if (!c.retried) {
+            EXPECT_EQ(h.web.urls.size(), 1u);
+            ASSERT_EQ(h.boxes.shown.size(), 1u);
+            EXPECT_EQ(h.boxes.shown[0].title, "Kurser fra Norges Bank");
+            EXPECT_EQ(h.text("Text13"), "");
+            continue;
+        }
+        ASSERT_EQ(h.web.urls.size(), 2u);
+        EXPECT_NE(h.web.urls[1].find("/B.USD+DKK+SEK+EUR+CHF.NOK.SP?"), std::string::npos);
+        EXPECT_TRUE(h.boxes.shown.empty());
+        h.web.answer({WebOutcome::Ok, 200, bankCsv(normalDay()), ""});
+        EXPECT_EQ(h.text("Text13"), "9.5145");
+        EXPECT_EQ(h.text("Text15"), "12");
+        EXPECT_EQ(h.text("Text19"), "Norges Bank har ingen kurs for GBP");
+        EXPECT_EQ(h.boxes.shown.size(), 1u);
+        EXPECT_TRUE(h.boxes.unexpected.empty());
+    }
+
+    // A name the bank quotes no currency by is never put into a request.
+    FetchHarness h;
+    h.run("type:Text16:XYZ");
+    h.ask("Text13");
+    EXPECT_NE(h.web.urls.at(0).find("/B.USD+DKK+SEK+EUR+CHF.NOK.SP?"), std::string::npos);
+    h.boxes.expect(BoxAnswer::No);
+    h.web.answer({WebOutcome::Ok, 200, bankCsv(normalDay()), ""});
+    EXPECT_EQ(h.text("Text19"), "Norges Bank har ingen kurs for XYZ");
+}
+
+// Every note of a fetch is read whole: alone in its full form, several in
+// brief, and where the lower line would be too full the day asked goes up.
+TEST(RateFetch, TheNoticesSayWhatThereIsToKnowBriefly)
+{
+    BankRates day;
+    day.source = "Kurser fra Norges Bank 12.12.2025";
+    BankRates other = day, free = day, both = day;
+    other.asked = both.asked = "13.12.2025";
+    other.otherDay = both.otherDay = "Ingen kurs 13.12.2025; brukt 12.12.2025";
+    free.free = both.free = FreeRate::NotQuoted;
+    free.freeCode = both.freeCode = "XYZ";
+    using Codes = std::vector<std::string>;
+    const Codes two = {"NKR", "DKK"}, five = {"NKR", "DKK", "SEK", "EUR", "CHF"};
+    // clang-format off
+    const struct { const char* why; const BankRates& rates; Codes kept; const char* upper; const char* lower; } cases[] = {
+        {"nothing", day, {}, "Kurser fra Norges Bank 12.12.2025", ""},
+        {"another day", other, {}, "Kurser fra Norges Bank 12.12.2025", "Ingen kurs 13.12.2025; brukt 12.12.2025"},
+        {"no free rate", free, {}, "Kurser fra Norges Bank 12.12.2025", "Norges Bank har ingen kurs for XYZ"},
+        {"five typed", day, five, "Kurser fra Norges Bank 12.12.2025", "Innskrevet kurs beholdt: NKR, DKK, SEK, EUR, CHF"},
+        {"another day, no free rate", both, {}, "Kurser fra Norges Bank 12.12.2025", "Ingen kurs 13.12.2025. Ingen kurs for XYZ"},
+        {"another day, two typed", other, two, "Kurser fra Norges Bank 12.12.2025", "Ingen kurs 13.12.2025. Beholdt: NKR, DKK"},
+        {"no free rate, five typed", free, five, "Kurser fra Norges Bank 12.12.2025", "Ingen kurs for XYZ. Beholdt: 5 innskrevne"},
+        {"all three", both, two, "Kurser fra Norges Bank 12.12.2025; ingen 13.12.2025", "Ingen kurs for XYZ. Beholdt: NKR, DKK"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        const FetchNotices n = fetchNotices(c.rates, c.kept, false);
+        EXPECT_EQ(n.upper, c.upper);
+        EXPECT_EQ(n.lower, c.lower);
+    }
+    EXPECT_EQ(fetchNotices(day, {"NKR", "DKK", "SEK", "EUR", "CHF", "GBP"}, true).lower,
+              "Innskrevet kurs beholdt i alle feltene");
+}
+
+// Keypad keys pressed behind the question of a fetch work the calculator
+// as they come; leaving a rate field that way asks its own question only
+// once the fetch's is answered.
+TEST(RateFetch, KeysBehindTheQuestionWorkTheCalculatorAndTheFieldAsksAfterIt)
+{
+    FetchHarness h;
+    h.run("focus:Text9");
+    h.ask("Text9");
+    bool secondBoxWhileOpen = true;
+    h.boxes.whileOpen = [&] {
+        h.run("key:numpad7 key:add key:numpad3");
+        secondBoxWhileOpen = h.boxes.shown.size() > 1;
+        EXPECT_EQ(h.text("Lese"), "3");
+        EXPECT_EQ(h.w->form.focused(), &h.c("Number(3)"));
+    };
+    h.boxes.expect(BoxAnswer::No); // the fetch's question
+    h.boxes.expect(BoxAnswer::No); // the one of the field left meanwhile
+    h.web.answer({WebOutcome::Ok, 200, bankCsv(normalDay()), ""});
+    EXPECT_FALSE(secondBoxWhileOpen);
+    ASSERT_EQ(h.boxes.shown.size(), 2u);
+    EXPECT_EQ(h.boxes.shown[1].text, "Endringer i kursfeltet. Vil du lagre ny verdi? ");
+    EXPECT_TRUE(h.boxes.unexpected.empty());
+    EXPECT_EQ(h.journal(), h.journalOf({rec("+000007.00")}));
+    EXPECT_EQ(h.text("Text9"), "0.85921344");
+}
+
+// Where the rates came from lasts: saved with them, said at the next
+// start and in the tooltip of "Dagens kurs er:", until a rate the fetch
+// filled is typed over and saved.
+TEST(RateSource, FetchedRatesKeepTheirSourceUntilOneIsTypedOver)
+{
+    FetchHarness h;
+    const std::string hint = "Høyreklikk (eller Shift+F10) og velg «Hent dagens kurser fra Norges Bank»";
+    EXPECT_EQ(h.c("Label11").toolTip, hint);
+    h.run("type:Text16:GBP");
+    h.ask("Label11");
+    std::vector<BankRow> rows = normalDay();
+    rows.push_back({"GBP", 0, "12.7613"});
+    h.boxes.expect(BoxAnswer::Yes);
+    h.web.answer({WebOutcome::Ok, 200, bankCsv(rows), ""});
+    const std::string source = "valkalk kurskilde 1\nkilde norges-bank\nspurt dag\ngjelder 2026-08-07\n"
+                               "hentet 2026-08-07 16:30:00\nfelt nkrkurs.krs 9.5145\nfelt dkkurs.krs 6.50608589\n"
+                               "felt svkurs.krs 9.66233371\nfelt eukurs.krs 0.85921344\nfelt chfkurs.krs 0.80053344\n"
+                               "felt frikurs.krs 0.74557451\nfelt Tkst.krs GBP\n";
+    EXPECT_EQ(h.dir.read("kurskilde.krs"), source);
+    const std::string said = "Kurser fra Norges Bank 07.08.2026, hentet 07.08.2026 kl. 16.30.\n" + hint;
+    EXPECT_EQ(h.c("Label11").toolTip, said);
+
+    h.start(); // the next run
+    EXPECT_EQ(h.text("Text18"), "Kurser fra Norges Bank 07.08.2026");
+    EXPECT_EQ(h.c("Label11").toolTip, said);
+    // A digit blanks the line; the tooltip still says it. Leaving a field
+    // unchanged and answering Ja changes nothing.
+    h.run("5 focus:Text7 yes focus:Text8");
+    EXPECT_EQ(h.text("Text18"), "Kurser fra Norges Bank 07.08.2026");
+    EXPECT_EQ(h.dir.read("kurskilde.krs"), source);
+
+    // Typed over: the tooltip says so at once, the line once saved.
+    h.run("type:Text8:9.7");
+    EXPECT_EQ(h.c("Label11").toolTip, "Kursene er skrevet inn for hånd.\n" + hint);
+    h.run("yes yes click:Command16"); // the field left, then "Lagre"
+    EXPECT_EQ(h.text("Text18"), "Kursene er skrevet inn for hånd");
+    EXPECT_EQ(h.dir.read("kurskilde.krs"), "valkalk kurskilde 1\nkilde hand\n");
+    h.start();
+    EXPECT_EQ(h.text("Text18"), "Kursene er skrevet inn for hånd");
+
+    // A file that is not the program's says nothing; nor does a source
+    // whose rates the rate files no longer hold.
+    for (const std::string& bytes : {std::string("rubbish\n"), source}) {
+        h.dir.write("kurskilde.krs", bytes);
+        h.start();
+        EXPECT_EQ(h.text("Text18"), "");
+        EXPECT_EQ(h.c("Label11").toolTip, hint);
+    }
+    EXPECT_TRUE(h.boxes.unexpected.empty());
 }

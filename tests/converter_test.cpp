@@ -3,6 +3,7 @@
 #include "support/scenario.h"
 #include "support/scenario_table.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <gtest/gtest.h>
 
@@ -135,14 +136,18 @@ TEST(RateFiles, AFileThatCannotBeWrittenIsNamedAndNoneIsChanged)
     EXPECT_EQ(h.text("Text8"), "9");
     EXPECT_EQ(h.dir.read("dkkurs.krs"), "");
     EXPECT_EQ(h.dir.read("Tkst.krs"), "");
-    // Once the way is clear, the next save writes all seven, and nothing is left beside them.
+    EXPECT_FALSE(h.dir.exists("kurskilde.krs"));
+    // Once the way is clear, the next save writes all seven, and where the
+    // rates came from (typed), and nothing is left beside them.
     std::filesystem::remove(h.dir.path() / "svkurs.krs");
     h.run("yes click:Command16");
     EXPECT_EQ(h.boxes.shown.size(), 3u);
     EXPECT_EQ(h.dir.read("dkkurs.krs"), "5.5       ");
     EXPECT_EQ(h.dir.read("svkurs.krs"), "9         ");
     EXPECT_EQ(h.dir.read("Tkst.krs"), std::string(10, ' '));
-    EXPECT_EQ(h.dir.names(), names);
+    auto withSource = names;
+    withSource.insert(std::lower_bound(withSource.begin(), withSource.end(), "kurskilde.krs"), "kurskilde.krs");
+    EXPECT_EQ(h.dir.names(), withSource);
 }
 
 TEST(RateFiles, FilesThatFailForDifferentReasonsAreEachNamedWithTheirOwn)

@@ -26,7 +26,7 @@ constexpr RateDate year(int y) { return {y, 6, 30, RatePeriod::Year}; }
 // Wednesday to Friday of a December week, the dollar dearer each day back.
 std::vector<BankRow> decemberWeek()
 {
-    return joined({ratesOn("2025-12-10", "9.7000"), ratesOn("2025-12-11", "9.6000"), ratesOn("2025-12-12", "9.5145")});
+    return joined({ratesOn("2025-12-10", "9.7"), ratesOn("2025-12-11", "9.6"), ratesOn("2025-12-12", "9.5145")});
 }
 
 const std::string key = "USD+DKK+SEK+EUR+CHF";
@@ -46,14 +46,14 @@ TEST(DatedRates, AskForTheFortnightUpToTheDateOrForTheAverage)
     // clang-format on
     for (const auto& c : cases)
         EXPECT_EQ(bankRatesAddress("https://data.norges-bank.no/api", c.free, c.asked),
-                  "https://data.norges-bank.no/api/data/EXR/" + c.query + "&format=csv&locale=en");
+                  "https://data.norges-bank.no/api/data/EXR/" + c.query + "&format=csvdata");
 }
 
 TEST(DatedRates, EachCurrencysLastRateOnOrBeforeTheDateCounts)
 {
     std::vector<BankRow> reversed = decemberWeek(), gbpDayBefore = decemberWeek();
     std::reverse(reversed.begin(), reversed.end());
-    gbpDayBefore.push_back({"GBP", "British pound", 0, "12.7613", "2025-12-11"});
+    gbpDayBefore.push_back({"GBP", 0, "12.7613", "2025-12-11"});
     // clang-format off
     const struct {
         const char* why;
@@ -70,7 +70,7 @@ TEST(DatedRates, EachCurrencysLastRateOnOrBeforeTheDateCounts)
          "Ingen kurs 13.12.2025; brukt 12.12.2025"},
         {"a later day in the reply is passed over", day(2025, 12, 11), decemberWeek(), "11.12.2025", 9.6, ""},
         {"17 May has the 16th's",
-         day(2024, 5, 17), joined({ratesOn("2024-05-15", "10.8000"), ratesOn("2024-05-16", "10.7515")}), "16.05.2024",
+         day(2024, 5, 17), joined({ratesOn("2024-05-15", "10.8"), ratesOn("2024-05-16", "10.7515")}), "16.05.2024",
          10.7515, "Ingen kurs 17.05.2024; brukt 16.05.2024"},
         {"lines in any order", day(2025, 12, 14), reversed, "12.12.2025", 9.5145, "Ingen kurs 14.12.2025; brukt 12.12.2025"},
         {"a fortnight back still counts", day(2025, 12, 26), decemberWeek(), "12.12.2025", 9.5145,
@@ -86,7 +86,7 @@ TEST(DatedRates, EachCurrencysLastRateOnOrBeforeTheDateCounts)
         EXPECT_EQ(r.date, c.used);
         EXPECT_EQ(r.source, std::string("Kurser fra Norges Bank ") + c.used);
         EXPECT_EQ(r.otherDay, c.otherDay);
-        EXPECT_EQ(r.freeNote, c.freeNote);
+        EXPECT_EQ(freeRateNote(r, false), c.freeNote);
         EXPECT_DOUBLE_EQ(r.perUsd.at("NOK"), c.usd);
         EXPECT_DOUBLE_EQ(r.perUsd.at("DKK"), c.usd / 1.4624);
         EXPECT_EQ(r.perUsd.count("GBP"), 0u);
@@ -96,15 +96,17 @@ TEST(DatedRates, EachCurrencysLastRateOnOrBeforeTheDateCounts)
 TEST(DatedRates, AnAverageIsThatOfThePeriodAsked)
 {
     std::vector<BankRow> withOthers =
-        joined({ratesOn("2025-10", "9.9000", "M"), ratesOn("2025-11", "10.1234", "M"), ratesOn("2025-11-28", "8.0000")});
-    withOthers.push_back({"GBP", "British pound", 0, "13.3012", "2025-11", -1, "M"});
+        joined({ratesOn("2025-10", "9.9", "M"), ratesOn("2025-11", "10.1234", "M"), ratesOn("2025-11-28", "8")});
+    withOthers.push_back({"GBP", 0, "13.3012", "2025-11", "M"});
     // clang-format off
     const struct { const char* why; RateDate asked; std::vector<BankRow> rows; const char* source; double usd; } cases[] = {
         {"a month", month(2025, 11), ratesOn("2025-11", "10.1234", "M"), "Snitt fra Norges Bank 11.2025", 10.1234},
         {"among other months and days", month(2025, 11), withOthers, "Snitt fra Norges Bank 11.2025", 10.1234},
         {"December of a year just over", month(2025, 12), ratesOn("2025-12", "9.9876", "M"), "Snitt fra Norges Bank 12.2025",
          9.9876},
-        {"a year", year(2025), ratesOn("2025", "10.3521", "A"), "Årssnitt fra Norges Bank 2025", 10.3521},
+        // How many digits an average has is not recorded: any number counts.
+        {"a year, more digits than DECIMALS", year(2025), ratesOn("2025", "10.352117", "A"), "Årssnitt fra Norges Bank 2025",
+         10.352117},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -117,7 +119,7 @@ TEST(DatedRates, AnAverageIsThatOfThePeriodAsked)
         if (c.rows.size() > 5)
             EXPECT_DOUBLE_EQ(r.perUsd.at("GBP"), c.usd / 13.3012);
         else
-            EXPECT_EQ(r.freeNote, "Norges Bank har ingen kurs for GBP");
+            EXPECT_EQ(freeRateNote(r, false), "Norges Bank har ingen kurs for GBP");
     }
 }
 
@@ -125,11 +127,11 @@ TEST(DatedRates, RefusesARateThatIsNotTheOneAsked)
 {
     std::vector<BankRow> eurDayBefore = decemberWeek(), usdTwice = decemberWeek(), chfMissing;
     std::erase_if(eurDayBefore, [](const BankRow& r) { return r.code == "EUR" && r.date == "2025-12-12"; });
-    usdTwice.push_back({"USD", "US dollar", 0, "1.0000", "2025-12-11"});
+    usdTwice.push_back({"USD", 0, "1", "2025-12-11"});
     for (const BankRow& r : decemberWeek())
         if (r.code != "CHF") chfMissing.push_back(r);
-    std::vector<BankRow> monthDecimals = ratesOn("2025-11", "10.1234", "M");
-    monthDecimals[3].decimals = 6;
+    std::vector<BankRow> monthPerOne = ratesOn("2025-11", "10.1234", "M");
+    monthPerOne[1].unitMult = 0;
     // clang-format off
     const struct {
         const char* why;
@@ -156,8 +158,8 @@ TEST(DatedRates, RefusesARateThatIsNotTheOneAsked)
          "Svaret fra Norges Bank var ikke kurser i det formatet programmet kjenner."},
         {"a day where a month belongs", month(2025, 11), bankCsv(ratesOn("2025-11-01", "10.1234", "M")),
          BankProblem::Format, "Svaret fra Norges Bank var ikke kurser i det formatet programmet kjenner."},
-        {"an average cut in its last figure", month(2025, 11), bankCsv(monthDecimals), BankProblem::Decimals,
-         "Kursen for EUR fra Norges Bank hadde et annet antall desimaler enn svaret selv oppga."},
+        {"an average per another unit", month(2025, 11), bankCsv(monthPerOne), BankProblem::UnitMult,
+         "Svaret fra Norges Bank oppga kursen for DKK per 1 (UNIT_MULT 0), men Norges Bank noterer DKK per 100."},
         {"the month's average not published yet", month(2025, 12), bankCsv(ratesOn("2025-11", "10.1234", "M")),
          BankProblem::NotYet, "Norges Bank har ikke gjennomsnittet for 12.2025 ennå."},
         {"a month long past without an average", month(2025, 10), std::string(bankHeader()) + "\n", BankProblem::NoAverage,
@@ -183,6 +185,9 @@ TEST(DatedRates, ADateThatCannotBeFetchedIsToldBeforeAsking)
     const struct { RateDate asked; const char* text; } cases[] = {
         {day(2026, 1, 5), ""},
         {day(1960, 1, 4), ""},
+        {day(1900, 1, 1), ""},
+        {day(1899, 12, 31), "Datoen 31.12.1899 er for tidlig. Kurser kan hentes for datoer fra 01.01.1900 til i dag."},
+        {day(1, 1, 1), "Datoen 01.01.0001 er for tidlig. Kurser kan hentes for datoer fra 01.01.1900 til i dag."},
         {month(2025, 12), ""},
         {{2025, 12, 31, RatePeriod::Month}, ""},
         {year(2025), ""},
@@ -271,7 +276,7 @@ TEST(DatedRates, TheDialogStartsAtTodayThenAtTheLastDateFetched)
     EXPECT_EQ(h.text("Text13"), "9.5145");
     EXPECT_EQ(h.text("Text7"), "6.50608589");
     EXPECT_EQ(h.text("Text18"), "Kurser fra Norges Bank 12.12.2025");
-    EXPECT_EQ(h.text("Text19"), "Ingen kurs 13.12.2025; brukt 12.12.2025. Norges Bank har ingen kurs for GBP");
+    EXPECT_EQ(h.text("Text19"), "Ingen kurs 13.12.2025. Ingen kurs for GBP");
     ASSERT_EQ(h.boxes.shown.size(), 1u);
     EXPECT_EQ(h.boxes.shown[0].text, "Endringer i kursfeltet. Vil du lagre ny verdi? ");
     EXPECT_TRUE(h.boxes.unexpected.empty());

@@ -358,6 +358,9 @@ TEST(RateFiles, AKillWhileSavingLeavesTheOldTableOrTheNewInSaveOrder)
         while (renamed < saveOrder.size() && dir.read(saveOrder[renamed]) == newRecord) ++renamed;
         for (size_t i = renamed; i < saveOrder.size(); ++i)
             EXPECT_EQ(dir.read(saveOrder[i]), oldRecord) << saveOrder[i] << ", killed at step " << step;
+        // Where the rates came from is renamed last: it never vouches for
+        // rates that are not all there.
+        EXPECT_TRUE(!dir.exists("kurskilde.krs") || renamed == saveOrder.size()) << "killed at step " << step;
         if (WIFEXITED(status)) {
             EXPECT_EQ(WEXITSTATUS(status), 0);
             EXPECT_EQ(renamed, saveOrder.size());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace valkalk {
 
@@ -22,10 +23,25 @@ public:
     BoxAnswer show(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons)
     {
         ++shown_;
-        return present(text, title, icon, buttons);
+        ++open_;
+        const BoxAnswer answer = present(text, title, icon, buttons);
+        if (--open_ == 0) runWaiting();
+        return answer;
     }
     // How many boxes have been shown so far.
     long shownCount() const { return shown_; }
+    // A box is open: the window behind it may still take keys (a box that
+    // came on its own lets the keypad work the calculator), but whatever
+    // would ask a question of its own waits.
+    bool anyOpen() const { return open_ > 0; }
+    // Runs ask once no box is open: at once, or when the last one closes.
+    void whenClosed(std::function<void()> ask)
+    {
+        if (open_ == 0)
+            ask();
+        else
+            waiting_.push_back(std::move(ask));
+    }
 
     // While one lives, the boxes shown come on their own (a reply from the
     // network), not from what the user just did: the user's hands may be
@@ -53,8 +69,19 @@ protected:
     bool unprompted() const { return unprompted_ > 0; }
 
 private:
+    void runWaiting()
+    {
+        while (open_ == 0 && !waiting_.empty()) {
+            std::function<void()> next = std::move(waiting_.front());
+            waiting_.erase(waiting_.begin());
+            next();
+        }
+    }
+
     long shown_ = 0;
+    int open_ = 0;
     int unprompted_ = 0;
+    std::vector<std::function<void()>> waiting_;
 };
 
 struct LocalTime {

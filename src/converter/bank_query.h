@@ -36,6 +36,10 @@ inline constexpr auto bankCodes = [] {
     return codes;
 }();
 
+// The unit the bank quotes a currency of the table in (its UNIT_MULT),
+// -1 for a code the table does not fix one for.
+int tableUnitMult(std::string_view code);
+
 bool isDigit(char c);
 // Without blanks and tabs at either end.
 std::string_view trimmed(std::string_view s);

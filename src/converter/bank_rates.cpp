@@ -138,6 +138,13 @@ BankRates nothingFor(const Query& q, const Date& today)
 
 Date dayOf(const LocalTime& t) { return {t.year, t.month, t.day}; }
 
+int tableUnitMult(std::string_view code)
+{
+    for (const CurrencyInfo& c : currencies)
+        if (c.iso && code == c.iso) return c.bankUnitMult;
+    return -1;
+}
+
 } // namespace bank
 
 using namespace bank;
@@ -220,22 +227,42 @@ std::string currencyCode(std::string_view name)
 
 namespace {
 
+// The bank's page of available data, and the reply it was recorded with
+// (VND). Some are no longer published (BYR, HRK, LTL, RUB) but have rates
+// for earlier dates. The synthetic indices (I44, TWI) are no currencies;
+// the special drawing right (XDR) is quoted as one.
+// clang-format off
+constexpr std::string_view quotedCodes[] = {
+    "AUD", "BDT", "BGN", "BRL", "BYN", "BYR", "CAD", "CHF", "CNY", "CZK", "DKK", "EUR", "GBP", "HKD", "HRK", "HUF",
+    "IDR", "ILS", "INR", "ISK", "JPY", "KRW", "LTL", "MMK", "MXN", "MYR", "NZD", "PHP", "PKR", "PLN", "RON", "RUB",
+    "SEK", "SGD", "THB", "TRY", "TWD", "USD", "VND", "XDR", "ZAR",
+};
+// clang-format on
+
 std::string currencyKey(const std::string& freeCode)
 {
     std::string key;
     for (const char* c : bankCodes) key += std::string(key.empty() ? "" : "+") + c;
-    bool among = freeCode == krone;
-    for (const char* c : bankCodes) among = among || freeCode == c;
-    if (!freeCode.empty() && !among) key += "+" + freeCode;
+    if (asksForFree(freeCode)) key += "+" + freeCode;
     return key;
 }
 
 } // namespace
 
+bool bankQuotes(std::string_view code)
+{
+    return std::find(std::begin(quotedCodes), std::end(quotedCodes), code) != std::end(quotedCodes);
+}
+
+bool asksForFree(const std::string& freeCode)
+{
+    if (!bankQuotes(freeCode)) return false;
+    return std::none_of(bankCodes.begin(), bankCodes.end(), [&](const char* c) { return freeCode == c; });
+}
+
 std::string bankRatesAddress(std::string_view base, const std::string& freeCode)
 {
-    return std::string(base) + "/data/EXR/B." + currencyKey(freeCode) + "." + krone +
-           ".SP?format=csv&lastNObservations=1&locale=en";
+    return std::string(base) + "/data/EXR/B." + currencyKey(freeCode) + "." + krone + ".SP?format=csvdata&lastNObservations=1";
 }
 
 std::string bankRatesAddress(std::string_view base, const std::string& freeCode, const RateDate& a)
@@ -249,7 +276,7 @@ std::string bankRatesAddress(std::string_view base, const std::string& freeCode,
         from = to = isoDate(q.asked).substr(0, q.period == RatePeriod::Month ? 7 : 4);
     }
     return std::string(base) + "/data/EXR/" + q.freq() + "." + currencyKey(freeCode) + "." + krone + ".SP?startPeriod=" + from +
-           "&endPeriod=" + to + "&format=csv&locale=en";
+           "&endPeriod=" + to + "&format=csvdata";
 }
 
 BankRates checkAsked(const RateDate& asked, const LocalTime& now)
@@ -262,6 +289,8 @@ BankRates checkAsked(const RateDate& asked, const LocalTime& now)
         r.problem = BankProblem::NoSuchDate;
     else if (dayNumber(given) > dayNumber(today))
         r.problem = BankProblem::AfterToday;
+    else if (given.year < firstRateYear)
+        r.problem = BankProblem::TooEarly;
     // An average of a period not over is not the period's average.
     else if (q.period != RatePeriod::Day && dayNumber(periodEnd(q)) >= dayNumber(today))
         return askedProblem(BankProblem::NotYet, q);
@@ -276,6 +305,32 @@ BankRates nothingFor(const RateDate& asked, const LocalTime& today)
     return nothingFor(queryOf(asked), dayOf(today));
 }
 
+namespace {
+
+// "1", "100": the units 10^mult stands for.
+std::string unitOf(const std::string& mult)
+{
+    const int m = mult.size() == 1 && isDigit(mult[0]) ? mult[0] - '0' : -1;
+    return m < 0 ? mult : "1" + std::string(static_cast<size_t>(m), '0');
+}
+
+} // namespace
+
+std::string freeRateNote(const BankRates& r, bool brief)
+{
+    const std::string& c = r.freeCode;
+    switch (r.free) {
+    case FreeRate::NotAsked:
+    case FreeRate::Filled: break;
+    case FreeRate::NotQuoted: return brief ? "Ingen kurs for " + c : "Norges Bank har ingen kurs for " + c;
+    case FreeRate::OnlyOlder: return brief ? c + ": siste kurs " + r.freeLast : "Siste kurs for " + c + " er fra " + r.freeLast;
+    case FreeRate::Unusable: return brief ? "Ingen brukbar kurs for " + c : "Norges Bank har ingen brukbar kurs for " + c;
+    case FreeRate::Renamed:
+        return brief ? c + " ikke satt inn (endret)" : "Valgfri valuta endret: kurs for " + c + " ikke satt inn";
+    }
+    return "";
+}
+
 std::string bankProblemText(const BankRates& r)
 {
     const std::string& c = r.currency;
@@ -288,8 +343,9 @@ std::string bankProblemText(const BankRates& r)
     case BankProblem::Missing: return "Svaret fra Norges Bank manglet kursen for " + c + ".";
     case BankProblem::Zero: return "Norges Bank oppga kursen for " + c + " som 0.";
     case BankProblem::NotANumber: return "Norges Bank oppga en kurs for " + c + " som ikke er et brukbart tall.";
-    case BankProblem::Decimals:
-        return "Kursen for " + c + " fra Norges Bank hadde et annet antall desimaler enn svaret selv oppga.";
+    case BankProblem::UnitMult:
+        return "Svaret fra Norges Bank oppga kursen for " + c + " per " + unitOf(r.detail) + " (UNIT_MULT " + r.detail +
+               "), men Norges Bank noterer " + c + " per " + unitOf(std::to_string(tableUnitMult(c))) + ".";
     case BankProblem::Implausible:
         return "Norges Bank oppga en kurs for " + c + " som ligger langt utenfor det en kurs kan være.";
     case BankProblem::Twice: return "Svaret fra Norges Bank hadde kursen for " + c + " mer enn én gang.";
@@ -303,6 +359,9 @@ std::string bankProblemText(const BankRates& r)
     case BankProblem::MixedDates: return "Kursen for " + c + " fra Norges Bank var ikke fra samme dag som de andre.";
     case BankProblem::NoSuchDate: return "Datoen " + r.asked + " finnes ikke.";
     case BankProblem::AfterToday: return "Datoen " + r.asked + " er etter dagens dato.";
+    case BankProblem::TooEarly:
+        return "Datoen " + r.asked + " er for tidlig. Kurser kan hentes for datoer fra 01.01." + std::to_string(firstRateYear) +
+               " til i dag.";
     case BankProblem::NoRates: return "Norges Bank har ingen kurser fra " + r.detail + " til " + r.asked + ".";
     case BankProblem::NotYet: return "Norges Bank har ikke gjennomsnittet for " + r.asked + " ennå.";
     case BankProblem::NoAverage: return "Norges Bank har ikke gjennomsnittet for " + r.asked + ".";

@@ -39,10 +39,17 @@ std::string baseProblem(std::string_view base);
 // around them allowed, in capitals ("gbp " gives "GBP"); "" otherwise.
 std::string currencyCode(std::string_view name);
 
+// Whether the bank quotes a currency against the krone by this code, now
+// or in the past (the codes of its page of available data). A request
+// names no other: a code the bank does not know could spoil the reply
+// for the main currencies.
+bool bankQuotes(std::string_view code);
+
 // The address of the last observation of every currency of the currency
 // table that the bank quotes against the krone (USD first, then DKK, SEK,
-// EUR and CHF), and of freeCode too unless it is empty or among them (or NOK, which needs
-// no quote), as CSV with the decimal point.
+// EUR and CHF), and of freeCode too when the bank quotes it and it is not
+// among them (nor NOK, which needs no quote), in the bank's machine form
+// (format=csvdata: codes only, commas, numbers never localised).
 std::string bankRatesAddress(std::string_view base, const std::string& freeCode);
 
 // The same currencies for a date: the daily rates of the 14 days up to it,
@@ -51,15 +58,19 @@ std::string bankRatesAddress(std::string_view base, const std::string& freeCode)
 // average of its month (M.) or its year (A.).
 std::string bankRatesAddress(std::string_view base, const std::string& freeCode, const RateDate& asked);
 
+// Whether an address made for freeCode names it: a request that held it
+// and failed is asked once more without it.
+bool asksForFree(const std::string& freeCode);
+
 enum class BankProblem {
     None,
     Format,      // not the bank's CSV: no header we know, a line of too few fields, a bad date,
-                 // or (for currency) a unit multiplier outside 0..4
+                 // or (for currency) a unit multiplier that is no digit 0..4
     Cut,         // the reply ends inside a line
     Missing,     // no rate for currency
     Zero,        // the rate for currency is 0
     NotANumber,  // the rate for currency is no number
-    Decimals,    // currency's rate has more or fewer decimals than the reply says it has
+    UnitMult,    // currency is quoted per another unit than the bank's own (detail: the multiplier given)
     Implausible, // NOK per unit of currency lies outside 10^-4..10^5
     Twice,       // currency has two rates
     BadDate,     // currency's date is no calendar date, or lies after today (detail: the date)
@@ -68,10 +79,24 @@ enum class BankProblem {
     // Rates of a date or a period (detail: the date or period as shown).
     NoSuchDate, // the date asked is not in the calendar
     AfterToday, // the date asked lies after today
+    TooEarly,   // the date asked lies before the first the dialog offers
     NoRates,    // no rate at all in the 14 days up to the date (detail: the first of them)
     NotYet,     // the average of a month or year that is not over, or only just
     NoAverage,  // no average for a month or year long past
 };
+
+// Why the free currency got no rate: the main ones are filled all the same.
+enum class FreeRate {
+    NotAsked,  // no code, or one the table's currencies already have
+    Filled,    // the bank's rate of the same day
+    NotQuoted, // the reply has none
+    OnlyOlder, // its last rate is of an earlier day than the others'
+    Unusable,  // the rate given is one no check lets through
+    Renamed,   // the name field changed while the rates were on their way
+};
+
+// The first date the rates of a date can be asked for.
+inline constexpr int firstRateYear = 1900;
 
 struct BankRates {
     BankProblem problem = BankProblem::None;
@@ -90,21 +115,26 @@ struct BankRates {
     // Units per US dollar, by code: NOK, DKK, SEK, EUR, CHF, and the free
     // currency where the bank quotes it for the same day.
     std::map<std::string, double> perUsd;
-    // Why the free currency is left as it was, "" when it was not asked for
-    // or was filled.
-    std::string freeNote;
+    // What became of the free currency, when it has a code; freeLast is
+    // the date of its last rate where that is older than the others.
+    FreeRate free = FreeRate::NotAsked;
+    std::string freeCode, freeLast;
 };
 
 // How old "today's rates" may be: the bank quotes on business days only,
 // and holidays such as Easter leave gaps of several days.
 inline constexpr int maxRateAgeDays = 14;
 
-// Reads the bank's CSV reply (format=csv: a header line of column names,
-// then one line per series, ";" between fields; an optional byte-order
-// mark; columns found by name). Every figure is checked against what the
-// reply says of itself (DECIMALS, UNIT_MULT) and against today, the local
-// date: anything doubtful refuses the whole reply, so that nothing wrong is
-// ever shown as the bank's.
+// Reads the bank's CSV reply (format=csvdata: a header line of column
+// codes, then one line per series and day, series after series in no set
+// order, "," between fields, LF line ends and a final one; an optional
+// byte-order mark; columns found by name; other series and columns passed
+// over). OBS_VALUE is a plain decimal number, without trailing zeros
+// whatever DECIMALS says, which is only the bank's precision for display.
+// Every figure is checked against the unit the bank quotes each currency
+// in and against today, the local date: anything doubtful about a main
+// currency refuses the whole reply, so that nothing wrong is ever shown as
+// the bank's; a doubtful free currency is only left out.
 BankRates readBankRates(std::string_view csv, const std::string& freeCode, const LocalTime& today);
 
 // The reply to the request for asked, read the same way. A daily rate
@@ -122,5 +152,10 @@ BankRates nothingFor(const RateDate& asked, const LocalTime& today);
 
 // The reason as the user reads it, in a sentence.
 std::string bankProblemText(const BankRates& rates);
+
+// What became of the free currency, in a sentence ("Norges Bank har ingen
+// kurs for XYZ"), or briefly beside other notes ("Ingen kurs for XYZ");
+// "" when it was filled or not asked for.
+std::string freeRateNote(const BankRates& rates, bool brief);
 
 } // namespace valkalk

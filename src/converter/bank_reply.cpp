@@ -56,23 +56,21 @@ std::vector<std::string_view> lines(std::string_view text)
     return out;
 }
 
-// A plain decimal number as the bank writes one: digits, and a point or
-// a comma before more digits (locale=no writes a comma). No sign, no
-// exponent: nothing else passes. decimals: the digits after the point.
-bool plainNumber(std::string_view s, double& value, int& decimals)
+// A plain decimal number as the bank writes one: digits, perhaps a point
+// and more digits, as many as the value needs (trailing zeros dropped).
+// No sign, no exponent, no grouping, no decimal comma: nothing else passes.
+bool plainNumber(std::string_view s, double& value)
 {
     s = trimmed(s);
-    std::string text(s);
     size_t i = 0, digitsBefore = 0, digitsAfter = 0;
-    while (i < text.size() && isDigit(text[i])) ++i, ++digitsBefore;
-    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
-        text[i++] = '.';
-        while (i < text.size() && isDigit(text[i])) ++i, ++digitsAfter;
+    while (i < s.size() && isDigit(s[i])) ++i, ++digitsBefore;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && isDigit(s[i])) ++i, ++digitsAfter;
         if (digitsAfter == 0) return false;
     }
-    if (i != text.size() || digitsBefore == 0) return false;
-    value = readNumber(text);
-    decimals = static_cast<int>(std::min<size_t>(digitsAfter, 1000));
+    if (i != s.size() || digitsBefore == 0) return false;
+    value = readNumber(s);
     return true;
 }
 
@@ -90,26 +88,23 @@ int smallCount(std::string_view s)
 }
 
 struct Observation {
-    std::string value, unitMult, decimals; // as the reply writes them
+    std::string value, unitMult; // as the reply writes them
     Date date;
 };
 
-// NOK per one unit, or a problem for that currency. The reply says how it
-// writes each number: DECIMALS digits after the point, exactly, for
-// 10^UNIT_MULT units. A number that keeps to neither is not the bank's,
-// or not whole (a reply cut inside its last figure).
-BankProblem nokPerUnit(const Observation& o, double& nok)
+// NOK per one unit, or a problem for that currency. The value is NOK for
+// 10^UNIT_MULT units; for a currency of the table the multiplier must be
+// the one the bank quotes it in, since a value per 100 read as per 1 is a
+// hundred times wrong and still looks like a rate.
+BankProblem nokPerUnit(const std::string& code, const Observation& o, double& nok)
 {
     if (trimmed(o.value).empty()) return BankProblem::Missing;
     double quoted = 0;
-    int decimals = 0;
-    if (!plainNumber(o.value, quoted, decimals)) return BankProblem::NotANumber;
-    const int stated = smallCount(o.decimals);
-    if (stated < 0) return BankProblem::Format;
-    if (decimals != stated) return BankProblem::Decimals;
+    if (!plainNumber(o.value, quoted)) return BankProblem::NotANumber;
     if (quoted == 0) return BankProblem::Zero;
     const int mult = smallCount(o.unitMult);
     if (mult < 0 || mult > 4) return BankProblem::Format;
+    if (const int fixed = tableUnitMult(code); fixed >= 0 && mult != fixed) return BankProblem::UnitMult;
     nok = quoted;
     for (int i = 0; i < mult; ++i) nok /= 10;
     // Far outside anything a krone has been worth against any currency.
@@ -131,8 +126,8 @@ BankRates read(std::string_view csv, const std::string& freeCode, const LocalTim
         return -1;
     };
     const int base = column("BASE_CUR"), value = column("OBS_VALUE"), date = column("TIME_PERIOD"), mult = column("UNIT_MULT"),
-              decimals = column("DECIMALS"), quote = column("QUOTE_CUR"), freq = column("FREQ"), tenor = column("TENOR");
-    if (base < 0 || value < 0 || date < 0 || mult < 0 || decimals < 0) return problem(BankProblem::Format);
+              quote = column("QUOTE_CUR"), freq = column("FREQ"), tenor = column("TENOR");
+    if (base < 0 || value < 0 || date < 0 || mult < 0) return problem(BankProblem::Format);
     // The bank ends every line, the last too: without its line break the
     // reply stopped early, perhaps inside its last number.
     if (csv.back() != '\n') return problem(BankProblem::Cut);
@@ -149,7 +144,7 @@ BankRates read(std::string_view csv, const std::string& freeCode, const LocalTim
         auto at = [&f](int i) { return std::string(trimmed(f[static_cast<size_t>(i)])); };
         if ((quote >= 0 && at(quote) != krone) || (freq >= 0 && at(freq) != wantedFreq) || (tenor >= 0 && at(tenor) != "SP"))
             continue;
-        Observation o {at(value), at(mult), at(decimals), {}};
+        Observation o {at(value), at(mult), {}};
         if (!periodForm(at(date), q.freq(), o.date)) return problem(BankProblem::Format);
         if (!isRealDate(o.date) || dayNumber(o.date) > dayNumber(today)) return problem(BankProblem::BadDate, at(base), at(date));
         // One rate per currency and day: of two, neither is known to be
@@ -177,7 +172,8 @@ BankRates read(std::string_view csv, const std::string& freeCode, const LocalTim
     for (const char* c : bankCodes) {
         auto it = quoted.find(c);
         if (it == quoted.end()) return problem(BankProblem::Missing, c);
-        if (BankProblem p = nokPerUnit(it->second, nok[c]); p != BankProblem::None) return problem(p, c);
+        if (BankProblem p = nokPerUnit(c, it->second, nok[c]); p != BankProblem::None)
+            return problem(p, c, p == BankProblem::UnitMult ? std::string(trimmed(it->second.unitMult)) : "");
         if (dayNumber(it->second.date) != dayNumber(quoted[dollar].date)) return problem(BankProblem::MixedDates, c);
     }
     const Date day = quoted[dollar].date;
@@ -200,17 +196,23 @@ BankRates read(std::string_view csv, const std::string& freeCode, const LocalTim
     for (const char* c : bankCodes)
         if (std::string(c) != dollar) out.perUsd[c] = usd / nok[c];
 
+    // The free currency never costs the main ones: whatever is wrong with
+    // its rate leaves it out, and the notice says so.
     if (!freeCode.empty() && freeCode != krone && !nok.count(freeCode)) {
+        out.freeCode = freeCode;
         auto it = quoted.find(freeCode);
+        double freeNok = 0;
         if (it == quoted.end()) {
-            out.freeNote = "Norges Bank har ingen kurs for " + freeCode;
-        } else if (BankProblem p = nokPerUnit(it->second, nok[freeCode]); p != BankProblem::None) {
-            return problem(p, freeCode);
+            out.free = FreeRate::NotQuoted;
+        } else if (nokPerUnit(freeCode, it->second, freeNok) != BankProblem::None) {
+            out.free = FreeRate::Unusable;
         } else if (dayNumber(it->second.date) != dayNumber(day)) {
             // A currency the bank no longer quotes still has a last rate.
-            out.freeNote = "Siste kurs for " + freeCode + " er fra " + shownDate(it->second.date);
+            out.free = FreeRate::OnlyOlder;
+            out.freeLast = shownPeriod(q.latest ? RatePeriod::Day : q.period, it->second.date);
         } else {
-            out.perUsd[freeCode] = usd / nok[freeCode];
+            out.free = FreeRate::Filled;
+            out.perUsd[freeCode] = usd / freeNok;
         }
     } else if (freeCode == dollar) {
         out.perUsd[dollar] = 1;

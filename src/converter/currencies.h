@@ -38,6 +38,9 @@ struct CurrencyInfo {
     // currency shows the name typed for it instead.
     const char* label;
     const char* iso; // as the central bank quotes it; none for the free currency
+    // The bank quotes NOK for 10^bankUnitMult units of it (the krone per
+    // 100 Danish kroner, say); -1 where the table knows no fixed unit.
+    int bankUnitMult;
     // The one-record rate file. Names match whatever their case, so the
     // capital start-up opens NKR's with and the small one a save writes
     // are the same file; the medium delivers it as medium. The US dollar's
@@ -51,19 +54,19 @@ struct CurrencyInfo {
 
 // clang-format off
 inline constexpr std::array<CurrencyInfo, 7> currencies {{
-    {.currency = Currency::Nkr, .label = "NKR", .iso = "NOK", .loadFile = "Nkrkurs.krs", .saveFile = "nkrkurs.krs",
-     .medium = "Nkrkurs.krs", .rank = {6, 6, 3, 3, 3, 3, 4}, .blank = 19},
-    {.currency = Currency::Dkk, .label = "DKK", .iso = "DKK", .loadFile = "dkkurs.krs", .saveFile = "dkkurs.krs",
-     .medium = "Dkkurs.krs", .rank = {1, 1, 1, 1, 1, 2, 1}, .blank = 19},
-    {.currency = Currency::Sek, .label = "SEK", .iso = "SEK", .loadFile = "svkurs.krs", .saveFile = "svkurs.krs",
-     .medium = "Svkurs.krs", .rank = {2, 2, 2, 2, 2, 1, 2}, .blank = 20},
-    {.currency = Currency::Eur, .label = "EUR", .iso = "EUR", .loadFile = "eukurs.krs", .saveFile = "eukurs.krs",
-     .medium = "Eukurs.krs", .rank = {3, 3, 4, 5, 4, 5, 3}, .blank = 19},
-    {.currency = Currency::Chf, .label = "CHF", .iso = "CHF", .loadFile = "chfkurs.krs", .saveFile = "chfkurs.krs",
-     .medium = "Chfkurs.krs", .rank = {4, 4, 5, 4, 7, 4, 5}, .blank = 19},
-    {.currency = Currency::Usd, .label = "USD", .iso = "USD", .loadFile = nullptr, .saveFile = nullptr, .medium = nullptr,
-     .rank = {5, 0, 6, 6, 5, 0, 6}, .blank = 19},
-    {.currency = Currency::Free, .label = "valgfri valuta", .iso = nullptr, .loadFile = "frikurs.krs",
+    {.currency = Currency::Nkr, .label = "NKR", .iso = "NOK", .bankUnitMult = -1, .loadFile = "Nkrkurs.krs",
+     .saveFile = "nkrkurs.krs", .medium = "Nkrkurs.krs", .rank = {6, 6, 3, 3, 3, 3, 4}, .blank = 19},
+    {.currency = Currency::Dkk, .label = "DKK", .iso = "DKK", .bankUnitMult = 2, .loadFile = "dkkurs.krs",
+     .saveFile = "dkkurs.krs", .medium = "Dkkurs.krs", .rank = {1, 1, 1, 1, 1, 2, 1}, .blank = 19},
+    {.currency = Currency::Sek, .label = "SEK", .iso = "SEK", .bankUnitMult = 2, .loadFile = "svkurs.krs",
+     .saveFile = "svkurs.krs", .medium = "Svkurs.krs", .rank = {2, 2, 2, 2, 2, 1, 2}, .blank = 20},
+    {.currency = Currency::Eur, .label = "EUR", .iso = "EUR", .bankUnitMult = 0, .loadFile = "eukurs.krs",
+     .saveFile = "eukurs.krs", .medium = "Eukurs.krs", .rank = {3, 3, 4, 5, 4, 5, 3}, .blank = 19},
+    {.currency = Currency::Chf, .label = "CHF", .iso = "CHF", .bankUnitMult = 2, .loadFile = "chfkurs.krs",
+     .saveFile = "chfkurs.krs", .medium = "Chfkurs.krs", .rank = {4, 4, 5, 4, 7, 4, 5}, .blank = 19},
+    {.currency = Currency::Usd, .label = "USD", .iso = "USD", .bankUnitMult = 0, .loadFile = nullptr, .saveFile = nullptr,
+     .medium = nullptr, .rank = {5, 0, 6, 6, 5, 0, 6}, .blank = 19},
+    {.currency = Currency::Free, .label = "valgfri valuta", .iso = nullptr, .bankUnitMult = -1, .loadFile = "frikurs.krs",
      .saveFile = "frikurs.krs", .medium = "Frikurs.krs", .rank = {7, 5, 7, 7, 6, 6, 7}, .blank = 19},
 }};
 // clang-format on

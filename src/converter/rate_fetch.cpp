@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "converter/rate_fetch.h"
 
+#include "common/dates.h"
 #include "common/numbers.h"
 #include "common/titles.h"
 #include "converter/bank_rates.h"
@@ -8,6 +9,7 @@
 #include <array>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace valkalk {
 
@@ -47,8 +49,68 @@ RateFetch::RateFetch(Form& form, Converter& converter, NoticeLines& notices, Mes
     : form_(form), converter_(converter), notices_(notices), boxes_(boxes), clock_(clock)
 {}
 
-void RateFetch::finish(const Before& before, const std::string& freeCode, const std::optional<RateDate>& asked,
-                       const WebReply& reply)
+namespace {
+
+// The source a fetch's rates are saved with: what was asked, the bank's
+// period they are of, and when.
+RateSource sourceOf(const std::optional<RateDate>& asked, const BankRates& rates, const LocalTime& now)
+{
+    RateSource s;
+    s.origin = RateOrigin::Fetched;
+    s.kind = !asked                               ? FetchKind::Today
+             : asked->period == RatePeriod::Day   ? FetchKind::Date
+             : asked->period == RatePeriod::Month ? FetchKind::Month
+                                                  : FetchKind::Year;
+    // "12.12.2025", "11.2025", "2025" back to the period's own form.
+    auto period = [](const std::string& shown) {
+        if (shown.size() == 4) return shown;
+        if (shown.size() == 7) return shown.substr(3, 4) + "-" + shown.substr(0, 2);
+        return shown.substr(6, 4) + "-" + shown.substr(3, 2) + "-" + shown.substr(0, 2);
+    };
+    s.used = period(rates.date);
+    if (asked) s.asked = s.kind == FetchKind::Date ? sortableDate(asked->year, asked->month, asked->day) : s.used;
+    s.fetchedAt = sortableDate(now.year, now.month, now.day) + " " + clockTime(now.hour, now.minute, now.second);
+    return s;
+}
+
+} // namespace
+
+// The notice lines after a fetch: the upper says where the rates come
+// from, the lower what else there is to know, briefly where several
+// things are, so that each line is read whole in the window's width (the
+// lower holds about 50 characters: the lines end at the window's edge).
+FetchNotices fetchNotices(const BankRates& rates, const std::vector<std::string>& kept, bool nothingFilled)
+{
+    FetchNotices n {rates.source, ""};
+    std::string codes;
+    for (const std::string& k : kept) codes += (codes.empty() ? "" : ", ") + k;
+    const std::string keptLong = kept.empty()    ? ""
+                                 : nothingFilled ? "Innskrevet kurs beholdt i alle feltene"
+                                                 : "Innskrevet kurs beholdt: " + codes;
+    const std::string keptBrief = kept.empty()       ? ""
+                                  : kept.size() <= 2 ? "Beholdt: " + codes
+                                                     : "Beholdt: " + std::to_string(kept.size()) + " innskrevne";
+    std::vector<std::string> notes;
+    for (const std::string& note : {freeRateNote(rates, false), keptLong})
+        if (!note.empty()) notes.push_back(note);
+    if (notes.size() + (rates.otherDay.empty() ? 0 : 1) <= 1) {
+        n.lower = notes.empty() ? rates.otherDay : notes[0];
+        return n;
+    }
+    notes.clear();
+    for (const std::string& note : {freeRateNote(rates, true), keptBrief})
+        if (!note.empty()) notes.push_back(note);
+    if (!rates.otherDay.empty()) {
+        if (notes.size() < 2)
+            notes.insert(notes.begin(), "Ingen kurs " + rates.asked);
+        else
+            n.upper += "; ingen " + rates.asked; // the lower line is full
+    }
+    for (const std::string& note : notes) n.lower += (n.lower.empty() ? "" : ". ") + note;
+    return n;
+}
+
+void RateFetch::finish(const Before& before, const Request& request, const WebReply& reply)
 {
     running_ = false;
     reply_ = nullptr;
@@ -56,17 +118,9 @@ void RateFetch::finish(const Before& before, const std::string& freeCode, const 
     // Whatever box comes now comes on its own, while the user may be typing.
     const MessageBoxes::Unprompted unprompted(boxes_);
 
-    std::string why = replyProblem(reply);
+    const std::string& freeCode = request.freeCode;
     BankRates rates;
-    if (asked && reply.outcome == WebOutcome::HttpError && reply.status == 404) {
-        // How the service says that it found nothing for the query.
-        rates = nothingFor(*asked, clock_.now());
-        why = bankProblemText(rates);
-    } else if (why.empty()) {
-        rates =
-            asked ? readBankRates(reply.body, freeCode, clock_.now(), *asked) : readBankRates(reply.body, freeCode, clock_.now());
-        why = bankProblemText(rates);
-    }
+    const std::string why = problemOf(request, reply, rates);
     if (!why.empty()) {
         notices_.setLower(before.lower);
         notices_.setUpper(before.upper);
@@ -76,34 +130,53 @@ void RateFetch::finish(const Before& before, const std::string& freeCode, const 
     }
 
     const size_t width = static_cast<size_t>(rateRecordLength);
-    std::string kept;
+    std::vector<std::string> kept;
+    RateSource source = sourceOf(request.asked, rates, clock_.now());
     auto put = [&](Currency c, double perUsd) {
         if (converter_.rate(c)->text != before.rates[indexOf(c)]) {
-            kept += (kept.empty() ? "" : ", ") + std::string(infoOf(c).label);
+            kept.push_back(c == Currency::Free ? freeCode : infoOf(c).label);
             return;
         }
-        form_.type(*converter_.rate(c), formatGeneralFitting(perUsd, width));
+        const std::string text = formatGeneralFitting(perUsd, width);
+        form_.type(*converter_.rate(c), text);
+        source.filled.emplace_back(infoOf(c).saveFile, text);
     };
     // Every quoted currency's rate but the US dollar's, which is always 1;
     // the free currency's, by the code typed for it, after them.
     for (const CurrencyInfo& c : currencies)
         if (c.iso && c.currency != Currency::Usd) put(c.currency, rates.perUsd.at(c.iso));
     // The rate is for the currency named when the fetch began.
-    if (!freeCode.empty() && currencyCode(converter_.freeName()->text) != freeCode)
-        rates.freeNote = "Valgfri valuta ble endret, kursen for " + freeCode + " er ikke satt inn";
-    else if (auto it = rates.perUsd.find(freeCode); !freeCode.empty() && it != rates.perUsd.end())
+    if (!freeCode.empty() && currencyCode(converter_.freeName()->text) != freeCode) {
+        if (rates.free != FreeRate::NotAsked) rates.free = FreeRate::Renamed;
+    } else if (auto it = rates.perUsd.find(freeCode); !freeCode.empty() && it != rates.perUsd.end()) {
+        const size_t before = source.filled.size();
         put(Currency::Free, it->second);
-    std::string note;
-    auto add = [&note](const std::string& part) {
-        if (!part.empty()) note += (note.empty() ? "" : ". ") + part;
-    };
-    add(rates.otherDay);
-    if (!kept.empty()) add("Innskrevet kurs beholdt: " + kept);
-    add(rates.freeNote);
+        // The rate is that currency's: the name belongs to the source.
+        if (source.filled.size() > before) source.filled.emplace_back(freeNameFile, converter_.freeName()->text);
+    }
+    const bool nothingFilled = source.filled.empty();
+    if (!nothingFilled) converter_.ratesFetched(std::move(source));
+    const FetchNotices n = fetchNotices(rates, kept, nothingFilled);
     notices_.enable(true);
-    notices_.setUpper(rates.source);
-    notices_.setLower(note.empty() ? std::string(30, ' ') : note);
+    notices_.setUpper(n.upper);
+    notices_.setLower(n.lower.empty() ? std::string(30, ' ') : n.lower);
     converter_.askSaveRates(rateLeavePrompt);
+}
+
+// Why the reply brings no rates, in the user's words; "" when it does,
+// with them in rates.
+std::string RateFetch::problemOf(const Request& request, const WebReply& reply, BankRates& rates)
+{
+    const std::optional<RateDate>& asked = request.asked;
+    if (asked && reply.outcome == WebOutcome::HttpError && reply.status == 404) {
+        // How the service says that it found nothing for the query.
+        rates = nothingFor(*asked, clock_.now());
+        return bankProblemText(rates);
+    }
+    if (const std::string why = replyProblem(reply); !why.empty()) return why;
+    rates = asked ? readBankRates(reply.body, request.freeCode, clock_.now(), *asked)
+                  : readBankRates(reply.body, request.freeCode, clock_.now());
+    return bankProblemText(rates);
 }
 
 // A key, a press, a box or a menu starts the quiet time again.
@@ -157,9 +230,9 @@ void RateFetch::fetch(const std::optional<RateDate>& asked)
     }
     Before before {notices_.upper(), notices_.lower(), notices_.enabled(), {}};
     for (const CurrencyInfo& c : currencies) before.rates[indexOf(c.currency)] = converter_.rate(c.currency)->text;
-    const std::string freeCode = currencyCode(converter_.freeName()->text);
+    const Request request {asked, currencyCode(converter_.freeName()->text), true};
     if (!web) {
-        finish(before, freeCode, asked, WebReply {});
+        finish(before, request, WebReply {});
         return;
     }
     running_ = true;
@@ -169,10 +242,27 @@ void RateFetch::fetch(const std::optional<RateDate>& asked)
     // The user has been quiet since who knows when: the watch starts now.
     quiet_.inputs = -1;
     if (!quiet_.watching) watchUser();
-    const std::string url = asked ? bankRatesAddress(bankBase(), freeCode, *asked) : bankRatesAddress(bankBase(), freeCode);
-    web->get(url, maxBankReplyBytes, [this, alive = std::weak_ptr(alive_), before, freeCode, asked](const WebReply& reply) {
+    send(before, request);
+}
+
+void RateFetch::send(const Before& before, const Request& request)
+{
+    const std::string free = request.withFree ? request.freeCode : std::string();
+    const std::string url =
+        request.asked ? bankRatesAddress(bankBase(), free, *request.asked) : bankRatesAddress(bankBase(), free);
+    web->get(url, maxBankReplyBytes, [this, alive = std::weak_ptr(alive_), before, request](const WebReply& reply) {
         if (alive.expired()) return;
-        auto show = [this, before, freeCode, asked, reply] { finish(before, freeCode, asked, reply); };
+        // A request that named the free currency and was refused, or whose
+        // reply is not usable, is asked once more without it: the free
+        // currency never costs the main ones.
+        BankRates rates;
+        if (request.withFree && asksForFree(request.freeCode) &&
+            (reply.outcome == WebOutcome::HttpError ||
+             (reply.outcome == WebOutcome::Ok && !problemOf(request, reply, rates).empty()))) {
+            send(before, Request {request.asked, request.freeCode, false});
+            return;
+        }
+        auto show = [this, before, request, reply] { finish(before, request, reply); };
         if (timers)
             reply_ = std::move(show);
         else

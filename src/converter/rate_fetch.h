@@ -22,6 +22,7 @@
 
 #include "common/services.h"
 #include "common/web_client.h"
+#include "converter/bank_rates.h"
 #include "converter/rates.h"
 #include "forms/form.h"
 #include "help/notices.h"
@@ -31,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace valkalk {
 
@@ -42,6 +44,15 @@ inline constexpr const char* fetchRatesHint = "Høyreklikk (eller Shift+F10) og 
 // is looked at.
 inline constexpr int userQuietMs = 1500;
 inline constexpr int userWatchMs = 100;
+
+// The notice lines after a fetch: where the rates come from above, and
+// below what else there is to know (the day asked had none, the free
+// currency has none, a rate typed meanwhile was kept: kept names them,
+// and nothingFilled says that every field was).
+struct FetchNotices {
+    std::string upper, lower;
+};
+FetchNotices fetchNotices(const BankRates& rates, const std::vector<std::string>& kept, bool nothingFilled);
 
 // The fetch and all it keeps while one runs. It reaches the rate fields
 // and the free currency's name through the converter, the notice lines
@@ -80,9 +91,18 @@ public:
 
 private:
     struct Before;
+    // What one request asks for: today's or a date's rates, with the free
+    // currency's code (which the address names only where withFree).
+    struct Request {
+        std::optional<RateDate> asked;
+        std::string freeCode;
+        bool withFree = true;
+    };
     void fetch(const std::optional<RateDate>& asked);
+    void send(const Before& before, const Request& request);
     void refuse(const std::string& why);
-    void finish(const Before& before, const std::string& freeCode, const std::optional<RateDate>& asked, const WebReply& reply);
+    std::string problemOf(const Request& request, const WebReply& reply, BankRates& rates);
+    void finish(const Before& before, const Request& request, const WebReply& reply);
     void watchUser();
     bool userStillQuiet();
 

@@ -6,6 +6,7 @@
 #include "common/titles.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,66 @@ void Converter::loadRates()
         set(rate(c), file ? fieldText(readRateRecord(file)) : "1");
     }
     set(controls_.freeName, fieldText(readRateRecord(freeNameFile)));
+    keepSaved();
+
+    // Where they came from, as long as the fields still hold what it
+    // vouches for (a rate file edited by hand, or a save cut short between
+    // the renames, leaves one that does not).
+    File f = File::open(folder_, rateSourceFile, File::Access::Read, false);
+    std::string bytes(4097, ' ');
+    size_t got = 0;
+    std::optional<RateSource> read;
+    if (f.isOpen() && f.readAt(0, bytes.data(), bytes.size(), got)) read = readRateSource(std::string_view(bytes).substr(0, got));
+    stored_ = read.value_or(RateSource {});
+    current_ = stored_.origin == RateOrigin::Fetched && !stillHolds(stored_) ? RateSource {} : stored_;
+    if (onSourceSaid && current_.origin != RateOrigin::Unknown) onSourceSaid(rateSourceLine(current_));
+    if (onSourceChanged) onSourceChanged();
+}
+
+Control* Converter::fieldOfFile(std::string_view file) const
+{
+    if (file == freeNameFile) return controls_.freeName;
+    for (const CurrencyInfo& c : currencies)
+        if (c.saveFile && file == c.saveFile) return rate(c.currency);
+    return nullptr;
+}
+
+bool Converter::stillHolds(const RateSource& s) const
+{
+    for (const auto& [file, text] : s.filled) {
+        const Control* field = fieldOfFile(file);
+        if (!field || fitRecord(field->text, rateRecordLength) != fitRecord(text, rateRecordLength)) return false;
+    }
+    return true;
+}
+
+bool Converter::changedSinceSaved() const
+{
+    for (const CurrencyInfo& c : currencies)
+        if (c.saveFile && fitRecord(rate(c.currency)->text, rateRecordLength) != saved_[indexOf(c.currency)]) return true;
+    return fitRecord(controls_.freeName->text, rateRecordLength) != saved_.back();
+}
+
+void Converter::keepSaved()
+{
+    for (const CurrencyInfo& c : currencies)
+        if (c.saveFile) saved_[indexOf(c.currency)] = fitRecord(rate(c.currency)->text, rateRecordLength);
+    saved_.back() = fitRecord(controls_.freeName->text, rateRecordLength);
+}
+
+void Converter::ratesFetched(RateSource fetched)
+{
+    current_ = std::move(fetched);
+    if (onSourceChanged) onSourceChanged();
+}
+
+RateSource Converter::fieldsSource() const
+{
+    // A fetch's rates are the bank's while every field it filled holds
+    // what it wrote; once one is typed over, they are the user's.
+    if (current_.origin == RateOrigin::Fetched) return stillHolds(current_) ? current_ : typedByHand();
+    if (changedSinceSaved()) return typedByHand();
+    return current_;
 }
 
 // A rate file holds one record; bytes past it (a file made by hand) stay
@@ -121,8 +182,18 @@ void Converter::saveRates()
     files.reserve(saveOrder.size() + 1);
     for (Currency c : saveOrder) files.push_back({infoOf(c).saveFile, withTail(infoOf(c).saveFile, rateRecord(rate(c), true))});
     files.push_back({freeNameFile, withTail(freeNameFile, rateRecord(controls_.freeName, false))});
+    // Renamed last: a save cut short leaves no source vouching for rates
+    // it did not bring.
+    const RateSource source = fieldsSource();
+    if (source.origin != RateOrigin::Unknown) files.push_back({rateSourceFile, rateSourceBytes(source)});
     const ReplaceResult r = replaceFiles(folder_, files);
-    if (r.ok()) return;
+    if (r.ok()) {
+        keepSaved();
+        stored_ = current_ = source;
+        if (onSourceSaid && source.origin != RateOrigin::Unknown) onSourceSaid(rateSourceLine(source));
+        if (onSourceChanged) onSourceChanged();
+        return;
+    }
     // Every file that failed is named, and why: once when they all failed
     // for the same reason, else each beside its own.
     const auto& failed = r.failed;
@@ -200,7 +271,11 @@ void Converter::clearAmounts()
 
 void Converter::bind()
 {
-    auto askOnLeave = [this](Control* c) { c->onLostFocus = [this] { askSaveRates(rateLeavePrompt); }; };
+    // Left while a box is open (a keypad key behind a box that came on its
+    // own moves the focus): the question comes once the box has closed.
+    auto askOnLeave = [this](Control* c) {
+        c->onLostFocus = [this] { boxes_.whenClosed([this] { askSaveRates(rateLeavePrompt); }); };
+    };
     for (const CurrencyInfo& c : currencies)
         if (c.currency != Currency::Usd) askOnLeave(rate(c.currency));
     askOnLeave(controls_.freeName);

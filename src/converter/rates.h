@@ -14,6 +14,7 @@
 #include "common/file_io.h"
 #include "common/services.h"
 #include "converter/currencies.h"
+#include "converter/rate_source.h"
 #include "forms/form.h"
 
 #include <array>
@@ -53,9 +54,11 @@ public:
     // Binds the converter's handlers to its controls.
     void bind();
 
-    // Fills the rate fields from the rate files (start-up, quietly).
+    // Fills the rate fields from the rate files (start-up, quietly), and
+    // reads where they came from.
     void loadRates();
-    // Writes all seven rate files; tells the user which could not be written.
+    // Writes all seven rate files, and where the rates came from; tells the
+    // user which could not be written.
     void saveRates();
     // The save question; Yes saves.
     void askSaveRates(const std::string& prompt);
@@ -74,6 +77,16 @@ public:
     // for none since the last clearing.
     int activeField() const { return activeField_; }
 
+    // Where the rates came from. A fetch tells what it filled; the source
+    // lasts while every field it filled holds what it wrote. Heard by
+    // onSourceSaid at start-up and after a save (its line for the notice
+    // line), and by onSourceChanged whenever what the fields hold changes
+    // where they came from (for the tooltip that says it).
+    void ratesFetched(RateSource fetched);
+    RateSource fieldsSource() const;
+    std::function<void(const std::string& line)> onSourceSaid;
+    std::function<void()> onSourceChanged;
+
     Control* rate(Currency c) const { return controls_.currency[indexOf(c)].rate; }
     Control* amountField(Currency c) const { return controls_.currency[indexOf(c)].amount; }
     Control* freeName() const { return controls_.freeName; }
@@ -82,6 +95,12 @@ private:
     bool amountInUsd(Currency from, double& usd) const;
     std::string targetText(Currency from, bool known, double usd, Currency to) const;
     std::string readRateRecord(const char* name) const;
+    // The field a file of the table is written from (a rate, or the free
+    // currency's name); null for a name that is none of them.
+    Control* fieldOfFile(std::string_view file) const;
+    bool stillHolds(const RateSource& s) const;
+    bool changedSinceSaved() const;
+    void keepSaved();
     std::string withTail(const char* name, std::string record) const;
     void set(Control* c, std::string text) { form_.setText(*c, std::move(text)); }
 
@@ -91,6 +110,11 @@ private:
     MessageBoxes& boxes_;
     std::function<std::string()> amount_;
     int activeField_ = 0;
+    // What the source file says, and what the fields hold now.
+    RateSource stored_, current_;
+    // Each file's record as last read or written, by the table's order and
+    // the name last: a field that still holds it is not changed.
+    std::array<std::string, currencies.size() + 1> saved_ {};
 };
 
 } // namespace valkalk

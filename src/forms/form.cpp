@@ -54,6 +54,13 @@ void Form::setVisible(Control& c, bool visible)
     notify(c, Aspect::Visible);
 }
 
+void Form::setToolTip(Control& c, std::string tip)
+{
+    if (c.toolTip == tip) return;
+    c.toolTip = std::move(tip);
+    notify(c, Aspect::ToolTip);
+}
+
 bool Form::setFocus(Control& c)
 {
     if (!shown_ || !c.canTakeFocus()) return false;

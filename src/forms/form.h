@@ -25,7 +25,7 @@
 
 namespace valkalk {
 
-enum class Aspect { Text, Enabled, Visible, Selection, Items };
+enum class Aspect { Text, Enabled, Visible, Selection, Items, ToolTip };
 
 class FormObserver {
 public:
@@ -74,6 +74,7 @@ public:
     void setText(Control& c, std::string text);
     void setEnabled(Control& c, bool enabled);
     void setVisible(Control& c, bool visible);
+    void setToolTip(Control& c, std::string tip);
     bool setFocus(Control& c); // false when the focus cannot go there
     Control* focused() const { return focused_; }
 

@@ -4,6 +4,7 @@
 #include "common/codepage.h"
 #include "common/numbers.h"
 #include "converter/currencies.h"
+#include "converter/rate_source.h"
 
 #include <algorithm>
 #include <optional>
@@ -46,6 +47,7 @@ const std::vector<Own>& ownFiles()
         std::vector<Own> list = {
             {"Fkonf.dat", "programmets fil for valget av journalfil"},
             {freeNameFile, "programmets fil for navnet på den valgfrie valutaen"},
+            {rateSourceFile, "programmets fil for hvor kursene kom fra"},
         };
         // clang-format on
         for (const CurrencyInfo& c : currencies)

@@ -66,6 +66,26 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     findRatesButton->onClick = [this] { findRates(notices, boxes); };
     rateFetch.bind(ratesHeading);
     tapeMenu.bind();
+
+    // Where the rates came from: said on the upper notice line at start-up
+    // and after a save, and always in the tooltip of "Dagens kurs er:",
+    // since a digit blanks the notice lines.
+    converter.onSourceSaid = [this](const std::string& line) {
+        notices.enable(true);
+        notices.setUpper(line);
+    };
+    converter.onSourceChanged = [this] { showRateSource(); };
+    form.listenToContent([this](Control& changed) {
+        if (&changed == freeName) return showRateSource();
+        for (const CurrencyInfo& c : currencies)
+            if (&changed == rate(c.currency)) return showRateSource();
+    });
+}
+
+void MainWindow::showRateSource()
+{
+    const std::string said = rateSourceDetail(converter.fieldsSource());
+    form.setToolTip(*ratesHeading, said.empty() ? std::string(fetchRatesHint) : said + ".\n" + fetchRatesHint);
 }
 
 void MainWindow::showRow(Row row, const std::string& text)

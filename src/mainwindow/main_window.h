@@ -107,6 +107,8 @@ struct MainWindow : WindowControls, private TapeDisplay, private JournalSink {
     void clearAll(bool blankNotices);
 
 private:
+    // The tooltip of "Dagens kurs er:": where the rates in the fields came from.
+    void showRateSource();
     // What the machine shows, on the window's controls.
     std::int64_t lineCount() const override { return tape->lines.count(); }
     std::string line(std::int64_t index) const override { return tape->lines.line(index); }

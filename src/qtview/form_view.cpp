@@ -254,6 +254,10 @@ void FormView::controlChanged(Control& c, Aspect aspect)
     case Aspect::Selection:
         if (auto* v = qobject_cast<TapeView*>(w)) v->selectionChanged();
         break;
+    case Aspect::ToolTip:
+        w->setToolTip(qs(c.toolTip));
+        if (c.kind != ControlKind::Label) w->setAccessibleDescription(qs(c.toolTip));
+        break;
     }
     --syncing_;
 }
@@ -387,9 +391,7 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto* key = static_cast<QKeyEvent*>(event);
-        const int code = virtualKeyCode(*key);
-        const char typed = typedCharacter(*key);
-        if (code || typed) form_.keyDown(code, typed);
+        previewKey(*key);
         const bool menuKey = key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
         if (menuKey && form_.focused() && !form_.focused()->contextActions.empty())
             popUpFromKeyboard(*form_.focused(), widgets_.value(form_.focused()));
@@ -401,6 +403,13 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove: return handleMouse(event);
     default: return false;
     }
+}
+
+void FormView::previewKey(const QKeyEvent& key)
+{
+    const int code = virtualKeyCode(key);
+    const char typed = typedCharacter(key);
+    if (code || typed) form_.keyDown(code, typed);
 }
 
 void FormView::changeEvent(QEvent* event)

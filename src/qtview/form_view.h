@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QWidget>
 
+class QKeyEvent;
 class QPushButton;
 
 namespace valkalk {
@@ -33,6 +34,10 @@ public:
     Control* controlFor(QWidget* w) const;     // w or the control widget it belongs to
     static int px(int twips);                  // twips to device-independent pixels
     QRect visiblePart(const Control& c) const; // its place, cut at the window's edges
+
+    // A key as the window's key preview sees it, before the control with
+    // the focus; also for a key handed on from a box in front of it.
+    void previewKey(const QKeyEvent& key);
 
     // Shows the window and tells the model it is on screen. The window's
     // icon follows its first frame.

@@ -2,6 +2,7 @@
 #include "qtview/qt_services.h"
 
 #include "qtview/accessibility.h"
+#include "qtview/form_view.h"
 #include "qtview/qt_text.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -39,31 +41,50 @@ void fitTitle(QMessageBox& box, const QString& title)
 }
 
 // A key of the numeric keypad, on X11 (a modifier) and on Wayland (only
-// its keysym, XK_KP_Space to XK_KP_9, tells).
+// its keysym, XK_KP_Space to XK_KP_Equal, tells).
 bool isKeypadKey(const QKeyEvent& e)
 {
-    return e.modifiers().testFlag(Qt::KeypadModifier) || (e.nativeVirtualKey() >= 0xff80 && e.nativeVirtualKey() <= 0xffb9);
+    return e.modifiers().testFlag(Qt::KeypadModifier) || (e.nativeVirtualKey() >= 0xff80 && e.nativeVirtualKey() <= 0xffbd);
 }
 
-// Keeps every key from a box for its first moment. Keypad keys met then
-// were typed for the calculator before the user saw the box: they are
-// kept, and handed to the window once the box has closed, in order.
-class KeyGuard : public QObject {
+// The calculator's keys: the keypad's, and Ctrl, its "=".
+bool isCalculatorKey(const QKeyEvent& e) { return isKeypadKey(e) || e.key() == Qt::Key_Control; }
+
+// What a box answers to: J and N, Return on the main keyboard, Escape,
+// and Tab and Space on its buttons (the arrows move between them too).
+bool answersBox(const QKeyEvent& e)
+{
+    switch (e.key()) {
+    case Qt::Key_J:
+    case Qt::Key_N:
+    case Qt::Key_Return:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Space:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down: return true;
+    default: return false;
+    }
+}
+
+// While a box that came on its own is open (a reply from the network),
+// the calculator's keys go on working the window behind it, in order, as
+// if the box were not there: the user may be typing a sum and not have
+// seen it. The box answers only to its own keys, and not in its first
+// moment, when a key pressed was meant for something else.
+class KeysBehindBox : public QObject {
 public:
-    KeyGuard(QMessageBox& box, QWidget* window) : box_(box), window_(window)
+    KeysBehindBox(QMessageBox& box, QWidget* window) : box_(box), window_(window)
     {
         qApp->installEventFilter(this);
         since_.start();
     }
-    ~KeyGuard() override
-    {
-        qApp->removeEventFilter(this);
-        QWindow* target = window_ ? window_->windowHandle() : nullptr;
-        for (const Key& k : kept_)
-            if (target)
-                QCoreApplication::postEvent(
-                    target, new QKeyEvent(k.type, k.key, k.modifiers, k.scanCode, k.virtualKey, k.nativeModifiers, k.text));
-    }
+    ~KeysBehindBox() override { qApp->removeEventFilter(this); }
+    KeysBehindBox(const KeysBehindBox&) = delete;
+    KeysBehindBox& operator=(const KeysBehindBox&) = delete;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
@@ -72,32 +93,40 @@ protected:
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride &&
             type != QEvent::Shortcut)
             return false;
-        if (since_.elapsed() >= QtMessageBoxes::keyGuardMs) return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         const bool toBox = watched == box_.windowHandle() || (widget && (widget == &box_ || box_.isAncestorOf(widget)));
-        if (!toBox) return false;
-        // A key comes to the box's window first, then to its button: kept once.
-        if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched == box_.windowHandle()) {
-            const auto* k = static_cast<QKeyEvent*>(e);
-            if (isKeypadKey(*k))
-                kept_.push_back({type, k->key(), k->modifiers(), k->nativeScanCode(), k->nativeVirtualKey(), k->nativeModifiers(),
-                                 k->text()});
+        // Only while this box is the one in front: a box of the window's
+        // own over it (a division by zero) is answered as any other.
+        if (!toBox || QApplication::activeModalWidget() != &box_) return false;
+        if (type == QEvent::Shortcut) return since_.elapsed() < QtMessageBoxes::keyGuardMs;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (isCalculatorKey(*k)) {
+            // A key comes to the box's window first, then to its button:
+            // handed on once, from the window.
+            if (type != QEvent::ShortcutOverride && watched == box_.windowHandle()) behind(*k);
+            return true;
         }
-        return true;
+        return since_.elapsed() < QtMessageBoxes::keyGuardMs || !answersBox(*k);
     }
 
 private:
-    struct Key {
-        QEvent::Type type;
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        quint32 scanCode, virtualKey, nativeModifiers;
-        QString text;
-    };
+    // The key as the window would have had it: its key preview first,
+    // then the control that has its focus (which the preview may have
+    // moved). The box blocks the window, so both are told directly.
+    void behind(const QKeyEvent& k)
+    {
+        if (!window_) return;
+        if (auto* view = qobject_cast<FormView*>(window_.data()); view && k.type() == QEvent::KeyPress) view->previewKey(k);
+        if (QWidget* focus = window_ ? window_->focusWidget() : nullptr) {
+            QKeyEvent toControl(k.type(), k.key(), k.modifiers(), k.nativeScanCode(), k.nativeVirtualKey(), k.nativeModifiers(),
+                                k.text(), k.isAutoRepeat(), static_cast<quint16>(k.count()));
+            QCoreApplication::sendEvent(focus, &toControl);
+        }
+    }
+
     QMessageBox& box_;
-    QWidget* window_;
+    QPointer<QWidget> window_;
     QElapsedTimer since_;
-    std::vector<Key> kept_;
 };
 
 } // namespace
@@ -123,15 +152,15 @@ BoxAnswer QtMessageBoxes::present(const std::string& text, const std::string& ti
         box.setEscapeButton(ok);
     }
     fitTitle(box, box.windowTitle());
-    std::unique_ptr<KeyGuard> guard;
-    if (unprompted()) guard = std::make_unique<KeyGuard>(box, parent_);
+    std::unique_ptr<KeysBehindBox> keys;
+    if (unprompted()) keys = std::make_unique<KeysBehindBox>(box, parent_);
     // A screen reader names a box that comes on its own, but may not read
     // its text: said once it shows.
     if (unprompted()) announce(parent_, box.windowTitle() + ": " + box.text());
     box.exec();
+    keys.reset();
     // Without a window manager nothing is active once the box is gone.
     if (parent_) parent_->activateWindow();
-    guard.reset(); // the keys it kept go to the window now
     if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
     return box.clickedButton() == yes ? BoxAnswer::Yes : BoxAnswer::No;
 }

@@ -15,10 +15,11 @@ class QWidget;
 
 namespace valkalk {
 
-// Modal boxes over the window, with Norwegian buttons. A box that comes
-// on its own (Unprompted) takes no key in its first moment, as careful
-// dialogs do; a keypad key pressed then was meant for the calculator and
-// goes to the window once the box has closed.
+// Modal boxes over the window, with Norwegian buttons. While a box that
+// came on its own (Unprompted) is open, the keypad and Ctrl go on working
+// the calculator behind it, in order; the box answers only to J, N,
+// Return, Escape, Tab and Space (and a click), and to none of them in its
+// first moment, as careful dialogs do.
 class QtMessageBoxes : public MessageBoxes {
 public:
     // Room beside a box's title for the frame's icon and buttons.

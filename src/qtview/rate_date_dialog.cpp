@@ -57,6 +57,7 @@ public:
         setLocale(norwegian());
         setFirstDayOfWeek(Qt::Monday);
         setMaximumDate(latest);
+        setMinimumDate(QDate(firstRateYear, 1, 1));
         setAccessibleName(QStringLiteral("Kalender"));
         QTextCharFormat weekend;
         weekend.setForeground(weekendOn(palette().color(QPalette::Base)));

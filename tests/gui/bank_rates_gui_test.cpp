@@ -15,6 +15,7 @@
 #include "support/fakes.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -88,23 +89,31 @@ enum Served {
     UsdTwice,
     CutShortLength,
     CutClosed,
+    Chunked,
+    ChunkedCutInValue,
+    ChunkedCutAtLineEnd,
+    LengthCutAtLineEnd,
+    DkkPerOne,
 };
 
 // What the test's server answers for each kind of reply.
 LocalHttpServer::Answer served(Served kind)
 {
     std::vector<BankRow> rows = normalDay();
-    if (kind == WithYen) rows.push_back({"JPY", "Japanese yen", 2, "6.4405"});
+    if (kind == WithYen) rows.push_back({"JPY", 2, "6.4405"});
     if (kind == ZeroSek) rows = dayWith("SEK", "0");
-    if (kind == HugeUsd) rows = dayWith("USD", "1" + std::string(22, '0') + ".0000");
+    if (kind == HugeUsd) rows = dayWith("USD", "1" + std::string(22, '0'));
     if (kind == UnitMult9) rows[0].unitMult = 9;
     if (kind == February31) rows = dayWith("USD", "9.5145", "2026-02-31");
     for (BankRow& r : rows) {
         if (kind == Year1999) r.date = "1999-08-06";
         if (kind == Year2099) r.date = "2099-08-07";
     }
-    if (kind == UsdTwice) rows.push_back({"USD", "US dollar", 0, "1.0000"});
+    if (kind == UsdTwice) rows.push_back({"USD", 0, "1"});
+    if (kind == DkkPerOne) rows[1].unitMult = 0; // 146.24 NOK for one krone
     const QByteArray csv = bytes(bankCsv(rows));
+    // After the header and three whole lines: only the framing tells.
+    const int lineEnd = int(csv.indexOf('\n', csv.indexOf('\n', csv.indexOf('\n', csv.indexOf('\n') + 1) + 1) + 1)) + 1;
     const QByteArray html = "<!DOCTYPE html>\n<html><head><title>Feil</title></head><body>Tjenesten er nede</body></html>\n";
     // CHF's 11.8852 read as 11.88: the server says honestly how much it sends.
     const QByteArray cut = csv.left(csv.size() - 3);
@@ -112,7 +121,11 @@ LocalHttpServer::Answer served(Served kind)
     switch (kind) {
     case Status500: return LocalHttpServer::status(500, "Internal Server Error", html);
     case Trickled: return {LocalHttpServer::ok(csv).head, csv, LocalHttpServer::Mode::Trickle};
-    case Broken: return {LocalHttpServer::ok(csv).head, csv, LocalHttpServer::Mode::Cut};
+    case Broken: return LocalHttpServer::cutOff(csv, int(csv.size()) - 3);
+    case LengthCutAtLineEnd: return LocalHttpServer::cutOff(csv, lineEnd);
+    case Chunked: return LocalHttpServer::chunked(csv);
+    case ChunkedCutInValue: return LocalHttpServer::chunked(csv, int(csv.size()) - 3);
+    case ChunkedCutAtLineEnd: return LocalHttpServer::chunked(csv, lineEnd);
     case Html: return LocalHttpServer::ok(html, "text/html");
     case Flood:
         while (flood.size() < 10 * 1024 * 1024) flood += csv;
@@ -184,14 +197,24 @@ private slots:
         };
         QTest::newRow("normal day, DKK and SEK per 100, Ja") << int(Normal) << "" << true << day << fetched << "";
         QTest::newRow("normal day, Nei") << int(Normal) << "" << false << day << fetched << "";
+        QTest::newRow("normal day in chunks, as the bank's CDN sends it") << int(Chunked) << "" << false << day << fetched << "";
         QTest::newRow("free currency per 100 and quoted, Ja")
             << int(WithYen) << "jpy" << true << QStringList {day.mid(0, 5) << "147.729214"} << fetched << "";
         QTest::newRow("free currency not quoted, Ja")
             << int(Normal) << "XYZ" << true << day << "Kurser fra Norges Bank 07.08.2026|Norges Bank har ingen kurs for XYZ"
             << "";
+        QTest::newRow("free currency the bank has none for today, Ja")
+            << int(Normal) << "ISK" << true << day << "Kurser fra Norges Bank 07.08.2026|Norges Bank har ingen kurs for ISK"
+            << "";
         refused("HTTP 500", Status500, "Norges Bank svarte med en feil (HTTP 500).");
         refused("slow server past the time-out", Trickled, "Norges Bank svarte ikke i tide.");
-        refused("truncated body", Broken, "Forbindelsen med Norges Bank ble brutt før svaret var kommet fram.");
+        const QString broken = "Forbindelsen med Norges Bank ble brutt før svaret var kommet fram.";
+        refused("Content-Length, cut inside a value", Broken, broken);
+        refused("Content-Length, cut at a line's end", LengthCutAtLineEnd, broken);
+        refused("chunked, cut inside a value", ChunkedCutInValue, broken);
+        refused("chunked, cut at a line's end", ChunkedCutAtLineEnd, broken);
+        refused("DKK per 1", DkkPerOne,
+                "Svaret fra Norges Bank oppga kursen for DKK per 1 (UNIT_MULT 0), men Norges Bank noterer DKK per 100.");
         refused("HTML error page", Html, "Svaret fra Norges Bank var ikke kurser i det formatet programmet kjenner.");
         refused("10 MB body", Flood, "Svaret fra Norges Bank var mye større enn en kursliste, og ble avbrutt.");
         refused("zero rate", ZeroSek, "Norges Bank oppga kursen for SEK som 0.");
@@ -235,9 +258,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!f.w->rateFetch.running(), 10000);
 
         if (kind != Nobody) {
-            const QString key = "USD+DKK+SEK+EUR+CHF" + (freeName.isEmpty() ? "" : "+" + freeName.toUpper());
-            QCOMPARE(f.server.targets,
-                     QStringList {"/api/data/EXR/B." + key + ".NOK.SP?format=csv&lastNObservations=1&locale=en"});
+            const QString key = "/api/data/EXR/B.USD+DKK+SEK+EUR+CHF";
+            const QString query = ".NOK.SP?format=csvdata&lastNObservations=1";
+            const bool quoted = !freeName.isEmpty() && freeName != "XYZ"; // no code the bank quotes
+            QCOMPARE(f.server.targets, QStringList {key + (quoted ? "+" + freeName.toUpper() : "") + query});
         }
         QCOMPARE(pointer.shapes, (std::vector {PointerShape::Busy, PointerShape::Default}));
         for (int i = 0; i < 6; ++i) {
@@ -348,17 +372,107 @@ private slots:
         QCOMPARE(boxes.shown[0].title, std::string("Lagring av innskrevne kurser"));
     }
 
+    // The server answers every request from the rows recorded from the
+    // live service, as it sent them (chunked), on the day they were
+    // recorded: every field right to the digit, the notice lines read back
+    // whole in the window, and after a restart where the saved rates came from.
+    void theRecordedReplyFillsEveryFieldToTheDigit()
+    {
+        QtMessageBoxes boxes;
+        FixedClock clock;
+        clock.time = {2026, 3, 24, 17, 5, 0};
+        QtMousePointer pointer;
+        Fixture f(boxes, clock, pointer, "GBP", 10000, {});
+        f.server.respond = [](const QString& target) {
+            return LocalHttpServer::chunked(bytes(recordedReply(target.toStdString())));
+        };
+        FormView view(f.w->form);
+        boxes.setParent(&view);
+        view.showForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto* upper = static_cast<QLineEdit*>(view.widgetFor(*f.w->upperNotice));
+        auto* lower = static_cast<QLineEdit*>(view.widgetFor(*f.w->lowerNotice));
+        // Read back whole: the text as the model has it, and inside its room.
+        auto readWhole = [&](QLineEdit* line) {
+            const int room = line->contentsRect().width() - 2 * 2 - 1; // a line edit's margins and cursor
+            return line->text().toStdString() == f.w->form.get(line == upper ? "Text18" : "Text19").text &&
+                   line->fontMetrics().horizontalAdvance(line->text()) <= room;
+        };
+
+        // clang-format off
+        const struct { std::optional<RateDate> asked; const char* target; QStringList fields; const char* source; } fetches[] = {
+            {std::nullopt, "/api/data/EXR/B.USD+DKK+SEK+EUR+CHF+GBP.NOK.SP?format=csvdata&lastNObservations=1",
+             {"9.7049", "6.45616019", "9.35321897", "0.86415565", "0.79026913", "0.74784813"}, "Kurser fra Norges Bank 24.03.2026"},
+            {RateDate {2026, 3, 23, RatePeriod::Day},
+             "/api/data/EXR/B.USD+DKK+SEK+EUR+CHF+GBP.NOK.SP?startPeriod=2026-03-09&endPeriod=2026-03-23&format=csvdata",
+             {"9.7318", "6.44319386", "9.34222905", "0.86236597", "0.78682136", "0.74525781"}, "Kurser fra Norges Bank 23.03.2026"},
+        };
+        // clang-format on
+        for (const auto& fetch : fetches) {
+            BoxAnswerer ja(true);
+            f.server.targets.clear();
+            if (fetch.asked)
+                f.w->rateFetch.fetchOf(*fetch.asked);
+            else
+                f.w->rateFetch.fetchToday();
+            QTRY_COMPARE_WITH_TIMEOUT(ja.seen.size(), 1, 10000);
+            QCOMPARE(ja.seen[0], QString("Lagring av innskrevne kurser|") + question);
+            QCOMPARE(f.server.targets, QStringList {fetch.target});
+            for (int i = 0; i < 6; ++i) QCOMPARE(QString::fromStdString(f.text(startRates[i].field)), fetch.fields[i]);
+            QCOMPARE(upper->text(), QString(fetch.source));
+            QVERIFY(readWhole(upper) && readWhole(lower));
+            QCOMPARE(f.dir.read("eukurs.krs"), fitRecord(fetch.fields[3].toStdString(), 10));
+        }
+
+        // Every note a fetch can leave, alone and together, at its widest
+        // (W is the widest letter a code can have), read back whole.
+        const std::vector<std::string> kept[] = {{}, {"NKR", "WWW"}, {"NKR", "DKK", "SEK", "EUR", "CHF"}};
+        for (const FreeRate free :
+             {FreeRate::NotAsked, FreeRate::NotQuoted, FreeRate::OnlyOlder, FreeRate::Unusable, FreeRate::Renamed})
+            for (const bool otherDay : {false, true})
+                for (const auto& codes : kept) {
+                    BankRates r;
+                    r.source = "Kurser fra Norges Bank 28.12.2025";
+                    r.asked = otherDay ? "29.12.2025" : "";
+                    r.otherDay = otherDay ? "Ingen kurs 29.12.2025; brukt 28.12.2025" : "";
+                    r.free = free;
+                    r.freeCode = "WWW";
+                    r.freeLast = "28.11.2025";
+                    const FetchNotices n = fetchNotices(r, codes, false);
+                    f.w->notices.setUpper(n.upper);
+                    f.w->notices.setLower(n.lower);
+                    QVERIFY2(readWhole(upper) && readWhole(lower), (n.upper + " | " + n.lower).c_str());
+                }
+
+        // The next start says where the saved rates came from.
+        view.hide();
+        auto next = makeMainWindow(f.dir.path(), boxes, clock);
+        startUp(*next);
+        FormView nextView(next->form);
+        nextView.showForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&nextView));
+        QCOMPARE(static_cast<QLineEdit*>(nextView.widgetFor(*next->upperNotice))->text(),
+                 QString("Kurser fra Norges Bank 23.03.2026"));
+        QCOMPARE(nextView.widgetFor(*next->ratesHeading)->toolTip(),
+                 QString("Kurser fra Norges Bank 23.03.2026, hentet 24.03.2026 kl. 17.05.\n") + fetchRatesHint);
+    }
+
     // A new user asks for the rates and goes on adding on the keypad while
-    // the reply comes in. Every key reaches the calculator as it would have
-    // without the fetch; the question waits until the typing stops, takes
-    // no key in its first moment, and nothing is saved unasked.
-    void keypadTypingWhileTheReplyArrivesAllReachesTheCalculator()
+    // the reply comes in. The question waits until the typing stops; once
+    // it is open, keypad keys still work the calculator behind it, in
+    // order, as if it were not there (keypad Enter answers nothing), and
+    // nothing is saved unasked.
+    void keypadKeysWorkTheCalculatorBeforeAndBehindTheQuestion()
     {
         QtMessageBoxes boxes;
         FixedClock clock;
         clock.time = rateDay;
         QtMousePointer pointer;
-        QtTimers timers;
+        // The fetch's clock, moved on by the test where the user pauses.
+        struct : QtTimers {
+            std::int64_t nowMs() override { return QtTimers::nowMs() + skew; }
+            std::int64_t skew = 0;
+        } timers;
         Fixture f(boxes, clock, pointer, "", 10000, {});
         f.w->rateFetch.timers = &timers;
         const QByteArray csv = bytes(bankCsv(normalDay()));
@@ -376,93 +490,87 @@ private slots:
         auto alone = makeMainWindow(quiet.path(), noBoxes, clock);
         startUp(*alone);
         alone->form.setShown(true);
-
         // Keys go where the user's keys go: to the window that has the focus.
+        std::int64_t lastKey = 0;
+        auto type = [&](Qt::Key key, int code) {
+            QWindow* to = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : view.windowHandle();
+            QTest::keyClick(to, key, Qt::KeypadModifier);
+            alone->form.keyDown(code);
+            lastKey = timers.nowMs();
+        };
         // clang-format off
         const struct { Qt::Key key; int code; } keys[] = {
             {Qt::Key_1, vk::numpad0 + 1}, {Qt::Key_2, vk::numpad0 + 2}, {Qt::Key_3, vk::numpad0 + 3},
             {Qt::Key_Plus, vk::add},      {Qt::Key_4, vk::numpad0 + 4}, {Qt::Key_5, vk::numpad0 + 5},
             {Qt::Key_6, vk::numpad0 + 6}, {Qt::Key_Plus, vk::add},      {Qt::Key_7, vk::numpad0 + 7},
-            {Qt::Key_8, vk::numpad0 + 8}, {Qt::Key_9, vk::numpad0 + 9}, {Qt::Key_Plus, vk::add},
-            {Qt::Key_1, vk::numpad0 + 1}, {Qt::Key_1, vk::numpad0 + 1}, {Qt::Key_Enter, vk::enter},
+            {Qt::Key_Period, vk::decimal}, {Qt::Key_5, vk::numpad0 + 5}, {Qt::Key_Enter, vk::enter},
         };
         // clang-format on
-        auto type = [&](Qt::Key key) {
-            QWindow* to = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : view.windowHandle();
-            QTest::keyClick(to, key, Qt::KeypadModifier);
-        };
-        // What the box meets, seen from inside it (its own event loop runs
-        // while it is open).
-        struct {
-            bool typingDone = false, early = false, answered = false, stayedOpen = false, filesKept = false;
-            qint64 quietBefore = -1, guardTried = -1;
-            QString text;
-            std::string rateShown;
-        } seen;
-        QElapsedTimer sinceLastKey;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->property("seen").toBool()) return;
-            // Keys reach it once it has the focus; before that Qt drops them.
-            if (seen.typingDone && QGuiApplication::focusWindow() != box->windowHandle()) return;
-            box->setProperty("seen", true);
-            if (!seen.typingDone) {
-                seen.early = true;
-                box->reject();
-                return;
-            }
-            seen.quietBefore = sinceLastKey.elapsed();
-            seen.text = box->text();
-            seen.rateShown = f.text("Text13");
-            // Keys still on their way as it came: none answers it, and the
-            // keypad's go to the calculator once it has closed.
-            QElapsedTimer sinceBox;
-            sinceBox.start();
-            type(Qt::Key_5);
-            type(Qt::Key_Enter);
-            alone->form.keyDown(vk::numpad0 + 5);
-            seen.guardTried = sinceBox.elapsed();
-            QTimer::singleShot(100, box, [&, box] {
-                seen.stayedOpen = QApplication::activeModalWidget() == box;
-                seen.filesKept = f.files() == filesBefore;
-            });
-            // Later, a deliberate N answers it.
-            QTimer::singleShot(QtMessageBoxes::keyGuardMs + 100, box, [&] {
-                seen.answered = true;
-                QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_N);
-            });
-        });
-        watch.start(20);
-
         f.w->rateFetch.fetchToday();
         for (size_t i = 0; i < std::size(keys); ++i) {
             if (i == 3) {
+                QTRY_COMPARE(f.server.targets.size(), 1); // the request is in
                 f.server.release();
                 QTRY_VERIFY(f.w->rateFetch.replyWaiting()); // the reply is in, and waits
             }
-            type(keys[i].key);
-            alone->form.keyDown(keys[i].code);
-            sinceLastKey.start();
-            QTest::qWait(250);
+            type(keys[i].key, keys[i].code);
         }
-        seen.typingDone = true;
-        QVERIFY2(!seen.early, "a box opened while the user was typing");
         QCOMPARE(f.text("Text13"), std::string(startRates[0].record));
         QCOMPARE(f.dir.read("forste.dad"), quiet.read("forste.dad"));
-        QCOMPARE(f.w->tape->lines.all(), alone->tape->lines.all());
 
-        QTRY_VERIFY_WITH_TIMEOUT(seen.answered && !QApplication::activeModalWidget(), 10000);
-        QVERIFY2(seen.quietBefore >= userQuietMs - 50, qPrintable(QString::number(seen.quietBefore)));
+        // The user pauses: the question comes, the fields filled. What the
+        // box meets is seen from inside it: its own event loop runs while
+        // it is open.
+        struct {
+            bool done = false, stayedOpen = true, inStep = true, filesKept = false;
+            qint64 quietBefore = -1;
+            QString text;
+            std::string rateShown, result;
+        } seen;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (seen.done || !box || QGuiApplication::focusWindow() != box->windowHandle()) return;
+            seen.done = true;
+            seen.quietBefore = timers.nowMs() - lastKey;
+            seen.text = box->text();
+            seen.rateShown = f.text("Text13");
+            // Behind it, the keypad goes on: "+ 3 0", keypad Enter and
+            // Ctrl, each at once and in order, the box open all the while.
+            // clang-format off
+            const struct { Qt::Key key; int code; } behind[] = {
+                {Qt::Key_Plus, vk::add}, {Qt::Key_3, vk::numpad0 + 3}, {Qt::Key_0, vk::numpad0}, {Qt::Key_Enter, vk::enter},
+            };
+            // clang-format on
+            for (const auto& k : behind) {
+                type(k.key, k.code);
+                seen.inStep =
+                    seen.inStep && f.text("Lese") == alone->entry->text && f.w->tape->lines.all() == alone->tape->lines.all();
+            }
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Control);
+            alone->form.keyDown(vk::control);
+            seen.result = f.text("T10");
+            seen.inStep =
+                seen.inStep && seen.result == alone->resultRow->text && f.dir.read("forste.dad") == quiet.read("forste.dad");
+            seen.stayedOpen = QApplication::activeModalWidget() == box;
+            seen.filesKept = f.files() == filesBefore;
+            // A click answers it: Nei.
+            QTest::mouseClick(box->escapeButton(), Qt::LeftButton);
+        });
+        watch.start(20);
+        timers.skew += userQuietMs;
+        QTRY_VERIFY_WITH_TIMEOUT(seen.done && !QApplication::activeModalWidget(), 10000);
+        QVERIFY2(seen.quietBefore >= userQuietMs, "the question came while the user was typing");
         QCOMPARE(seen.text, QString(question));
-        QCOMPARE(seen.rateShown, std::string("9.5145")); // filled as the question came
-        QVERIFY2(seen.guardTried < QtMessageBoxes::keyGuardMs, "too slow to try the box's first moment");
-        QVERIFY2(seen.stayedOpen, "a key in the box's first moment answered it");
+        QCOMPARE(seen.rateShown, std::string("9.5145"));
+        QVERIFY2(seen.inStep, "a key behind the question did not work the calculator at once");
+        QCOMPARE(seen.result, std::string("= 616.5")); // 123 + 456 + 7.5 + 30
+        QVERIFY2(seen.stayedOpen, "a key of the keypad answered the question");
         QVERIFY(seen.filesKept);
-        QTRY_COMPARE(f.text("Lese"), alone->entry->text);
-        QCOMPARE(f.w->tape->lines.all(), alone->tape->lines.all());
-        QCOMPARE(f.dir.read("forste.dad"), quiet.read("forste.dad"));
         QCOMPARE(f.files(), filesBefore);
+        QCOMPARE(f.dir.read("forste.dad"), quiet.read("forste.dad"));
+        QCOMPARE(f.w->tape->lines.all(), alone->tape->lines.all());
+        QCOMPARE(boxes.shownCount(), 1L);
     }
 
     void theContextMenuFetchesInARealWindow()

@@ -53,7 +53,7 @@ QByteArray bytes(const std::string& s) { return QByteArray::fromStdString(s); }
 std::vector<BankRow> used(const std::string& period, const std::string& freq = "B") { return ratesOn(period, "9.5145", freq); }
 std::vector<BankRow> decemberWeek()
 {
-    return joined({ratesOn("2025-12-10", "9.7000"), ratesOn("2025-12-11", "9.6000"), used("2025-12-12")});
+    return joined({ratesOn("2025-12-10", "9.7"), ratesOn("2025-12-11", "9.6"), used("2025-12-12")});
 }
 
 struct Fixture {
@@ -119,7 +119,7 @@ private slots:
 
         const int day = int(RatePeriod::Day), month = int(RatePeriod::Month), year = int(RatePeriod::Year);
         const QString key = "USD+DKK+SEK+EUR+CHF.NOK.SP?";
-        const QString csv = "&format=csv&locale=en";
+        const QString csv = "&format=csvdata";
         const QString before = "øvre|nedre";
         const QByteArray headerOnly = QByteArray(bankHeader()) + "\n";
         std::vector<BankRow> eurDayBefore = decemberWeek();
@@ -134,7 +134,7 @@ private slots:
             << "Kurser fra Norges Bank 12.12.2025|Ingen kurs 13.12.2025; brukt 12.12.2025"
             << "" << false;
         QTest::newRow("17 May, which uses the 16th")
-            << QDate(2024, 5, 17) << day << 200 << bytes(bankCsv(joined({ratesOn("2024-05-15", "9.9000"), used("2024-05-16")})))
+            << QDate(2024, 5, 17) << day << 200 << bytes(bankCsv(joined({ratesOn("2024-05-15", "9.9"), used("2024-05-16")})))
             << "B." + key + "startPeriod=2024-05-03&endPeriod=2024-05-17" + csv
             << "Kurser fra Norges Bank 16.05.2024|Ingen kurs 17.05.2024; brukt 16.05.2024"
             << "" << true;
@@ -284,8 +284,7 @@ private slots:
         QCOMPARE(seen.entry, QString("Hent kurser for en annen dato fra Norges Bank …"));
         QCOMPARE(seen.offered, QString("05.01.2026"));
         QCOMPARE(f.server.targets,
-                 QStringList {
-                     "/api/data/EXR/M.USD+DKK+SEK+EUR+CHF.NOK.SP?startPeriod=2025-11&endPeriod=2025-11&format=csv&locale=en"});
+                 QStringList {"/api/data/EXR/M.USD+DKK+SEK+EUR+CHF.NOK.SP?startPeriod=2025-11&endPeriod=2025-11&format=csvdata"});
         QCOMPARE(seen.boxes[0], QString("Lagring av innskrevne kurser|") + question);
         auto shown = [&](Control* c) { return static_cast<QLineEdit*>(view.widgetFor(*c))->text(); };
         QCOMPARE(shown(f.w->upperNotice), QString("Snitt fra Norges Bank 11.2025"));

@@ -42,7 +42,7 @@ void LocalHttpServer::start()
                 targets << target;
                 heads_.remove(s);
                 s->setProperty("answered", true);
-                serve(s, byTarget_.value(target, answer_));
+                serve(s, respond ? respond(target) : byTarget_.value(target, answer_));
             });
         }
     });
@@ -69,6 +69,22 @@ LocalHttpServer::Answer LocalHttpServer::ok(const QByteArray& body, const QByteA
             body};
 }
 
+LocalHttpServer::Answer LocalHttpServer::chunked(const QByteArray& body, int cutAt)
+{
+    Answer a {"HTTP/1.1 200 OK\r\nContent-Type: text/csv;charset=UTF-8\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n",
+              body};
+    a.chunked = true;
+    a.cutAt = cutAt;
+    return a;
+}
+
+LocalHttpServer::Answer LocalHttpServer::cutOff(const QByteArray& body, int cutAt)
+{
+    Answer a = ok(body);
+    a.cutAt = cutAt;
+    return a;
+}
+
 LocalHttpServer::Answer LocalHttpServer::status(int code, const QByteArray& reason, const QByteArray& body)
 {
     return {"HTTP/1.1 " + QByteArray::number(code) + " " + reason +
@@ -86,12 +102,41 @@ LocalHttpServer::Answer LocalHttpServer::unbounded(const QByteArray& body)
     return {"HTTP/1.1 200 OK\r\nContent-Type: text/csv\r\nConnection: close\r\n", body};
 }
 
+namespace {
+
+// The body as it goes on the wire: a chunk a line, each with its size in
+// hex, and the empty chunk at the end; cut after cutAt bytes of the body
+// (inside a chunk, or at the end of one: then only the missing empty
+// chunk tells), when cutAt >= 0.
+QByteArray wire(const LocalHttpServer::Answer& a)
+{
+    const int cut = a.cutAt < 0 ? int(a.body.size()) : a.cutAt;
+    if (!a.chunked) return a.body.left(cut);
+    QByteArray out;
+    for (int at = 0, end = 0; at < cut; at = end) {
+        const int lineEnd = int(a.body.indexOf('\n', at));
+        end = lineEnd < 0 ? int(a.body.size()) : lineEnd + 1;
+        const QByteArray part = a.body.mid(at, end - at);
+        out += QByteArray::number(part.size(), 16) + "\r\n";
+        if (at + part.size() <= cut) {
+            out += part + "\r\n";
+        } else {
+            out += part.left(cut - at); // broken off inside the chunk
+            return out;
+        }
+    }
+    return a.cutAt < 0 ? out + "0\r\n\r\n" : out;
+}
+
+} // namespace
+
 void LocalHttpServer::serve(QTcpSocket* s, const Answer& answer)
 {
     const QByteArray head = answer.head + "\r\n";
     switch (answer.mode) {
     case Mode::Whole:
-        s->write(head + answer.body);
+        s->write(head + wire(answer));
+        s->flush();
         s->disconnectFromHost();
         break;
     case Mode::Cut:
@@ -114,7 +159,7 @@ void LocalHttpServer::serve(QTcpSocket* s, const Answer& answer)
         timer->start(50);
         break;
     }
-    case Mode::Hold: held_ << qMakePair(QPointer<QTcpSocket>(s), answer.head + "\r\n" + answer.body); break;
+    case Mode::Hold: held_ << qMakePair(QPointer<QTcpSocket>(s), head + wire(answer)); break;
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <QTcpSocket>
 
+#include <functional>
 #include <memory>
 
 namespace valkalk::test {
@@ -29,6 +30,8 @@ public:
         QByteArray head; // status line and headers
         QByteArray body;
         Mode mode = Mode::Whole;
+        bool chunked = false; // the body in chunks, as the bank's CDN sends it
+        int cutAt = -1;       // the connection closed after so many bytes of the body
     };
 
     LocalHttpServer();
@@ -41,12 +44,20 @@ public:
     // The answer to one target, before the one for all others.
     void answerAt(const QString& target, Answer a) { byTarget_[target] = std::move(a); }
     void release();
+    // Answers every request by its target, where set.
+    std::function<Answer(const QString& target)> respond;
     // A port on which nothing listens.
     static QString deadBase();
 
     QStringList targets; // of the requests, in order
 
     static Answer ok(const QByteArray& body, const QByteArray& type = "text/csv; charset=utf-8");
+    // Transfer-Encoding: chunked, whole or broken off after cutAt bytes
+    // of the body (inside a chunk, or at a chunk's end) without the last,
+    // empty chunk that ends a chunked body.
+    static Answer chunked(const QByteArray& body, int cutAt = -1);
+    // A length that promises the whole body, of which only cutAt bytes come.
+    static Answer cutOff(const QByteArray& body, int cutAt);
     static Answer status(int code, const QByteArray& reason, const QByteArray& body);
     static Answer unbounded(const QByteArray& body); // no length: the close ends it
     static Answer redirect(const QString& to);

@@ -55,10 +55,9 @@ wait_for 30 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" || missing
 # next with today's rates.
 today=$(date +%F)
 {
-  echo "FREQ;Frequency;BASE_CUR;Base Currency;QUOTE_CUR;Quote Currency;TENOR;Tenor;DECIMALS;CALCULATED;UNIT_MULT;Unit Multiplier;COLLECTION;Collection Indicator;TIME_PERIOD;OBS_VALUE"
-  for rate in "USD;US dollar;4;0;Units;9.5145" "DKK;Danish krone;2;2;Hundreds;146.24" "SEK;Swedish krona;2;2;Hundreds;98.47" \
-    "EUR;Euro;4;0;Units;11.0735" "CHF;Swiss franc;4;0;Units;11.8852"; do
-    echo "$rate" | awk -F';' -v day="$today" '{ printf "B;Business;%s;%s;NOK;Norwegian krone;SP;Spot;%s;false;%s;%s;C;ECB concertation time 14:15 CET;%s;%s\n", $1, $2, $3, $4, $5, day, $6 }'
+  echo "FREQ,BASE_CUR,QUOTE_CUR,TENOR,DECIMALS,CALCULATED,UNIT_MULT,COLLECTION,TIME_PERIOD,OBS_VALUE"
+  for rate in USD,4,0,9.5145 DKK,2,2,146.24 SEK,2,2,98.47 EUR,4,0,11.0735 CHF,2,2,1188.52; do
+    echo "$rate" | awk -F, -v day="$today" '{ printf "B,%s,NOK,SP,%s,false,%s,C,%s,%s\n", $1, $2, $3, day, $4 }'
   done
 } >"$work/rates.csv"
 /usr/bin/python3 - "$work/rates.csv" "$work/bank.port" <<'PY' >"$work/bank.log" 2>&1 &

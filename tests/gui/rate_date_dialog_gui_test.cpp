@@ -102,6 +102,15 @@ private slots:
         QTest::newRow("tomorrow") << "06.01.2026"
                                   << ""
                                   << "Datoen 06.01.2026 er etter dagens dato.";
+        QTest::newRow("the first day there are rates for") << "01.01.1900"
+                                                           << "01.01.1900"
+                                                           << "";
+        QTest::newRow("before it") << "31.12.1899"
+                                   << ""
+                                   << "Datoen 31.12.1899 er for tidlig. Kurser kan hentes for datoer fra 01.01.1900 til i dag.";
+        QTest::newRow("year 1") << "01.01.0001"
+                                << ""
+                                << "Datoen 01.01.0001 er for tidlig. Kurser kan hentes for datoer fra 01.01.1900 til i dag.";
         QTest::newRow("words") << "i går"
                                << "" << form;
         QTest::newRow("the year left out") << "13.12"

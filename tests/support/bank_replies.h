@@ -1,58 +1,64 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Replies in the central bank's CSV form (format=csv&locale=en), built
-// line by line so a test can change one rate, one date or one column.
+// Replies in the central bank's machine form (format=csvdata), as the
+// service writes them: codes only, commas, LF line ends and a final one,
+// values as plain numbers without trailing zeros whatever DECIMALS says,
+// DKK, SEK and CHF per 100 (CHF above 1000). Built line by line so a test
+// can change one rate, one date or one column; and the rows recorded from
+// the live service, served as they came.
 #pragma once
 
 #include "common/services.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace valkalk::test {
 
 struct BankRow {
-    std::string code, name;
+    std::string code;
     int unitMult;      // NOK are quoted for 10^unitMult units
     std::string value; // OBS_VALUE as written
     std::string date = "2026-08-07";
-    int decimals = -1;      // DECIMALS; -1: as many as value has, as the bank writes them
     std::string freq = "B"; // FREQ: B (business day), M (month's average), A (year's)
+    int decimals = -1;      // DECIMALS: -1 for the bank's own (4 per unit, 2 per 100)
 };
 
 // The afternoon of the day the rates below are from.
 inline constexpr LocalTime rateDay {2026, 8, 7, 16, 30, 0};
 
-// A Friday: USD 9.5145, DKK and SEK per 100.
+// A Friday: USD 9.5145, DKK, SEK and CHF per 100, as the bank quotes them.
 inline std::vector<BankRow> normalDay()
 {
-    return {
-        {"USD", "US dollar", 0, "9.5145"}, {"DKK", "Danish krone", 2, "146.24"}, {"SEK", "Swedish krona", 2, "98.47"},
-        {"EUR", "Euro", 0, "11.0735"},     {"CHF", "Swiss franc", 0, "11.8852"},
-    };
+    return {{"USD", 0, "9.5145"}, {"DKK", 2, "146.24"}, {"SEK", 2, "98.47"}, {"EUR", 0, "11.0735"}, {"CHF", 2, "1188.52"}};
 }
 
 inline const char* bankHeader()
 {
-    return "FREQ;Frequency;BASE_CUR;Base Currency;QUOTE_CUR;Quote Currency;TENOR;Tenor;DECIMALS;CALCULATED;"
-           "UNIT_MULT;Unit Multiplier;COLLECTION;Collection Indicator;TIME_PERIOD;OBS_VALUE";
+    return "FREQ,BASE_CUR,QUOTE_CUR,TENOR,DECIMALS,CALCULATED,UNIT_MULT,COLLECTION,TIME_PERIOD,OBS_VALUE";
 }
 
 inline std::string bankLine(const BankRow& r)
 {
-    const size_t point = r.value.find_first_of(".,");
-    const size_t written = point == std::string::npos ? 0 : r.value.size() - point - 1;
-    const int decimals = r.decimals >= 0 ? r.decimals : static_cast<int>(written);
-    const char* freqName = r.freq == "M" ? "Monthly" : r.freq == "A" ? "Annual" : "Business";
-    return r.freq + ";" + freqName + ";" + r.code + ";" + r.name + ";NOK;Norwegian krone;SP;Spot;" + std::to_string(decimals) +
-           ";false;" + std::to_string(r.unitMult) + ";" + (r.unitMult == 2 ? "Hundreds" : "Units") +
-           ";C;ECB concertation time 14:15 CET;" + r.date + ";" + r.value;
+    // The bank never pads a value: neither may a test.
+    if (r.value.find('.') != std::string::npos && r.value.back() == '0') {
+        std::fprintf(stderr, "a padded value in a test reply: %s\n", r.value.c_str());
+        std::abort();
+    }
+    const int decimals = r.decimals >= 0 ? r.decimals : r.unitMult == 0 ? 4 : 2;
+    return r.freq + "," + r.code + ",NOK,SP," + std::to_string(decimals) + ",false," + std::to_string(r.unitMult) + ",C," +
+           r.date + "," + r.value;
 }
 
-inline std::string bankCsv(const std::vector<BankRow>& rows, const std::string& eol = "\n")
+inline std::string bankCsv(const std::vector<BankRow>& rows)
 {
-    std::string csv = bankHeader() + eol;
-    for (const BankRow& r : rows) csv += bankLine(r) + eol;
+    std::string csv = bankHeader() + std::string("\n");
+    for (const BankRow& r : rows) csv += bankLine(r) + "\n";
     return csv;
 }
 
@@ -88,6 +94,60 @@ inline std::vector<BankRow> dayWith(const std::string& code, const std::string& 
         rows.push_back(r);
     }
     return rows;
+}
+
+// The rows recorded from the live service (tests/data), header first, each
+// line as it came, in the order it came.
+inline std::vector<std::string> recordedLines()
+{
+    std::ifstream in(std::filesystem::path(VALKALK_TEST_DATA) / "norges_bank_recorded.csv", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    if (lines.empty()) {
+        std::fprintf(stderr, "the recorded reply is missing\n");
+        std::abort();
+    }
+    return lines;
+}
+
+// What the service answers a request for the recorded days: of the series
+// named in the key (USD+DKK+...), the rows of the period asked, or each
+// series' last for lastNObservations=1, in the recorded order.
+inline std::string recordedReply(const std::string& target)
+{
+    const std::vector<std::string> lines = recordedLines();
+    const size_t keyAt = target.find("/EXR/") + 5;
+    const std::string key = target.substr(keyAt, target.find('?') - keyAt);
+    const std::string freq = key.substr(0, key.find('.'));
+    std::string codes = key.substr(freq.size() + 1);
+    codes = "+" + codes.substr(0, codes.find('.')) + "+";
+    auto param = [&target](const std::string& name) {
+        const size_t at = target.find(name + "=");
+        if (at == std::string::npos) return std::string();
+        const size_t from = at + name.size() + 1;
+        return target.substr(from, target.find('&', from) - from);
+    };
+    const bool last = param("lastNObservations") == "1";
+    const std::string from = param("startPeriod"), to = param("endPeriod");
+    std::string reply = lines[0] + "\n";
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> f;
+        std::stringstream fields(lines[i]);
+        for (std::string part; std::getline(fields, part, ',');) f.push_back(part);
+        const std::string& code = f[1];
+        const std::string& day = f[8];
+        if (f[0] != freq || codes.find("+" + code + "+") == std::string::npos) continue;
+        if (last) {
+            // The series' last row: none of the same series follows it.
+            bool later = false;
+            for (size_t j = i + 1; j < lines.size(); ++j) later = later || lines[j].rfind(f[0] + "," + code + ",", 0) == 0;
+            if (later) continue;
+        } else if (day < from || day > to) {
+            continue;
+        }
+        reply += lines[i] + "\n";
+    }
+    return reply;
 }
 
 } // namespace valkalk::test

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace valkalk::test {
 
@@ -37,6 +38,8 @@ BoxAnswer ScriptedBoxes::present(const std::string& text, const std::string& tit
 {
     ShownBox box {text, title, icon, buttons, unprompted()};
     shown.push_back(box);
+    // What the user does while it is open, before answering it.
+    if (whileOpen) std::exchange(whileOpen, nullptr)();
     if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
     if (answers.empty() && otherwise) return otherwise();
     if (answers.empty()) {

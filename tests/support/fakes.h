@@ -33,6 +33,7 @@ public:
 
     std::deque<BoxAnswer> answers;
     std::function<BoxAnswer()> otherwise; // answers what the script does not (random runs)
+    std::function<void()> whileOpen;      // done once, while the next box is open
     std::vector<ShownBox> shown;
     std::vector<ShownBox> unexpected;
 };
