@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // valkalk: the display calculator and currency converter.
 #include "common/process.h"
+#include "qtview/keypad_application.h"
 #include "qtview/valkalk_program.h"
-
-#include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +28,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "valkalk: no display found (DISPLAY is not set); run it under Xvfb: xvfb-run -a valkalk\n");
         return 1;
     }
-    QApplication app(argc, argv);
+    valkalk::ValkalkApplication app(argc, argv); // the keypad before a screen reader
     return valkalk::runValkalk(VALKALK_APP_ID);
 }

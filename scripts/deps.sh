@@ -13,6 +13,8 @@ packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-
   clang-format clang-tidy shellcheck"
 # tests only: a real spreadsheet program and a reader of workbooks read back the saved tape
 packages="$packages libreoffice-calc-nogui python3-uno python3-openpyxl"
+# tests only: the screen reader as it comes, with its speech
+packages="$packages orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng dconf-gsettings-backend libglib2.0-bin"
 
 missing=""
 for p in $packages; do

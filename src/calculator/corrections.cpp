@@ -72,7 +72,9 @@ void AddingMachine::deleteLastPosting(bool fromKey)
             }
             ++s_.deleteCount;
             if (const std::int64_t lines = display_.lineCount(); lines >= 1) {
+                const std::string taken = display_.line(lines - 1);
                 display_.removeLine(lines - 1);
+                display_.announce("Slettet " + taken);
                 setEntry(formatGeneral(saturate(enteredValue() - s_.operand)));
                 s_.total = saturate(s_.total - s_.operand);
                 if (s_.displayRow - 1 >= 1 && s_.displayRow - 1 <= 7) setRow(displayRow(s_.displayRow - 1), "0");

@@ -50,6 +50,8 @@ public:
     virtual void focusOperator(Operator op) = 0;
     // A digit blanks the notice lines and greys them.
     virtual void clearNotices() = 0;
+    // Says to a listener what the tape does not show (a line taken off).
+    virtual void announce(const std::string& text) { (void)text; }
 };
 
 } // namespace valkalk

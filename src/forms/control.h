@@ -73,6 +73,10 @@ struct Control {
     // What appears here is read out to a screen reader as it appears (a new
     // line of a list, a new text), wherever the focus is.
     bool live = false;
+    // A field the program writes for the user to read (a notice line): not
+    // typed into, and passed over by the Tab key and a screen reader's
+    // focus.
+    bool readOnly = false;
     std::string toolTip;
 
     ListLines lines;            // list box lines, combo box list

@@ -34,6 +34,9 @@ public:
     virtual void itemAppended(Control& c) = 0;
     virtual void itemRemoved(Control& c, std::int64_t index) = 0;
     virtual void focusMoved(Control* to) = 0;
+    // Something a screen reader should say that no control shows as it
+    // happens (a line taken off the tape, a journal read).
+    virtual void announce(const std::string& text) { (void)text; }
 };
 
 class Form {
@@ -103,6 +106,11 @@ public:
     // comes on its own waits until the user has left it alone a moment.
     long inputCount() const { return inputs_; }
     void pickFromList(Control& combo, int index);
+    // Tells a listener what just happened, in words.
+    void announce(const std::string& text)
+    {
+        if (observer_) observer_->announce(text);
+    }
 
 private:
     void notify(Control& c, Aspect a)

@@ -22,6 +22,9 @@ std::string grouped(long long n)
     return out;
 }
 
+// "1 linje", "12 345 linjer": a count as a listener hears it.
+std::string counted(long long n, const char* one, const char* many) { return grouped(n) + " " + (n == 1 ? one : many); }
+
 std::string megabytes(long long bytes) { return grouped(bytes / 1000000) + " MB"; }
 
 // Why a journal was not read onto the tape, when it was too long for it.
@@ -121,11 +124,15 @@ void Journal::selectJournal()
                         "\r\nValget gjelder til programmet avsluttes; ved neste start gjelder det forrige valget.",
                     title::error);
     counterAfterCount(r);
+    form_.announce(name() + " valgt, " + counted(r.count, "post", "poster"));
 }
 
 void Journal::readAll()
 {
-    if (loadTape() && !controls_.tape->lines.empty()) form_.select(*controls_.tape, controls_.tape->lines.count() - 1);
+    if (!loadTape()) return;
+    const std::int64_t lines = controls_.tape->lines.count();
+    if (lines > 0) form_.select(*controls_.tape, lines - 1);
+    form_.announce("Leste inn " + counted(lines, "linje", "linjer") + " fra " + name());
 }
 
 void Journal::reloadTape()
@@ -150,6 +157,7 @@ void Journal::emptyJournal()
         return;
     }
     counterAfterCount(r);
+    form_.announce("Alt i " + name() + " er slettet");
 }
 
 void Journal::stampDateTime()

@@ -102,7 +102,6 @@ ControlRow freeNameField(Role role, std::string name, int l, int t)
 {
     ControlRow r = field(std::move(role), std::move(name), "", l, t, 495, 285);
     colour(r, colours::grey);
-    r.control.accessibleName = "Navn på valgfri valuta";
     return r;
 }
 
@@ -176,8 +175,9 @@ std::vector<ControlRow> mainControlTable()
     spoken(add(button(role(&WindowControls::percentButton), "Percent", " %   (<--)", 8445, 3180, 435, 615,
                       [](MainWindow& w) { w.machine.percentPress(); })),
            "prosent (Backspace)");
-    add(button(role(&WindowControls::cancelButton), "Cancel", "C", 8025, 1905, 855, 435,
-               [](MainWindow& w) { w.machine.clearEntry(); }));
+    spoken(add(button(role(&WindowControls::cancelButton), "Cancel", "C", 8025, 1905, 855, 435,
+                      [](MainWindow& w) { w.machine.clearEntry(); })),
+           "Tøm kalkulatoren og strimmelen (C)");
     const int opLeft[4] = {8025, 8445, 8025, 8445}, opTop[4] = {2325, 2325, 2745, 2745};
     for (const OperatorInfo& o : operators) {
         const size_t i = buttonIndex(o.op);
@@ -229,8 +229,9 @@ std::vector<ControlRow> mainControlTable()
                [](MainWindow& w) { w.machine.deleteLast(); }));
     add(button(role(&WindowControls::sumBackInButton), "Command7", "Sum inn igjen (Ins)", 4965, 1200, 1410, 330,
                [](MainWindow& w) { w.machine.sumBackIn(); }));
-    add(button(role(&WindowControls::clsHomeButton), "Command22", "Cls (Home)", 5100, 4560, 1215, 495,
-               [](MainWindow& w) { w.clearAll(true); }));
+    spoken(add(button(role(&WindowControls::clsHomeButton), "Command22", "Cls (Home)", 5100, 4560, 1215, 495,
+                      [](MainWindow& w) { w.clearAll(true); })),
+           "Tøm alt og merknadslinjene (Home)");
     add(button(role(&WindowControls::exitButton), "Command5", "Avslutte", 7770, 4560, 1080, 495, exitProgram));
 
     // Journal.
@@ -269,6 +270,7 @@ std::vector<ControlRow> mainControlTable()
         colour(r, colours::grey);
         spoken(r, heard);
         r.control.live = true; // where a save or a fetch of rates says how it went
+        r.control.readOnly = true;
     }
 
     // Converter, rate side.
@@ -297,7 +299,7 @@ std::vector<ControlRow> mainControlTable()
             rateLook(add(field(rate, cl.rateField, "0", cl.rateLeft, cl.rateTop, cl.rateWidth, 285)), code);
             if (cl.rateLabel) add(label(none, cl.rateLabel, code, cl.rateLabelLeft, cl.rateLabelTop, cl.rateLabelWidth, 255));
         }
-    add(freeNameField(role(&WindowControls::freeName), "Text16", 2340, 2040));
+    spoken(add(freeNameField(role(&WindowControls::freeName), "Text16", 2340, 2040)), "Navn på valgfri valuta ved kursen");
     add(button(role(&WindowControls::saveRatesButton), "Command16", "Lagre", 180, 1140, 615, 255));
 
     // Converter, conversion side.
@@ -314,9 +316,10 @@ std::vector<ControlRow> mainControlTable()
             add(label(none, cl.codeLabel, spoken, cl.codeLeft, cl.codeTop, cl.codeWidth, 255));
         }
     }
-    add(freeNameField(role(&WindowControls::freeNameMirror), "Text17", 2280, 4860));
-    add(button(role(&WindowControls::clsButton), "Command1", "Cls", 960, 2400, 555, 255,
-               [](MainWindow& w) { w.clearAll(false); }));
+    spoken(add(freeNameField(role(&WindowControls::freeNameMirror), "Text17", 2280, 4860)), "Navn på valgfri valuta ved beløpet");
+    spoken(add(button(role(&WindowControls::clsButton), "Command1", "Cls", 960, 2400, 555, 255,
+                      [](MainWindow& w) { w.clearAll(false); })),
+           "Tøm alt (Cls)");
 
     return rows;
 }

@@ -122,6 +122,7 @@ private:
     void showKeys(const MachineKeys& keys) override;
     void focusOperator(Operator op) override;
     void clearNotices() override;
+    void announce(const std::string& text) override { form.announce(text); }
 
     // The machine's postings, into the journal.
     Posted post(std::int64_t first, const std::vector<std::string>& texts) override;

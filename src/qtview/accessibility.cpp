@@ -6,6 +6,9 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QFocusFrame>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QTimer>
 
@@ -38,7 +41,7 @@ public:
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && isValid() ? tape_->lineText(line_).trimmed() : QString();
+        return t == QAccessible::Name && isValid() ? spokenLine(tape_->lineText(line_)) : QString();
     }
     void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
@@ -116,11 +119,12 @@ public:
     }
 };
 
-// A display row or the result: its name says which, its text what it shows.
-class ValueText : public QAccessibleWidget, public QAccessibleTextInterface {
+// A text to be read, not edited: its name says which, its text what it
+// shows.
+class ReadOnlyText : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
-    explicit ValueText(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
-    QString value() const { return static_cast<QLabel*>(widget())->text(); }
+    ReadOnlyText(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+    virtual QString value() const = 0;
 
     QString text(QAccessible::Text t) const override
     {
@@ -151,6 +155,29 @@ public:
         *start = 0;
         *end = characterCount();
         return {};
+    }
+};
+
+// A display row or the result.
+class ValueText : public ReadOnlyText {
+public:
+    explicit ValueText(QLabel* label) : ReadOnlyText(label, QAccessible::StaticText) {}
+    QString value() const override { return static_cast<QLabel*>(widget())->text(); }
+};
+
+// A notice line: text the program writes for the user to read, which
+// neither the keys nor a screen reader's focus go to.
+class NoticeText : public ReadOnlyText {
+public:
+    explicit NoticeText(QLineEdit* line) : ReadOnlyText(line, QAccessible::EditableText) {}
+    QString value() const override { return static_cast<QLineEdit*>(widget())->text(); }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.editable = false;
+        s.focusable = false;
+        return s;
     }
 };
 
@@ -210,19 +237,61 @@ public:
     }
 };
 
+// The window as a frame of the controls a user can meet: a hidden control
+// (the entry buffer, a note not yet shown) is left out, as it is to the eye.
+class WindowFrame : public QAccessibleWidget {
+public:
+    explicit WindowFrame(QWidget* window) : QAccessibleWidget(window, QAccessible::Window) {}
+
+    QWidgetList shown() const
+    {
+        QWidgetList out;
+        for (QObject* o : widget()->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (w && !w->isWindow() && !w->isHidden() && !qobject_cast<QFocusFrame*>(w) && !qobject_cast<QMenu*>(w)) out << w;
+        }
+        return out;
+    }
+    int childCount() const override { return static_cast<int>(shown().size()); }
+    QAccessibleInterface* child(int index) const override
+    {
+        const QWidgetList children = shown();
+        return index >= 0 && index < children.size() ? QAccessible::queryAccessibleInterface(children.at(index)) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        auto* w = child ? qobject_cast<QWidget*>(child->object()) : nullptr;
+        return w ? static_cast<int>(shown().indexOf(w)) : -1;
+    }
+};
+
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* w = static_cast<QWidget*>(object);
-    if (className == QLatin1String("valkalk::FormView")) return new QAccessibleWidget(w, QAccessible::Window);
+    if (className == QLatin1String("valkalk::FormView")) return new WindowFrame(w);
     if (className == QLatin1String("valkalk::TapeView")) return new TapeList(static_cast<TapeView*>(w));
     if (className == QLatin1String("valkalk::ValueLabel")) return new ValueText(static_cast<QLabel*>(w));
+    if (auto* line = qobject_cast<QLineEdit*>(w); line && line->isReadOnly() && className == QLatin1String("valkalk::FieldEdit"))
+        return new NoticeText(line);
     if (className == QLatin1String("valkalk::ChoiceCombo")) return new NamedCombo(static_cast<ChoiceCombo*>(w));
     if (className == QLatin1String("valkalk::Announcer")) return new Notification(static_cast<Announcer*>(w));
     return nullptr;
 }
 
 } // namespace
+
+QString spokenLine(const QString& line)
+{
+    const QString t = line.trimmed();
+    const bool dashes = !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'-'; });
+    return dashes ? QStringLiteral("strek") : t;
+}
+
+void announce(QWidget* inWindow, const QString& text)
+{
+    if (auto* announcer = inWindow ? inWindow->window()->findChild<Announcer*>() : nullptr) announcer->say(text);
+}
 
 void installAccessibility()
 {

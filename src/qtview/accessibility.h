@@ -27,6 +27,11 @@ void tapeLineRemoved(TapeView* tape, std::int64_t line); // one line taken off
 void tapeLinesReplaced(TapeView* tape);                  // every line replaced
 void tapeCurrentLineMoved(TapeView* tape);               // its selected line, while it has the focus
 
+// Says the text through the announcer of the window the widget is in.
+void announce(QWidget* inWindow, const QString& text);
+// A tape line as a listener hears it: a line of dashes is a "strek".
+QString spokenLine(const QString& line);
+
 // An invisible notification: each say() is read out by a screen reader
 // as it shows. Texts said in one turn of the event loop are said together
 // once it returns, each once.

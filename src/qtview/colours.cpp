@@ -72,6 +72,20 @@ QColor greyedOn(const QColor& back, const QColor& wanted, const QColor& alsoOn)
     return extreme;
 }
 
+QColor outlineOn(const QColor& window, const QColor& wanted)
+{
+    // A little above the least, as an edge drawn on a fractional pixel
+    // (a scaled screen) is shaded towards its neighbours.
+    constexpr qreal aim = outlineContrast + 0.3;
+    if (contrast(wanted, window) >= aim) return wanted;
+    const QColor extreme = extremeOn(window);
+    for (int step = 1; step <= 20; ++step) {
+        const QColor c = mixed(wanted, extreme, step / 20.0);
+        if (contrast(c, window) >= aim) return c;
+    }
+    return extreme;
+}
+
 QColor backgroundFor(const QColor& fore, const QColor& wanted)
 {
     return contrast(fore, wanted) >= readableContrast ? wanted : extremeOn(fore);

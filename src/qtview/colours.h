@@ -9,6 +9,7 @@
 namespace valkalk {
 
 inline constexpr qreal readableContrast = 4.5; // for text, disabled text included
+inline constexpr qreal outlineContrast = 3.0;  // for what shows a control's edge or its state
 
 qreal contrast(const QColor& a, const QColor& b);
 
@@ -19,6 +20,9 @@ QColor readableOn(const QColor& back, const QColor& wanted);
 // background, and on a second shade of it where the style draws one (a
 // button's face is a gradient lighter than its palette colour).
 QColor greyedOn(const QColor& back, const QColor& wanted, const QColor& alsoOn = QColor());
+// An outline around a control on the window: as near the wanted colour
+// as still stands out 3:1 from the window.
+QColor outlineOn(const QColor& window, const QColor& wanted);
 // A background for a fixed text colour: the wanted one where the text
 // reads on it, else white or black.
 QColor backgroundFor(const QColor& fore, const QColor& wanted);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/context_menu.h"
 
+#include "qtview/accessibility.h"
 #include "qtview/qt_text.h"
 #include "qtview/tape_view.h"
 
@@ -49,6 +50,14 @@ void popUpContextMenu(Control& c, QWidget* w, QPoint at, std::int64_t line)
             action, &QAction::triggered, w, [run = a.run, line] { run(line); }, Qt::QueuedConnection);
     }
     menu->popup(at);
+    // Qt tells a screen reader nothing of a menu until an entry is chosen
+    // with the keys: its opening is said, with its first entry.
+    if (const QList<QAction*> entries = menu->actions(); !entries.isEmpty()) {
+        const QString first = QString(entries.first()->text()).remove(u'&');
+        announce(w, QStringLiteral("%1, meny: %2%3")
+                        .arg(w->accessibleName(), first,
+                             entries.first()->isEnabled() ? QString() : QStringLiteral(" (ikke tilgjengelig)")));
+    }
 }
 
 void popUpFromKeyboard(Control& c, QWidget* w)

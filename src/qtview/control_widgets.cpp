@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTimer>
@@ -31,7 +32,36 @@ Qt::Alignment qtAlign(Align a)
 
 } // namespace
 
+void drawOutline(QWidget* control, bool broken)
+{
+    const QWidget* around = control->parentWidget() ? control->parentWidget() : control;
+    const QPalette& p = control->palette();
+    const QColor colour = outlineOn(around->palette().color(QPalette::Window), p.color(QPalette::Dark));
+    QPainter painter(control);
+    QRect r = control->rect();
+    const QRegion ring = QRegion(r).subtracted(QRegion(r.adjusted(1, 1, -1, -1)));
+    for (const QRect& part : ring) painter.fillRect(part, colour);
+    if (!broken) return;
+    // Inside it, dashes two pixels long and two apart.
+    constexpr int dash = 2;
+    r.adjust(2, 2, -2, -2);
+    for (int x = r.left(); x <= r.right(); x += 2 * dash) {
+        painter.fillRect(QRect(x, r.top(), dash, 1), colour);
+        painter.fillRect(QRect(x, r.bottom(), dash, 1), colour);
+    }
+    for (int y = r.top(); y <= r.bottom(); y += 2 * dash) {
+        painter.fillRect(QRect(r.left(), y, 1, dash), colour);
+        painter.fillRect(QRect(r.right(), y, 1, dash), colour);
+    }
+}
+
 void CaptionButton::paintEvent(QPaintEvent* event)
+{
+    paintFace(event);
+    drawOutline(this, !isEnabled());
+}
+
+void CaptionButton::paintFace(QPaintEvent* event)
 {
     // A caption that fits on one line is drawn the ordinary way.
     if (fontMetrics().horizontalAdvance(text()) <= width() - 4) {
@@ -49,6 +79,12 @@ void CaptionButton::paintEvent(QPaintEvent* event)
     QRect r = rect().adjusted(1, 1, -1, -1);
     if (isDown()) r.translate(1, 1);
     p.drawText(r, Qt::AlignCenter | Qt::TextWordWrap, QString(caption).replace("&&", "&"));
+}
+
+void FieldEdit::paintEvent(QPaintEvent* e)
+{
+    QLineEdit::paintEvent(e);
+    if (hasFrame()) drawOutline(this);
 }
 
 void FieldEdit::keyPressEvent(QKeyEvent* e)
@@ -91,6 +127,12 @@ ChoiceCombo::ChoiceCombo(QWidget* parent) : QComboBox(parent)
     // After the popup's own filters are in place, so ours runs first.
     view()->installEventFilter(this);
     view()->viewport()->installEventFilter(this);
+}
+
+void ChoiceCombo::paintEvent(QPaintEvent* e)
+{
+    QComboBox::paintEvent(e);
+    drawOutline(this);
 }
 
 void ChoiceCombo::fitPopupToItems()
@@ -200,8 +242,19 @@ void applyLook(const Control& c, QWidget* w)
             l->setLineWidth(1);
         }
     }
-    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setFrame(c.border);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setFrame(c.border);
+        if (c.readOnly) {
+            e->setReadOnly(true);
+            e->setFocusPolicy(Qt::NoFocus);
+        }
+    }
     w->setAccessibleName(qs(c.accessibleName.empty() ? c.text : c.accessibleName));
+    // A drop-down's list and text are its parts, named after it.
+    if (auto* cb = qobject_cast<QComboBox*>(w); cb && cb->lineEdit()) {
+        cb->view()->setAccessibleName(w->accessibleName() + QStringLiteral(" – liste"));
+        cb->lineEdit()->setAccessibleName(w->accessibleName() + QStringLiteral(" – tekst"));
+    }
     if (!c.toolTip.empty()) {
         w->setToolTip(qs(c.toolTip));
         // Read out with the control when the keyboard reaches it.

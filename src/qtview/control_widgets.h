@@ -16,6 +16,13 @@
 
 namespace valkalk {
 
+// The edge of a field or a button, drawn on its outermost pixels so that
+// it stands out 3:1 from the window around it under any palette (a style's
+// own frame is lighter: 1.5:1 under a dark one). A disabled button has a
+// broken line just inside it, so that it looks disabled whatever its
+// text's colour.
+void drawOutline(QWidget* control, bool broken = false);
+
 // A button whose caption wraps onto more lines when it is wider than the
 // button, as a classic Windows button does (" %   (<--)", "Finne kurser").
 class CaptionButton : public QPushButton {
@@ -25,6 +32,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    void paintFace(QPaintEvent* event);
 };
 
 // A text field. An amount field takes the keypad's decimal key as a
@@ -36,6 +46,7 @@ public:
     FieldEdit(bool numeric, QWidget* parent) : QLineEdit(parent), numeric_(numeric) {}
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
@@ -58,6 +69,7 @@ public:
     void fitPopupToItems();
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;

@@ -292,6 +292,8 @@ void FormView::focusMoved(Control* to)
     --syncing_;
 }
 
+void FormView::announce(const std::string& text) { announcer_->say(qs(text)); }
+
 void FormView::onFocusChanged(QWidget*, QWidget* now)
 {
     showFocusMark();

@@ -47,6 +47,7 @@ public:
     void itemAppended(Control& c) override;
     void itemRemoved(Control& c, std::int64_t index) override;
     void focusMoved(Control* to) override;
+    void announce(const std::string& text) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/qt_services.h"
 
+#include "qtview/accessibility.h"
 #include "qtview/form_view.h"
 #include "qtview/qt_text.h"
 
@@ -153,6 +154,9 @@ BoxAnswer QtMessageBoxes::present(const std::string& text, const std::string& ti
     fitTitle(box, box.windowTitle());
     std::unique_ptr<KeysBehindBox> keys;
     if (unprompted()) keys = std::make_unique<KeysBehindBox>(box, parent_);
+    // A screen reader names a box that comes on its own, but may not read
+    // its text: said once it shows.
+    if (unprompted()) announce(parent_, box.windowTitle() + ": " + box.text());
     box.exec();
     keys.reset();
     // Without a window manager nothing is active once the box is gone.

@@ -2,6 +2,7 @@
 #include "qtview/tape_view.h"
 
 #include "qtview/accessibility.h"
+#include "qtview/control_widgets.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -145,6 +146,13 @@ void TapeView::paintEvent(QPaintEvent*)
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
         }
     }
+}
+
+bool TapeView::event(QEvent* event)
+{
+    const bool done = QAbstractScrollArea::event(event);
+    if (event->type() == QEvent::Paint) drawOutline(this);
+    return done;
 }
 
 void TapeView::mousePressEvent(QMouseEvent* event)

@@ -51,7 +51,8 @@ signals:
     void lineChosen(std::int64_t line); // by a click or a key
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;           // the list's own frame
+    void paintEvent(QPaintEvent* event) override; // its lines, on the viewport
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -6,13 +6,16 @@
 // them, and reads the same tree from outside.)
 #include "mainwindow/main_window.h"
 #include "qtview/accessibility.h"
+#include "qtview/context_menu.h"
 #include "qtview/form_view.h"
+#include "qtview/keypad_application.h"
 #include "qtview/tape_view.h"
 #include "support/shown_window.h"
 
 #include <QAccessible>
 #include <QComboBox>
 #include <QPushButton>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 using namespace valkalk;
@@ -29,6 +32,37 @@ struct Fixture : ShownWindow {
         QCoreApplication::processEvents(); // the announcements go out once the handler is done
     }
 };
+
+// The program's application, told by the test whether a screen reader
+// listens (offscreen, Qt's accessibility never comes on).
+struct Application : ValkalkApplication {
+    using ValkalkApplication::ValkalkApplication;
+    bool listening = false;
+    bool screenReaderListens() const override { return listening; }
+};
+
+// Takes every key the system gives the program and keeps it, as Qt's
+// bridge to a screen reader does while it asks the screen reader.
+struct BridgeLike : QObject {
+    int seen = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || !e->spontaneous()) return false;
+        ++seen;
+        return true;
+    }
+};
+
+// A key as the platform gives it: its keysym and lock state, sent to the
+// window as the system's own.
+void systemKey(QWindow* window, int key, Qt::KeyboardModifiers mods, quint32 keysym, quint32 nativeMods, const QString& text)
+{
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent e(type, key, mods, 0, keysym, nativeMods, text);
+        QSpontaneKeyEvent::setSpontaneous(&e);
+        qApp->notify(window, &e);
+    }
+}
 
 } // namespace
 
@@ -109,6 +143,85 @@ private slots:
         QVERIFY(!list->child(0)->state().selected);
     }
 
+    // While a screen reader listens, the keypad's calculator keys with Num
+    // Lock on reach the calculator past a filter like Qt's bridge,
+    // installed after the window's (first in line, as the bridge puts
+    // itself whenever a listener comes); the rest, and every key while no
+    // screen reader listens, meet the filter as before.
+    void keypadKeysWithNumLockGoPastTheScreenReadersBridge_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("keypad");
+        QTest::addColumn<quint32>("keysym");
+        QTest::addColumn<quint32>("lock"); // X's Mod2: Num Lock
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("toCalculator");
+        QTest::newRow("keypad 6") << true << int(Qt::Key_6) << true << 0xffb6u << 0x10u << "6" << true;
+        QTest::newRow("keypad 6, lock not reported") << true << int(Qt::Key_6) << true << 0xffb6u << 0u << "6" << true;
+        QTest::newRow("keypad decimal, Norwegian") << true << int(Qt::Key_Comma) << true << 0xffacu << 0x10u << "," << true;
+        QTest::newRow("keypad +") << true << int(Qt::Key_Plus) << true << 0xffabu << 0x10u << "+" << true;
+        QTest::newRow("keypad + on Wayland") << true << int(Qt::Key_Plus) << false << 0xffabu << 0x10u << "+" << true;
+        QTest::newRow("keypad + with Num Lock off") << true << int(Qt::Key_Plus) << true << 0xffabu << 0u << "+" << false;
+        QTest::newRow("keypad 6 with Num Lock off") << true << int(Qt::Key_Right) << true << 0xff98u << 0u << "" << false;
+        QTest::newRow("main row 5") << true << int(Qt::Key_5) << false << 0x35u << 0x10u << "5" << false;
+        QTest::newRow("keypad 6, no screen reader") << false << int(Qt::Key_6) << true << 0xffb6u << 0x10u << "6" << false;
+    }
+    void keypadKeysWithNumLockGoPastTheScreenReadersBridge()
+    {
+        QFETCH(bool, listening);
+        QFETCH(int, key);
+        QFETCH(bool, keypad);
+        QFETCH(quint32, keysym);
+        QFETCH(quint32, lock);
+        QFETCH(QString, text);
+        QFETCH(bool, toCalculator);
+        auto* app = static_cast<Application*>(qApp);
+        Fixture f;
+        f.keys({Qt::Key_1}); // an entry for "+" to post
+        app->listening = listening;
+        BridgeLike bridge;
+        qApp->installEventFilter(&bridge);
+        // What the calculator shows of a key: a tape line, an entry, a posting.
+        auto state = [&] {
+            return QString("%1 %2 %3")
+                .arg(f.w->tapeCount())
+                .arg(QString::fromStdString(f.w->machine.entry()))
+                .arg(std::filesystem::file_size(f.dir.path() / "forste.dad"));
+        };
+        const QString before = state();
+        systemKey(f.view->windowHandle(), key, keypad ? Qt::KeypadModifier : Qt::NoModifier, keysym, lock, text);
+        app->listening = false;
+        QCOMPARE(bridge.seen, toCalculator ? 0 : 2);
+        QCOMPARE(state() != before, toCalculator);
+    }
+
+    // What changes the tape or the journal without a line of its own is
+    // said once, in words; a menu says its first entry as it opens.
+    void whatIsNotShownAsItHappensIsSaid()
+    {
+        Fixture f;
+        auto said = [&] {
+            QCoreApplication::processEvents();
+            return f.announced();
+        };
+        f.keys({Qt::Key_7, Qt::Key_Plus});
+        f.key(Qt::Key_Delete);
+        QCOMPARE(said(), QString("Slettet +000007.00"));
+        f.click("Command10"); // lese alle
+        const std::int64_t records = static_cast<std::int64_t>(std::filesystem::file_size(f.dir.path() / "forste.dad") / 20);
+        QCOMPARE(said(), QString("Leste inn %1 linjer fra forste.dad").arg(records));
+        popUpFromKeyboard(*f.w->tape, f.widget("List1"));
+        QCOMPARE(said(), QString("Strimmel, meny: Kopier linje"));
+        QApplication::activePopupWidget()->close();
+        f.w->form.pickFromList(*f.w->journalChooser, 1);
+        QCOMPARE(said(), QString("andre.dad valgt, 0 poster"));
+        f.boxes.expect(BoxAnswer::Yes);
+        f.click("Command11"); // Slette
+        QCOMPARE(said(), QString("Alt i andre.dad er slettet"));
+        QVERIFY(f.boxes.unexpected.empty());
+    }
+
     void aTapeOfAnyLengthGivesItsNewestLine()
     {
         Fixture f;
@@ -122,5 +235,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(Accessibility)
+// The program's own application object, which sees every event first.
+int main(int argc, char** argv)
+{
+    Application app(argc, argv);
+    QTEST_DISABLE_KEYPAD_NAVIGATION
+    Accessibility test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "accessibility_gui_test.moc"

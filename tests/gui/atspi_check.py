@@ -58,16 +58,64 @@ controls = walk(frame, [])
 by_name = {}
 for c in controls:
     by_name.setdefault(c.name, []).append(c)
-for name, role in [("Hjelp – kalkulatoren", pyatspi.ROLE_PUSH_BUTTON), ("Hjelp – journalfilene", pyatspi.ROLE_PUSH_BUTTON),
-                   ("Hjelp – kursene", pyatspi.ROLE_PUSH_BUTTON), ("Hjelp – omregningen", pyatspi.ROLE_PUSH_BUTTON),
-                   ("pluss", pyatspi.ROLE_PUSH_BUTTON), ("minus", pyatspi.ROLE_PUSH_BUTTON),
-                   ("gange", pyatspi.ROLE_PUSH_BUTTON), ("dele", pyatspi.ROLE_PUSH_BUTTON),
-                   ("Journalfil", pyatspi.ROLE_COMBO_BOX), ("Strimmel", pyatspi.ROLE_LIST),
-                   ("Resultat", pyatspi.ROLE_LABEL), ("Display rad 1", pyatspi.ROLE_LABEL)]:
+
+# The tree as a listener meets it: role, name and states of every node.
+S = pyatspi
+
+
+def states(node):
+    return {s.value_nick if hasattr(s, "value_nick") else str(s) for s in node.getState().getStates()}
+
+
+dump = ["%s %r [%s]" % (c.getRoleName(), c.name, " ".join(sorted(states(c)))) for c in controls]
+# Every name that is not a label's own caption ("NKR" stands on both sides
+# of the converter) says what its control is, once.
+named = [c.name for c in controls if c.getRole() not in (S.ROLE_LABEL, S.ROLE_NOTIFICATION)]
+twice = sorted({n for n in named if named.count(n) > 1})
+check(not twice, "every control has a name of its own", ", ".join(repr(n) for n in twice))
+check(all(named), "no control without a name", "\n".join(dump))
+
+# name: role, states it has, states it must not have.
+focusable, editable, enabled = S.STATE_FOCUSABLE, S.STATE_EDITABLE, S.STATE_ENABLED
+table = [
+    ("Hjelp – kalkulatoren", S.ROLE_PUSH_BUTTON, {focusable, enabled}, set()),
+    ("Hjelp – journalfilene", S.ROLE_PUSH_BUTTON, {focusable, enabled}, set()),
+    ("Hjelp – kursene", S.ROLE_PUSH_BUTTON, {focusable, enabled}, set()),
+    ("Hjelp – omregningen", S.ROLE_PUSH_BUTTON, {focusable, enabled}, set()),
+    ("pluss", S.ROLE_PUSH_BUTTON, {focusable, enabled}, set()),
+    ("minus", S.ROLE_PUSH_BUTTON, set(), {enabled}),  # only "+" at start
+    ("gange", S.ROLE_PUSH_BUTTON, set(), {enabled}),
+    ("dele", S.ROLE_PUSH_BUTTON, set(), {enabled}),
+    ("Slette  siste (Del)", S.ROLE_PUSH_BUTTON, set(), {enabled}),
+    ("Tøm kalkulatoren og strimmelen (C)", S.ROLE_PUSH_BUTTON, {focusable, enabled}, set()),
+    ("Tøm alt (Cls)", S.ROLE_PUSH_BUTTON, {focusable, enabled}, set()),
+    ("Tøm alt og merknadslinjene (Home)", S.ROLE_PUSH_BUTTON, {focusable, enabled}, set()),
+    ("Journalfil", S.ROLE_COMBO_BOX, {focusable, editable, enabled}, set()),
+    ("Antall posteringer", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
+    ("Strimmel", S.ROLE_LIST, {focusable, enabled}, set()),
+    ("Resultat", S.ROLE_LABEL, set(), {focusable, editable}),
+    ("Display rad 1", S.ROLE_LABEL, set(), {focusable, editable}),
+    ("Kurs NKR", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
+    ("Kurs USD", S.ROLE_TEXT, set(), {enabled}),
+    ("Navn på valgfri valuta ved kursen", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
+    ("Navn på valgfri valuta ved beløpet", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
+    ("Beløp NKR", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
+    ("Overfør summen til NKR", S.ROLE_PUSH_BUTTON, {focusable, enabled}, set()),
+    ("Øvre merknadslinje", S.ROLE_TEXT, set(), {focusable, editable}),
+    ("Nedre merknadslinje", S.ROLE_TEXT, set(), {focusable, editable}),
+]
+for name, role, has, lacks in table:
     hits = by_name.get(name, [])
-    check(len(hits) == 1 and hits[0].getRole() == role, "one %s named %r" % (role, name),
-          ", ".join(h.getRoleName() for h in hits) or "none")
+    got = hits[0].getState() if len(hits) == 1 else None
+    ok = got is not None and hits[0].getRole() == role and all(got.contains(s) for s in has) and \
+        not any(got.contains(s) for s in lacks)
+    check(ok, "%s %r" % (pyatspi.Role(role).value_nick if hasattr(pyatspi.Role(role), "value_nick") else role, name),
+          "; ".join("%s [%s]" % (h.getRoleName(), " ".join(sorted(states(h)))) for h in hits) or "none")
 check("Hjelp" not in by_name, "no control is named just Hjelp")
+# What is hidden is not there: the entry buffer ("0"), the note of rows
+# beyond the seventh.
+hidden = [c.name for c in controls if c.getRole() == S.ROLE_LABEL and c.name in ("Videre vises i display!", "0")]
+check(not hidden, "hidden labels are out of the tree", ", ".join(hidden))
 tape = by_name["Strimmel"][0]
 result = by_name["Resultat"][0]
 
@@ -126,8 +174,8 @@ check(("shown", pyatspi.ROLE_NOTIFICATION, "= 100") in equals, "\"= 100\" is hea
 check(("text", pyatspi.ROLE_LABEL, "= 100") in equals, "the result row's text changes to \"= 100\"", str(equals))
 
 lines = [tape[i].name for i in range(tape.childCount)]
-check(lines[-4:] == ["+000040.00", "------------------------", "= 100", "------------------------"],
-      "the tape's last lines are read as items", str(lines))
+check(lines[-4:] == ["+000040.00", "strek", "= 100", "strek"], "the tape's last lines are read as items, a dash line as a \"strek\"",
+      str(lines))
 check(tape[tape.childCount - 1].getRole() == pyatspi.ROLE_LIST_ITEM, "the newest line is a list item")
 check(text_of(result) == "= 100", "the result row's text is its value", text_of(result))
 sys.exit(1 if failures else 0)

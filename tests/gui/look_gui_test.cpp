@@ -529,6 +529,89 @@ private slots:
         QApplication::setPalette(before);
     }
 
+    // Every field's and button's edge stands out 3:1 from the window just
+    // outside it, and a disabled button looks other than an enabled one,
+    // under the default palette, qt6ct's "darker" and a high-contrast one.
+    // Measured on the drawn pixels: the control's outermost ring of pixels
+    // against the window's colour, wherever the pixel just outside is the
+    // window's (not another control's); corners, which a style rounds, left
+    // out.
+    void outlinesStandOutUnderAnyPalette_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("default") << QApplication::palette();
+        QTest::newRow("darker") << darkPalette();
+        QTest::newRow("high contrast") << highContrastPalette();
+    }
+    void outlinesStandOutUnderAnyPalette()
+    {
+        QFETCH(QPalette, palette);
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(palette);
+        TempDir folder;
+        auto window = makeMainWindow(folder.path(), boxes, clock);
+        startUp(*window);
+        FormView shown(window->form);
+        shown.showForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        shown.setFocus(); // no focus mark in the picture
+        const QImage image = shown.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QApplication::setPalette(before);
+        const QColor ground = shown.palette().color(QPalette::Window);
+        const qreal dpr = shown.devicePixelRatioF();
+
+        // A ring of the control's pixels (its outermost, or one further
+        // in), clockwise from its top left, with the pixel just outside
+        // each; corners left out.
+        struct Edge {
+            QRgb ring, outside;
+        };
+        auto edge = [&](const Control& c, int inset = 0) {
+            const QRect r = shown.visiblePart(c);
+            const QRect d = QRect(QPoint(qRound(r.left() * dpr), qRound(r.top() * dpr)),
+                                  QPoint(qRound((r.right() + 1) * dpr) - 1, qRound((r.bottom() + 1) * dpr) - 1))
+                                .adjusted(inset, inset, -inset, -inset);
+            const int corner = qCeil(3 * dpr);
+            std::vector<Edge> out;
+            auto at = [&](QPoint in, QPoint step) {
+                const QPoint o = in + step;
+                out.push_back({image.pixel(in), image.rect().contains(o) ? image.pixel(o) : ground.rgb() + 1});
+            };
+            for (int x = d.left() + corner; x <= d.right() - corner; ++x) at({x, d.top()}, {0, -1});
+            for (int y = d.top() + corner; y <= d.bottom() - corner; ++y) at({d.right(), y}, {1, 0});
+            for (int x = d.right() - corner; x >= d.left() + corner; --x) at({x, d.bottom()}, {0, 1});
+            for (int y = d.bottom() - corner; y >= d.top() + corner; --y) at({d.left(), y}, {-1, 0});
+            return out;
+        };
+        QStringList weak, seen;
+        for (const auto& c : window->form.controls()) {
+            const bool field = c->kind != ControlKind::Button && c->kind != ControlKind::Label && c->border;
+            if (!c->visible || (c->kind != ControlKind::Button && !field)) continue;
+            qreal least = 1e9;
+            for (const Edge& e : edge(*c))
+                if (e.outside == ground.rgb()) least = qMin(least, contrast(QColor(e.ring), ground));
+            const QString reading = QString("%1 %2:1").arg(QString::fromStdString(c->name)).arg(least, 0, 'f', 2);
+            if (least > 1e8) continue; // nowhere on the window's ground
+            seen << reading;
+            if (least < outlineContrast) weak << reading;
+        }
+        QVERIFY2(weak.isEmpty(), qPrintable(weak.join(", ")));
+        QVERIFY2(seen.size() >= 50, qPrintable(seen.join(", ")));
+        qInfo().noquote() << seen.join(", ");
+
+        // "+" is enabled at start, "-" beside it (as large) is not: just
+        // inside their edges they differ along a third of it at least.
+        const int inside = qRound(2 * dpr);
+        const std::vector<Edge> enabled = edge(*window->operatorButton(Operator::Plus), inside);
+        const std::vector<Edge> disabled = edge(*window->operatorButton(Operator::Minus), inside);
+        QVERIFY(window->operatorButton(Operator::Plus)->enabled && !window->operatorButton(Operator::Minus)->enabled);
+        QCOMPARE(enabled.size(), disabled.size());
+        int differing = 0;
+        for (size_t i = 0; i < enabled.size(); ++i) differing += enabled[i].ring != disabled[i].ring;
+        QVERIFY2(3 * differing >= static_cast<int>(enabled.size()),
+                 qPrintable(QString("%1 of %2 edge pixels differ").arg(differing).arg(enabled.size())));
+    }
+
     void everyControlHasANameForScreenReaders()
     {
         for (const auto& c : w->form.controls())

@@ -29,6 +29,22 @@ inline QPalette darkPalette()
     return p;
 }
 
+// A high-contrast theme: black window and fields, white text and edges,
+// yellow highlight.
+inline QPalette highContrastPalette()
+{
+    const QColor black(0, 0, 0), white(255, 255, 255), yellow(255, 255, 0), grey(160, 160, 160);
+    QPalette p(white, black, white, white, white, white, white, black, black);
+    for (auto g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        p.setColor(g, QPalette::Highlight, yellow);
+        p.setColor(g, QPalette::HighlightedText, black);
+        p.setColor(g, QPalette::Button, black);
+        p.setColor(g, QPalette::ButtonText, white);
+    }
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) p.setColor(QPalette::Disabled, role, grey);
+    return p;
+}
+
 // The contrast of a text with its ground, on the drawn pixels: the ground
 // is the commonest colour of the room, the text the pixel that stands out
 // most from it (drawn without antialiasing, a glyph is its full colour).
