@@ -190,8 +190,10 @@ fetch
 read_once "the warning of a failed fetch" "^notification Kurser fra Norges Bank: Norges Bank.*Kursfeltene er ikke endret" \
   "Kursfeltene er ikke endret"
 next
-xdotool key Return # the focus goes back to the NKR rate
-wait_for 10 alone
+# A box that comes on its own takes no key in its first moment: Return
+# again until it has gone (the focus goes back to the NKR rate).
+answered() { xdotool key Return; wait_for 1 alone; }
+wait_for 10 answered
 fetch
 read_once "the question after a fetch" "^notification .*Lagring av innskrevne kurser: Endringer i kursfeltet. Vil du lagre ny verdi?" \
   "Vil du lagre ny verdi"
