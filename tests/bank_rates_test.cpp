@@ -519,16 +519,17 @@ TEST(RateFetch, WithoutAWebClientItWarnsAndChangesNothing)
     EXPECT_FALSE(h.w->rateFetch.running());
 }
 
-// A request that named the free currency and was refused, or whose reply
-// cannot be used, is asked once more without it: the main currencies are
-// filled all the same, and the lower line says the free one has none.
+// A request that named the free currency and was refused by the service
+// is asked once more without it: the main currencies are filled all the
+// same, and the lower line says the free one has none.
 TEST(RateFetch, TheFreeCurrencyNeverCostsTheMainOnes)
 {
     // clang-format off
     const struct { const char* why; WebReply first; bool retried; } cases[] = {
-        {"an HTTP error", {WebOutcome::HttpError, 400, "", ""}, true},
-        {"a reply that is no CSV", {WebOutcome::Ok, 200, "<html>\n", ""}, true},
-        {"a reply with a main rate wrong", {WebOutcome::Ok, 200, bankCsv(dayWith("DKK", "0")), ""}, true},
+        {"refused (400)", {WebOutcome::HttpError, 400, "", ""}, true},
+        {"nothing found (404)", {WebOutcome::HttpError, 404, "", ""}, true},
+        {"a server error", {WebOutcome::HttpError, 503, "", ""}, false},
+        {"a reply that is no CSV", {WebOutcome::Ok, 200, "<html>\n", ""}, false},
         {"no connection", {WebOutcome::NoConnection, 0, "", ""}, false},
         {"no answer in time", {WebOutcome::TimedOut, 0, "", ""}, false},
     };
@@ -683,4 +684,21 @@ TEST(RateSource, FetchedRatesKeepTheirSourceUntilOneIsTypedOver)
         EXPECT_EQ(h.c("Label11").toolTip, hint);
     }
     EXPECT_TRUE(h.boxes.unexpected.empty());
+}
+
+// A rate typed while the fetch ran is kept, and the source says it is not
+// the bank's, on the line and after a restart.
+TEST(RateSource, ARateKeptFromTypingIsNamedAsNotTheBanks)
+{
+    FetchHarness h;
+    h.ask("Label11");
+    h.run("type:Text8:9,1");
+    h.boxes.expect(BoxAnswer::Yes);
+    h.web.answer({WebOutcome::Ok, 200, bankCsv(normalDay()), ""});
+    EXPECT_EQ(h.text("Text19"), "Innskrevet kurs beholdt: SEK");
+    EXPECT_EQ(h.text("Text18"), "Kurser fra Norges Bank 07.08.2026, unntatt SEK");
+    h.start();
+    EXPECT_EQ(h.text("Text18"), "Kurser fra Norges Bank 07.08.2026, unntatt SEK");
+    EXPECT_EQ(h.c("Label11").toolTip.substr(0, h.c("Label11").toolTip.find('\n')),
+              "Kurser fra Norges Bank 07.08.2026, hentet 07.08.2026 kl. 16.30, unntatt SEK.");
 }

@@ -252,13 +252,11 @@ void RateFetch::send(const Before& before, const Request& request)
         request.asked ? bankRatesAddress(bankBase(), free, *request.asked) : bankRatesAddress(bankBase(), free);
     web->get(url, maxBankReplyBytes, [this, alive = std::weak_ptr(alive_), before, request](const WebReply& reply) {
         if (alive.expired()) return;
-        // A request that named the free currency and was refused, or whose
-        // reply is not usable, is asked once more without it: the free
-        // currency never costs the main ones.
-        BankRates rates;
-        if (request.withFree && asksForFree(request.freeCode) &&
-            (reply.outcome == WebOutcome::HttpError ||
-             (reply.outcome == WebOutcome::Ok && !problemOf(request, reply, rates).empty()))) {
+        // A request the service refuses (4xx) may be refused for a code it
+        // does not know: asked once more without the free currency, which
+        // never costs the main ones. Anything else would fail again.
+        if (request.withFree && asksForFree(request.freeCode) && reply.outcome == WebOutcome::HttpError && reply.status >= 400 &&
+            reply.status < 500) {
             send(before, Request {request.asked, request.freeCode, false});
             return;
         }

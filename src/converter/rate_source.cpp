@@ -137,6 +137,35 @@ std::optional<RateSource> readRateSource(std::string_view bytes)
     return s;
 }
 
+namespace {
+
+// The main currencies the fetch did not fill (a rate typed while it ran
+// was kept): the bank vouches for the others only. ", unntatt SEK".
+std::string exceptions(const RateSource& s)
+{
+    std::vector<std::string> typed;
+    for (const CurrencyInfo& c : currencies) {
+        if (!c.iso || !c.saveFile) continue;
+        bool filled = false;
+        for (const auto& f : s.filled) filled = filled || f.first == c.saveFile;
+        if (!filled) typed.push_back(c.label);
+    }
+    std::string except;
+    for (const std::string& t : typed) except += (except.empty() ? "" : ", ") + t;
+    if (typed.size() > 2) except = std::to_string(typed.size()) + " kurser";
+    return except.empty() ? "" : ", unntatt " + except;
+}
+
+std::string fetchedLine(const RateSource& s)
+{
+    const char* what = s.kind == FetchKind::Month  ? "Snitt fra Norges Bank "
+                       : s.kind == FetchKind::Year ? "Årssnitt fra Norges Bank "
+                                                   : "Kurser fra Norges Bank ";
+    return what + shown(s.used);
+}
+
+} // namespace
+
 std::string rateSourceLine(const RateSource& s)
 {
     switch (s.origin) {
@@ -144,20 +173,17 @@ std::string rateSourceLine(const RateSource& s)
     case RateOrigin::ByHand: return "Kursene er skrevet inn for hånd";
     case RateOrigin::Fetched: break;
     }
-    const char* what = s.kind == FetchKind::Month  ? "Snitt fra Norges Bank "
-                       : s.kind == FetchKind::Year ? "Årssnitt fra Norges Bank "
-                                                   : "Kurser fra Norges Bank ";
-    return what + shown(s.used);
+    return fetchedLine(s) + exceptions(s);
 }
 
 std::string rateSourceDetail(const RateSource& s)
 {
-    std::string line = rateSourceLine(s);
-    if (s.origin != RateOrigin::Fetched) return line;
+    if (s.origin != RateOrigin::Fetched) return rateSourceLine(s);
+    std::string line = fetchedLine(s);
     if (s.kind == FetchKind::Date && s.asked != s.used) line += " (ingen kurs " + shown(s.asked) + ")";
     const std::string_view at = s.fetchedAt;
     return line + ", hentet " + shown(at.substr(0, 10)) + " kl. " + std::string(at.substr(11, 2)) + "." +
-           std::string(at.substr(14, 2));
+           std::string(at.substr(14, 2)) + exceptions(s);
 }
 
 } // namespace valkalk

@@ -58,7 +58,9 @@ std::optional<RateSource> readRateSource(std::string_view bytes);
 
 // The upper notice line's words for it: "Kurser fra Norges Bank
 // 12.12.2025", "Snitt fra Norges Bank 11.2025", "Årssnitt fra Norges Bank
-// 2025", "Kursene er skrevet inn for hånd"; "" when not known.
+// 2025", "Kursene er skrevet inn for hånd"; "" when not known. A main
+// currency the fetch did not fill (typed while it ran, and kept) is named:
+// "Kurser fra Norges Bank 12.12.2025, unntatt SEK".
 std::string rateSourceLine(const RateSource& s);
 // The same with when they were fetched, for a tooltip.
 std::string rateSourceDetail(const RateSource& s);

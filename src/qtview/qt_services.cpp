@@ -47,8 +47,16 @@ bool isKeypadKey(const QKeyEvent& e)
     return e.modifiers().testFlag(Qt::KeypadModifier) || (e.nativeVirtualKey() >= 0xff80 && e.nativeVirtualKey() <= 0xffbd);
 }
 
-// The calculator's keys: the keypad's, and Ctrl, its "=".
-bool isCalculatorKey(const QKeyEvent& e) { return isKeypadKey(e) || e.key() == Qt::Key_Control; }
+// The calculator's keys: the keypad's, Ctrl (its "="), and the main
+// keyboard's digits, signs and decimal marks, which a laptop uses for the
+// keypad's where the focus takes no text.
+bool isCalculatorKey(const QKeyEvent& e)
+{
+    if (isKeypadKey(e) || e.key() == Qt::Key_Control) return true;
+    if (e.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString t = e.text();
+    return t.size() == 1 && QStringLiteral("0123456789+-*/.,").contains(t.at(0));
+}
 
 // What a box answers to: J and N, Return on the main keyboard, Escape,
 // and Tab and Space on its buttons (the arrows move between them too).

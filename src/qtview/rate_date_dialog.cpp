@@ -206,6 +206,8 @@ private:
         }
         message_->setText(why);
         message_->show();
+        // A reason of two lines gets the room for them.
+        adjustSize();
         announcer_->say(why);
         date_->setFocus(Qt::OtherFocusReason);
         date_->selectAll();

@@ -535,7 +535,7 @@ private slots:
             seen.quietBefore = timers.nowMs() - lastKey;
             seen.text = box->text();
             seen.rateShown = f.text("Text13");
-            // Behind it, the keypad goes on: "+ 3 0", keypad Enter and
+            // Behind it, the keypad goes on: "+ 3 0", keypad Enter, a 5 and
             // Ctrl, each at once and in order, the box open all the while.
             // clang-format off
             const struct { Qt::Key key; int code; } behind[] = {
@@ -547,6 +547,11 @@ private slots:
                 seen.inStep =
                     seen.inStep && f.text("Lese") == alone->entry->text && f.w->tape->lines.all() == alone->tape->lines.all();
             }
+            // A laptop's main-keyboard 5 too, where the window's focus is
+            // on a button and takes no text.
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_5);
+            alone->form.keyDown(vk::digit0 + 5, '5');
+            seen.inStep = seen.inStep && f.text("Lese") == alone->entry->text;
             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Control);
             alone->form.keyDown(vk::control);
             seen.result = f.text("T10");
@@ -564,7 +569,7 @@ private slots:
         QCOMPARE(seen.text, QString(question));
         QCOMPARE(seen.rateShown, std::string("9.5145"));
         QVERIFY2(seen.inStep, "a key behind the question did not work the calculator at once");
-        QCOMPARE(seen.result, std::string("= 616.5")); // 123 + 456 + 7.5 + 30
+        QCOMPARE(seen.result, std::string("= 891.5")); // 123 + 456 + 7.5 + 305
         QVERIFY2(seen.stayedOpen, "a key of the keypad answered the question");
         QVERIFY(seen.filesKept);
         QCOMPARE(f.files(), filesBefore);
@@ -630,7 +635,8 @@ private slots:
         QCOMPARE(f.dir.read("nkrkurs.krs"), std::string("6.51      "));
         QCOMPARE(f.text("Text19"), std::string("Innskrevet kurs beholdt: NKR"));
         QCOMPARE(static_cast<QLineEdit*>(view.widgetFor(*f.w->rate(Currency::Sek)))->text(), QString("9.66233371"));
-        QCOMPARE(upper->text(), QString("Kurser fra Norges Bank 07.08.2026"));
+        // Saved, with the rate typed meanwhile named as not the bank's.
+        QCOMPARE(upper->text(), QString("Kurser fra Norges Bank 07.08.2026, unntatt NKR"));
         QVERIFY(!QApplication::overrideCursor());
 
         // On the label, the entries stand alone.

@@ -128,7 +128,7 @@ private slots:
         RateDate choice {2025, 12, 13, RatePeriod::Month};
         struct {
             QString start, message, said, focus;
-            bool open = false;
+            bool open = false, messageWhole = false;
         } seen;
         QObject owner;
         whenUp(owner, [&](QDialog& d) {
@@ -141,7 +141,10 @@ private slots:
             QTest::keyClick(keyboard(), Qt::Key_Return);
             if (!d.isVisible()) return;
             seen.open = true;
-            seen.message = part<QLabel>(d, "message")->isVisible() ? part<QLabel>(d, "message")->text() : QString();
+            auto* message = part<QLabel>(d, "message");
+            seen.message = message->isVisible() ? message->text() : QString();
+            // Every line of it inside its room.
+            seen.messageWhole = message->height() >= message->heightForWidth(message->width());
             seen.focus = focusName();
             QCoreApplication::processEvents(); // said once the key's handling is done
             seen.said = d.findChild<Announcer*>()->said();
@@ -158,6 +161,7 @@ private slots:
         } else {
             QVERIFY(seen.open);
             QCOMPARE(seen.message, why);
+            QVERIFY(seen.messageWhole);
             QCOMPARE(seen.said, why); // read out as it shows
             QCOMPARE(seen.focus, QString("date"));
             QCOMPARE(choice, (RateDate {2025, 12, 13, RatePeriod::Month})); // Avbryt changes nothing
