@@ -150,6 +150,27 @@ TEST(RateFiles, AFileThatCannotBeWrittenIsNamedAndNoneIsChanged)
     EXPECT_EQ(h.dir.names(), withSource);
 }
 
+// A leftover that is not the program's own new file (a folder, say)
+// stands in the way of a save: it is named as what it is, and the next
+// save after it has gone works.
+TEST(RateFiles, AFolderWhereTheNewFileGoesIsNamedTruthfully)
+{
+    Harness h;
+    h.dir.write("Nkrkurs.krs", "6.5       ");
+    h.start();
+    std::filesystem::create_directory(h.dir.path() / ".Nkrkurs.krs.ny");
+    h.run("type:Text13:7 yes click:Command16");
+    ASSERT_EQ(h.boxes.shown.size(), 2u);
+    EXPECT_EQ(h.boxes.shown[1].text, "Kan ikke lagre kursene i nkrkurs.krs.\r\n.Nkrkurs.krs.ny er en mappe og står i veien. "
+                                     "Flytt eller slett den.\r\nIngen av kursfilene er endret. Kursene i feltene gjelder til "
+                                     "programmet avsluttes.");
+    EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "6.5       ");
+    std::filesystem::remove(h.dir.path() / ".Nkrkurs.krs.ny");
+    h.run("yes click:Command16");
+    EXPECT_EQ(h.boxes.shown.size(), 3u);
+    EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "7         ");
+}
+
 TEST(RateFiles, FilesThatFailForDifferentReasonsAreEachNamedWithTheirOwn)
 {
     Harness h;

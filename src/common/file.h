@@ -31,7 +31,22 @@ struct FileId {
 class File {
 public:
     enum class Access { Read, ReadWrite };
-    enum class Status { Ok, BadName, NotFound, Denied, IsFolder, NotRegular, NoSpace, TooLarge, NameTaken, Busy, Failed };
+    // InTheWay: what stands where a file's new content was to go beside it
+    // (".name.ny") is a folder or no regular file.
+    enum class Status {
+        Ok,
+        BadName,
+        NotFound,
+        Denied,
+        IsFolder,
+        NotRegular,
+        NoSpace,
+        TooLarge,
+        NameTaken,
+        InTheWay,
+        Busy,
+        Failed
+    };
 
     // Opens folder/name (case-blind). With create, a missing file is made
     // empty under the given name. Only a regular file is opened: a folder,

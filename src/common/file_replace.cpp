@@ -37,6 +37,7 @@ struct Pending {
     fs::path temp;
     bool made = false;
     bool superseded = false; // a later name led to the same file: its bytes win
+    std::string blocker;     // what the new file's name is taken by, when not a file
 };
 
 // Writes the new file of one replacement and brings it to the disk.
@@ -58,7 +59,13 @@ File::Status prepare(const Folder& folder, std::string_view name, std::string_vi
     if (exists && !S_ISREG(st.st_mode)) return Status::NotRegular;
     // A file the user made read-only keeps what it holds.
     if (exists && ::access(p.target.c_str(), W_OK) != 0) return statusOf(errno);
-    ::unlink(p.temp.c_str()); // left by a run that was killed before its rename
+    // A new file left by a run killed before its rename goes; a folder or
+    // a device there is none of the program's, and is named as it is.
+    if (struct stat left {}; ::lstat(p.temp.c_str(), &left) == 0 && !S_ISREG(left.st_mode) && !S_ISLNK(left.st_mode)) {
+        p.blocker = S_ISDIR(left.st_mode) ? "en mappe" : "ingen vanlig fil";
+        return Status::InTheWay;
+    }
+    ::unlink(p.temp.c_str());
     File f = File::createNew(p.temp);
     if (!f.isOpen()) return f.status();
     p.made = true;
@@ -99,6 +106,8 @@ ReplaceResult replaceFiles(const Folder& folder, const std::vector<Replacement>&
     for (size_t i = 0; i < files.size(); ++i) {
         const File::Status status = prepare(folder, files[i].name, files[i].bytes, pending[i]);
         if (status != File::Status::Ok) result.failed.emplace_back(i, status);
+        if (status == File::Status::InTheWay)
+            result.inTheWay.push_back({i, {toUtf8(pending[i].temp.filename()), pending[i].blocker}});
         for (size_t j = 0; j < i; ++j)
             if (pending[j].temp == pending[i].temp) pending[j].superseded = true;
     }

@@ -42,6 +42,9 @@ struct ReplaceResult {
     // why; or the rename that failed.
     std::vector<std::pair<std::size_t, File::Status>> failed;
     std::size_t renamed = 0; // how many are new: all or none, unless a rename failed
+    // Of a file that failed InTheWay: what stands in the way, by name, and
+    // what it is ("en mappe"), by the file's place in the list.
+    std::vector<std::pair<std::size_t, std::pair<std::string, std::string>>> inTheWay;
     bool ok() const { return failed.empty(); }
 };
 ReplaceResult replaceFiles(const Folder& folder, const std::vector<Replacement>& files);

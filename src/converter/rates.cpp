@@ -197,11 +197,19 @@ void Converter::saveRates()
     // Every file that failed is named, and why: once when they all failed
     // for the same reason, else each beside its own.
     const auto& failed = r.failed;
+    // What stands in the way beside a file is named as what it is.
+    auto problem = [&r](size_t index, File::Status why) {
+        for (const auto& [at, blocker] : r.inTheWay)
+            if (at == index) return blocker.first + " er " + blocker.second + " og står i veien. Flytt eller slett den.";
+        return fileProblem(why);
+    };
     std::string names, reasons;
-    const bool oneReason = std::all_of(failed.begin(), failed.end(), [&](const auto& f) { return f.second == failed[0].second; });
+    const bool oneReason = std::all_of(failed.begin(), failed.end(), [&](const auto& f) {
+        return f.second == failed[0].second && f.second != File::Status::InTheWay;
+    });
     for (const auto& [index, why] : failed) {
         names += (names.empty() ? "" : ", ") + files[index].name;
-        if (!oneReason) reasons += files[index].name + ": " + fileProblem(why) + "\r\n";
+        if (!oneReason) reasons += (failed.size() > 1 ? files[index].name + ": " : "") + problem(index, why) + "\r\n";
     }
     if (oneReason) reasons = fileProblem(failed[0].second) + "\r\n";
     std::string outcome = "Ingen av kursfilene er endret.";

@@ -51,6 +51,8 @@ void Journal::startUp()
     fileIndex_ = readFileIndex(folder_);
     form_.setItems(*controls_.chooser, journalNames());
     set(controls_.chooser, journalNames()[static_cast<size_t>(fileIndex_)]);
+    // The list opens on the journal in use.
+    form_.select(*controls_.chooser, fileIndex_);
 
     // A count that fails leaves the counter without a number: the stamp
     // then counts again as it appends, and never lands on record 1.

@@ -87,6 +87,10 @@ void Journal::nameChanged()
 {
     before_ = {shownName_, seen_, controls_.counter->text, counterShown_};
     shownName_ = name();
+    // The list opens on the journal typed, where it is one of the list's.
+    const std::vector<std::string>& names = journalNames();
+    const auto row = std::find_if(names.begin(), names.end(), [this](const std::string& n) { return sameFileName(n, name()); });
+    form_.select(*controls_.chooser, row == names.end() ? -1 : row - names.begin());
     if (!usableJournalName(name())) return;
     counterFromCount(countRecords(folder_, name(), false));
 }

@@ -24,14 +24,14 @@ const std::vector<std::string>& journalNames()
     return names;
 }
 
-namespace {
-
-bool sameIgnoringCase(std::string_view a, std::string_view b)
+bool sameFileName(std::string_view a, std::string_view b)
 {
     auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
     return a.size() == b.size() &&
            std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
 }
+
+namespace {
 
 // The program's own files, and what each is for in the words the user is
 // told. A posting into one of them would turn a rate into a record, or
@@ -69,7 +69,7 @@ const std::vector<Own>& ownFiles()
 std::optional<std::string> ownFileRole(std::string_view name)
 {
     for (const Own& o : ownFiles())
-        if (sameIgnoringCase(name, o.file)) return o.role;
+        if (sameFileName(name, o.file)) return o.role;
     return std::nullopt;
 }
 

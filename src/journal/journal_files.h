@@ -28,6 +28,8 @@ inline constexpr RecordNumber maxRecordNumber = RecordNumber(1) << 53;
 inline constexpr RecordNumber maxGapRecord = 32767;
 
 const std::vector<std::string>& journalNames();
+// Whether two file names are the same whatever their letter case.
+bool sameFileName(std::string_view a, std::string_view b);
 
 struct JournalResult {
     JournalResult(File::Status s = File::Status::Ok, RecordNumber n = 0, RecordNumber at = 0, FileId f = {})

@@ -177,10 +177,25 @@ void FormView::syncText(Control& c, QWidget* w)
             for (const std::string& item : c.lines.all()) cb->addItem(qs(item));
             cb->fitPopupToItems();
         }
+        if (cb->currentIndex() != c.selected) showChoice(c, cb);
         if (cb->currentText() != t) cb->setEditText(t);
         fitText(c, w, baseFonts_.value(w));
         if (!cb->hasFocus()) cb->lineEdit()->setCursorPosition(0); // show a name from its start
     }
+}
+
+// The list's current row is the model's choice: where the arrow keys start
+// in the open list. Setting it puts the row's text in the box, which the
+// model's text then replaces.
+void FormView::showChoice(const Control& c, ChoiceCombo* cb)
+{
+    ++syncing_;
+    // Where the user is typing stays as it was.
+    const int cursor = cb->lineEdit()->cursorPosition();
+    cb->setCurrentIndex(c.selected < cb->count() ? static_cast<int>(c.selected) : -1);
+    if (cb->currentText() != qs(c.text)) cb->setEditText(qs(c.text));
+    cb->lineEdit()->setCursorPosition(cursor);
+    --syncing_;
 }
 
 Control* FormView::controlFor(QWidget* w) const
@@ -252,7 +267,10 @@ void FormView::controlChanged(Control& c, Aspect aspect)
         }
         break;
     case Aspect::Selection:
-        if (auto* v = qobject_cast<TapeView*>(w)) v->selectionChanged();
+        if (auto* v = qobject_cast<TapeView*>(w))
+            v->selectionChanged();
+        else if (auto* cb = dynamic_cast<ChoiceCombo*>(w))
+            showChoice(c, cb);
         break;
     case Aspect::ToolTip:
         w->setToolTip(qs(c.toolTip));

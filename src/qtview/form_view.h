@@ -17,6 +17,9 @@
 #include <QWidget>
 
 class QKeyEvent;
+namespace valkalk {
+class ChoiceCombo;
+}
 class QPushButton;
 
 namespace valkalk {
@@ -58,6 +61,7 @@ protected:
 private:
     QWidget* createWidget(Control& c);
     void syncText(Control& c, QWidget* w);
+    void showChoice(const Control& c, ChoiceCombo* cb);
     void onFocusChanged(QWidget* old, QWidget* now);
     void showFocusMark();
     bool handleMouse(QEvent* event);

@@ -11,6 +11,7 @@
 #include "qtview/tape_view.h"
 #include "support/shown_window.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -203,6 +204,37 @@ private slots:
         f.click("Command2");
         QCOMPARE(f.dir.read("andre.dad"), andre);
         QCOMPARE(f.dir.read("forste.dad").substr(recordLength), rec("+000005.00"));
+    }
+
+    // The open list starts at the journal in use, however it came to be
+    // in use: Down and Return choose the one after it.
+    void theJournalListOpensOnTheJournalInUse()
+    {
+        struct StartedOnSjette : ShownWindow {
+            StartedOnSjette() : ShownWindow(Unopened {})
+            {
+                open(nullptr, [this] { dir.write("Fkonf.dat", "5\r\n"); });
+            }
+        } f;
+        auto* box = static_cast<QComboBox*>(f.widget("Combo1"));
+        QCOMPARE(box->currentText(), QString("sjette.dad"));
+        QCOMPARE(box->currentIndex(), 5);
+        f.click("Combo1");
+        f.key(Qt::Key_Down, Qt::AltModifier); // opens the list
+        QTRY_VERIFY(box->view()->isVisible());
+        QCOMPARE(box->view()->currentIndex().row(), 5);
+        f.key(Qt::Key_Down);
+        f.key(Qt::Key_Return);
+        QTRY_COMPARE(f.w->journal.name(), std::string("syvende.dad"));
+        QTRY_VERIFY(!box->view()->isVisible());
+
+        // A name typed: the list then opens on it.
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box->lineEdit(), "ANDRE.dad");
+        QCOMPARE(f.w->journal.name(), std::string("ANDRE.dad"));
+        QCOMPARE(box->currentIndex(), 1);
+        QCOMPARE(box->currentText(), QString("ANDRE.dad"));
+        QCOMPARE(box->lineEdit()->cursorPosition(), 9);
     }
 
     void theInstallerWindowStandsAtItsTwips()
