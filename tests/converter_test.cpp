@@ -244,3 +244,53 @@ TEST(ConversionFields, LockTheDigitsWhileFocusedAndClearWithoutConverting)
     EXPECT_EQ(h.w->converter.activeField(), 0);
     for (const char* f : conversionFields) EXPECT_EQ(h.text(f), std::string(f == std::string("Text3") ? 20 : 19, ' ')) << f;
 }
+
+// A rate file that is there but cannot be read at start-up is named, and
+// keeps its rate, and the bytes after it, until its field is given a new
+// one; a tail that cannot be read fails the save instead of being dropped.
+TEST(RateFiles, ARateThatCouldNotBeReadIsNeverOverwrittenUnasked)
+{
+    Harness h;
+    const std::string dkk = "5.5       (her)", sek = "9.1       (hals)";
+    h.dir.write("dkkurs.krs", dkk);
+    h.dir.write("svkurs.krs", sek);
+    // The first file read at start-up is the DKK rate's: it fails.
+    auto failFirstRead = [] {
+        return ScopedFileFaults([calls = 0](FileCall call, long long n) mutable -> long long {
+            if (call != FileCall::Read || ++calls > 1) return n;
+            errno = EIO;
+            return -1;
+        });
+    };
+    {
+        const ScopedFileFaults faults = failFirstRead();
+        h.start();
+    }
+    ASSERT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_EQ(h.boxes.shown[0].text, "Kan ikke lese kursfilen dkkurs.krs.\r\nFilen kan ikke brukes.\r\nFeltet står tomt. Filen "
+                                     "beholdes som den er til du gir feltet en ny kurs og lagrer.");
+    EXPECT_EQ(h.text("Text7"), "");
+    EXPECT_EQ(h.text("Text8"), "9.1       ");
+
+    // Another rate saved: the unread file stays as it is, tail and all.
+    h.run("type:Text13:7 yes click:Command16");
+    EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "7         ");
+    EXPECT_EQ(h.dir.read("dkkurs.krs"), dkk);
+    EXPECT_EQ(h.dir.read("svkurs.krs"), sek);
+    // Given a rate, it is written, its tail kept.
+    h.run("type:Text7:4 yes click:Command16");
+    EXPECT_EQ(h.dir.read("dkkurs.krs"), "4         (her)");
+
+    // The first tail the save reads (the DKK rate's) cannot be read:
+    // nothing is written, and the file is named.
+    {
+        const ScopedFileFaults faults = failFirstRead();
+        h.run("type:Text13:8 yes click:Command16");
+    }
+    ASSERT_EQ(h.boxes.shown.size(), 5u);
+    EXPECT_EQ(h.boxes.shown[4].text, "Kan ikke lagre kursene i dkkurs.krs.\r\nFilen kan ikke brukes.\r\nIngen av kursfilene er "
+                                     "endret. Kursene i feltene gjelder til programmet avsluttes.");
+    EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "7         ");
+    EXPECT_EQ(h.dir.read("dkkurs.krs"), "4         (her)");
+    EXPECT_EQ(h.dir.read("svkurs.krs"), sek);
+}

@@ -179,6 +179,10 @@ bool File::readAt(long long offset, char* data, size_t n, size_t& got)
     got = 0;
     if (fd_ < 0) return false;
     while (got < n) {
+        if (consult(FileCall::Read, static_cast<long long>(n - got)) < 0) {
+            fail(errno);
+            return false;
+        }
         ssize_t r = ::pread(fd_, data + got, n - got, static_cast<off_t>(offset + static_cast<long long>(got)));
         if (r < 0) {
             if (errno == EINTR) continue;

@@ -124,10 +124,11 @@ File::Status fileStatus(std::error_code ec);
 
 // Test seam: asked before each system call that changes a file, its
 // length or its name (Write: how many of n bytes may go in; fewer is a
-// short write), and before a file is opened and looked at (its length).
+// short write), before a file is opened and looked at (its length), and
+// before it is read.
 // Answering -1 with errno set makes the call fail as the system would; a
 // test may also end the process there.
-enum class FileCall { Create, Write, Reserve, Truncate, Flush, Rename, Open, Stat };
+enum class FileCall { Create, Write, Reserve, Truncate, Flush, Rename, Open, Stat, Read };
 void setFileFaultsForTesting(std::function<long long(FileCall call, long long n)> hook);
 
 } // namespace valkalk

@@ -79,27 +79,49 @@ std::string Converter::targetText(Currency from, bool known, double usd, Currenc
 }
 
 // The first record of a rate file, created empty when missing; "" when it
-// cannot be read.
-std::string Converter::readRateRecord(const char* name) const
+// cannot be read. A file that is there as a file of its own and still
+// cannot be read is unread: unlike a missing one it holds a rate.
+std::string Converter::readRateRecord(const char* name, bool& unread, File::Status& why) const
 {
     File f = File::openOrCreate(folder_, name);
     std::string record(rateRecordLength, ' ');
     size_t got = 0;
-    if (f.isOpen() && f.readAt(0, record.data(), record.size(), got))
-        record.resize(got);
-    else
-        record.clear();
-    return record;
+    unread = false;
+    if (f.isOpen() && f.readAt(0, record.data(), record.size(), got)) return record.substr(0, got);
+    why = f.status();
+    unread = why != File::Status::NotFound && why != File::Status::NotRegular && why != File::Status::IsFolder &&
+             fileIdOf(folder_, name).has_value();
+    return "";
 }
 
 void Converter::loadRates()
 {
+    std::string names;
+    File::Status why = File::Status::Ok;
+    auto load = [&](const char* file, size_t at) {
+        bool unread = false;
+        File::Status status = File::Status::Ok;
+        const std::string record = readRateRecord(file, unread, status);
+        unread_[at] = unread;
+        if (unread) {
+            names += (names.empty() ? "" : ", ") + std::string(file);
+            why = why == File::Status::Ok || why == status ? status : File::Status::Failed;
+        }
+        return fieldText(record);
+    };
     for (Currency c : loadOrder) {
         const char* file = infoOf(c).loadFile;
-        set(rate(c), file ? fieldText(readRateRecord(file)) : "1");
+        set(rate(c), file ? load(file, indexOf(c)) : "1");
     }
-    set(controls_.freeName, fieldText(readRateRecord(freeNameFile)));
+    set(controls_.freeName, load(freeNameFile, currencies.size()));
     keepSaved();
+    // A rate that could not be read is not passed over in silence: a save
+    // would otherwise write its empty field over it.
+    if (!names.empty())
+        boxes_.warn("Kan ikke lese " + std::string(names.find(',') == std::string::npos ? "kursfilen " : "kursfilene ") + names +
+                        ".\r\n" + fileProblem(why) +
+                        "\r\nFeltet står tomt. Filen beholdes som den er til du gir feltet en ny kurs og lagrer.",
+                    title::error);
 
     // Where they came from, as long as the fields still hold what it
     // vouches for (a rate file edited by hand, or a save cut short between
@@ -162,16 +184,26 @@ RateSource Converter::fieldsSource() const
 }
 
 // A rate file holds one record; bytes past it (a file made by hand) stay
-// as they were when the record is written.
-std::string Converter::withTail(const char* name, std::string record) const
+// as they were when the record is written. A tail that cannot be read is
+// never dropped: the save fails, with the file named.
+bool Converter::withTail(const char* name, std::string& record, File::Status& why) const
 {
     File f = File::open(folder_, name, File::Access::Read, false);
-    const long long length = f.isOpen() ? f.size() : -1;
-    if (length <= rateRecordLength) return record;
+    if (!f.isOpen()) return true; // nothing there, or nothing the save may write: it says so
+    const long long length = f.size();
+    if (length < 0) {
+        why = f.status();
+        return false;
+    }
+    if (length <= rateRecordLength) return true;
     std::string tail(static_cast<size_t>(length - rateRecordLength), ' ');
     size_t got = 0;
-    if (f.readAt(rateRecordLength, tail.data(), tail.size(), got)) record.append(tail, 0, got);
-    return record;
+    if (!f.readAt(rateRecordLength, tail.data(), tail.size(), got)) {
+        why = f.status();
+        return false;
+    }
+    record.append(tail, 0, got);
+    return true;
 }
 
 void Converter::saveRates()
@@ -179,15 +211,28 @@ void Converter::saveRates()
     // All seven files change together or none does: the next start must
     // never find some rates new and some old.
     std::vector<Replacement> files;
-    files.reserve(saveOrder.size() + 1);
-    for (Currency c : saveOrder) files.push_back({infoOf(c).saveFile, withTail(infoOf(c).saveFile, rateRecord(rate(c), true))});
-    files.push_back({freeNameFile, withTail(freeNameFile, rateRecord(controls_.freeName, false))});
+    files.reserve(saveOrder.size() + 2);
+    ReplaceResult r;
+    std::array<bool, currencies.size() + 1> kept = unread_;
+    auto add = [&](const char* file, const Control* field, bool isRate, size_t at) {
+        std::string record = rateRecord(field, isRate);
+        // A file that could not be read at start-up keeps what it holds
+        // until its field is given a rate (typed, or fetched).
+        if (unread_[at] && fitRecord(field->text, rateRecordLength) == saved_[at]) return;
+        kept[at] = false;
+        File::Status why = File::Status::Ok;
+        if (!withTail(file, record, why)) r.failed.emplace_back(files.size(), why);
+        files.push_back({file, std::move(record)});
+    };
+    for (Currency c : saveOrder) add(infoOf(c).saveFile, rate(c), true, indexOf(c));
+    add(freeNameFile, controls_.freeName, false, currencies.size());
     // Renamed last: a save cut short leaves no source vouching for rates
     // it did not bring.
     const RateSource source = fieldsSource();
     if (source.origin != RateOrigin::Unknown) files.push_back({rateSourceFile, rateSourceBytes(source)});
-    const ReplaceResult r = replaceFiles(folder_, files);
+    if (r.ok()) r = replaceFiles(folder_, files);
     if (r.ok()) {
+        unread_ = kept;
         keepSaved();
         stored_ = current_ = source;
         if (onSourceSaid && source.origin != RateOrigin::Unknown) onSourceSaid(rateSourceLine(source));

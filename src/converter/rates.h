@@ -94,14 +94,18 @@ public:
 private:
     bool amountInUsd(Currency from, double& usd) const;
     std::string targetText(Currency from, bool known, double usd, Currency to) const;
-    std::string readRateRecord(const char* name) const;
+    // The first record of a rate file; unread when the file is there but
+    // could not be read (why says why).
+    std::string readRateRecord(const char* name, bool& unread, File::Status& why) const;
     // The field a file of the table is written from (a rate, or the free
     // currency's name); null for a name that is none of them.
     Control* fieldOfFile(std::string_view file) const;
     bool stillHolds(const RateSource& s) const;
     bool changedSinceSaved() const;
     void keepSaved();
-    std::string withTail(const char* name, std::string record) const;
+    // The record with the bytes the file holds past it; false when they
+    // could not be read.
+    bool withTail(const char* name, std::string& record, File::Status& why) const;
     void set(Control* c, std::string text) { form_.setText(*c, std::move(text)); }
 
     Form& form_;
@@ -115,6 +119,9 @@ private:
     // Each file's record as last read or written, by the table's order and
     // the name last: a field that still holds it is not changed.
     std::array<std::string, currencies.size() + 1> saved_ {};
+    // The files there at start-up that could not be read, by the same
+    // places: each stays as it is until its field is given a rate.
+    std::array<bool, currencies.size() + 1> unread_ {};
 };
 
 } // namespace valkalk
