@@ -215,5 +215,5 @@ TEST(Installer, TheInstalledRatesAreFoundAndTheProgramStaysExecutable)
     EXPECT_EQ(main->freeName->text, "GBP       ");
     int entries = 0;
     for (auto& e : fs::directory_iterator(target)) entries += e.is_regular_file();
-    EXPECT_EQ(entries, 11) << "the ten files and the first journal; no second rate file";
+    EXPECT_EQ(entries, 12) << "the ten files, the first journal and its lock; no second rate file";
 }

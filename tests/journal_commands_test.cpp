@@ -133,9 +133,10 @@ TEST(JournalCommands, ANameOutsideTheFolderTouchesNoFile)
         ASSERT_FALSE(h.boxes.shown.empty());
         EXPECT_EQ(h.boxes.shown[0].text, said + "\r\nPosteringen er ikke lagret.");
         EXPECT_FALSE(std::filesystem::exists(h.dir.path().parent_path() / "utenfor.dad"));
+        EXPECT_EQ(h.dir.names().size(), 9u) << name << ": the journal, Fkonf.dat and the seven rate files";
         int files = 0;
         for (auto& e : std::filesystem::recursive_directory_iterator(h.dir.path())) files += e.is_regular_file();
-        EXPECT_EQ(files, 9) << name << ": the journal, Fkonf.dat and the seven rate files";
+        EXPECT_EQ(files, 10) << name << ": and the journal's lock, nothing anywhere else";
     }
 }
 

@@ -4,9 +4,12 @@
 // back to, and answers "ok" on every socket name a start might ask. The
 // owner's start still opens its window, and a second start finds that
 // window in the owner's own place. The launcher's folder keeps the other
-// user out of the journals. Root plays the other user (nobody); elsewhere
-// the tests are skipped, and under CI=true they fail.
+// user out of the journals, and one who may only read a journal holds no
+// posting up. Root plays the other user (nobody), and the owner where he
+// must be an ordinary user too; elsewhere the tests are skipped, and under
+// CI=true they fail.
 #include "common/folder_claim.h"
+#include "mainwindow/main_window.h"
 #include "support/child.h"
 #include "support/fakes.h"
 
@@ -220,5 +223,81 @@ TEST(AnotherUser, CannotReadTheJournalsInTheLaunchersFolder)
             return "";
         },
         true);
+    EXPECT_EQ(verdict, "");
+}
+
+// The owner, an ordinary user of the test's own, posts into a journal in a
+// folder others may enter; the other user, who may only read it, holds
+// every lock he can take on it: flock, fcntl and open-file-description
+// read locks. None holds up the owner's posting: it lands at once, with
+// nothing waiting and no word of a busy journal.
+TEST(AnotherUser, WhoMayOnlyReadTheJournalHoldsNoPostingUp)
+{
+    if (!rootOrSkip()) GTEST_SKIP() << "needs root to play two local users";
+    constexpr uid_t owner = 60111;
+    TempDir sandbox;
+    ::chmod(sandbox.path().c_str(), 0755);
+    const fs::path work = sandbox.path() / "arbeid";
+    fs::create_directory(work);
+    ASSERT_EQ(::chown(work.c_str(), owner, owner), 0);
+    ::chmod(work.c_str(), 0755);
+    int started[2], locked[2];
+    ASSERT_EQ(::pipe(started), 0);
+    ASSERT_EQ(::pipe(locked), 0);
+
+    // The other user: once the owner's window is up, every lock he can
+    // take; how many he holds, told; then held until killed.
+    const pid_t other = ::fork();
+    if (other == 0) {
+        if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) _exit(2);
+        char c;
+        if (::read(started[0], &c, 1) != 1) _exit(3);
+        char held = 0;
+        const int fd = ::open((work / "forste.dad").c_str(), O_RDONLY);
+        if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0) ++held;
+        const int posix = ::open((work / "forste.dad").c_str(), O_RDONLY);
+        struct flock lock {};
+        lock.l_type = F_RDLCK;
+        lock.l_whence = SEEK_SET;
+        if (posix >= 0 && ::fcntl(posix, F_SETLK, &lock) == 0) ++held;
+        const int ofd = ::open((work / "forste.dad").c_str(), O_RDONLY);
+        if (ofd >= 0 && ::fcntl(ofd, F_OFD_SETLK, &lock) == 0) ++held;
+        // Anything else in the folder he can open, locked as well.
+        for (const auto& e : fs::directory_iterator(work)) {
+            const int any = ::open(e.path().c_str(), O_RDONLY | O_NONBLOCK);
+            if (any >= 0 && ::flock(any, LOCK_SH | LOCK_NB) == 0 && e.path().filename().string().starts_with(".valkalk-"))
+                held = 'L'; // the journal's lock file: it must stay out of his reach
+        }
+        if (::write(locked[1], &held, 1) != 1) _exit(4);
+        for (;;) ::pause();
+    }
+
+    const std::string verdict = valkalk::test::inChild(
+        [&]() -> std::string {
+            if (::setgid(owner) != 0 || ::setuid(owner) != 0) return "cannot become the owner";
+            ::umask(022);
+            valkalk::test::ScriptedBoxes boxes;
+            valkalk::test::FixedClock clock;
+            auto w = makeMainWindow(work, boxes, clock);
+            startUp(*w);
+            w->form.setShown(true);
+            if (::write(started[1], "s", 1) != 1) return "no word to the other user";
+            char held = 0;
+            if (::read(locked[0], &held, 1) != 1) return "the other user said nothing";
+            if (held == 'L') return "the other user could lock the journal's lock file";
+            if (held != 3) return "the other user held " + std::to_string(held) + " of his three locks";
+            const auto before = std::chrono::steady_clock::now();
+            w->form.click(*w->digitButtons[5]);
+            w->form.click(*w->operatorButtons[0]);
+            const auto took = std::chrono::steady_clock::now() - before;
+            CHECK_IN_CHILD(w->inputs.waiting() == 0);
+            CHECK_IN_CHILD(journal(work).substr(20) == valkalk::test::rec("+000005.00"));
+            CHECK_IN_CHILD(w->lowerNotice->text != keysWaitNotice);
+            CHECK_IN_CHILD(boxes.shown.empty());
+            CHECK_IN_CHILD(took < std::chrono::milliseconds(journalWaitMs));
+            return "";
+        },
+        false, 30);
+    stop(other);
     EXPECT_EQ(verdict, "");
 }

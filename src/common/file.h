@@ -95,18 +95,28 @@ public:
     // then tells why the write failed, never Ok.
     bool writeOrRollBack(long long offset, std::string_view bytes, std::string_view old, bool flush = false);
     bool flushToDisk(); // fdatasync or the like
-    // Holds the file for this object alone until it is closed: another
+    // Holds the file for this program alone until it is closed: another
     // program's lock on the same file, through any name or link, waits
-    // for it, and it for theirs. Gives up (Busy) after waitMs. The length
-    // is looked at anew afterwards: whoever held the file may have grown it.
-    bool lockExclusive(int waitMs = 3000);
+    // for it, and it for theirs. Gives up (Busy) after waitMs; the window's
+    // thread waits no longer than a moment. A lock this program already
+    // holds on the file (through another File) is shared, not waited for.
+    // The lock is taken on a lock file beside the file's last name
+    // (".valkalk-<inode>.lock"), which only those who may write the file
+    // can open: a reader's lock of any kind on the file itself holds up
+    // nothing. Where no lock file can be had (a folder the user may not
+    // write), the file itself is locked. The length is looked at anew
+    // afterwards: whoever held the file may have grown it.
+    bool lockExclusive(int waitMs = 100);
     void close();
 
 private:
     File() = default;
     void openPath(Access access, bool create);
     void fail(int err);
+    int openLockFile() const;
+    void unlock();
     int fd_ = -1;
+    bool locked_ = false;
     Status status_ = Status::Failed;
     long long knownSize_ = -1; // length seen at open, until the file changes
     long long links_ = 1;

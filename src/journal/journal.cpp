@@ -57,12 +57,27 @@ void Journal::startUp()
     // A count that fails leaves the counter without a number: the stamp
     // then counts again as it appends, and never lands on record 1.
     counterFromCount(countRecords(folder_, name()));
+    startTime_ = "  Kl:" + timeText(clock_.now());
+    form_.addItem(*controls_.tape, startTime_);
+}
 
+void Journal::startStamp()
+{
     const RecordNumber record = nextRecord();
-    const JournalResult stamp = writeRecords(folder_, name(), record, {"  Kl:" + timeText(clock_.now())}, true, &seen_);
+    const JournalResult stamp = writeRecords(folder_, name(), record, {startTime_}, true, &seen_);
     if (stamp.ok()) markSeen(stamp);
     if (stamp.ok() || record > 0) showCounter(stamp.ok() ? stamp.first : record);
-    form_.addItem(*controls_.tape, "  Kl:" + timeText(clock_.now()));
+}
+
+bool Journal::whileHeld(int waitMs, const std::function<void()>& run)
+{
+    // A name that is no journal, or a file that will not open, holds
+    // nothing up: what runs says what is wrong with it.
+    File held = usableJournalName(name()) ? File::open(folder_, name(), File::Access::ReadWrite, true)
+                                          : File::open(folder_, "", File::Access::Read, false);
+    if (held.isOpen() && !held.lockExclusive(waitMs) && held.status() == File::Status::Busy) return false;
+    run();
+    return true;
 }
 
 void Journal::warnNotWritten(File::Status status, const std::string& undone)

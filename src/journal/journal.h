@@ -26,6 +26,7 @@
 #include "forms/form.h"
 #include "journal/journal_files.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,9 +44,15 @@ public:
     // Binds the chooser, the tape's double-click and the three buttons.
     void bind();
     // Start-up: Fkonf.dat's choice into the chooser, the journal counted,
-    // its time stamp written and put on the tape. A step that fails is
-    // passed over without a word.
+    // and the time stamp put on the tape; startStamp writes the stamp into
+    // the journal (through what holds it, which may have to wait for it).
+    // A step that fails is passed over without a word.
     void startUp();
+    void startStamp();
+    // Runs run while this program holds the selected journal's lock, had
+    // within waitMs: what it writes there meets no other window's writing.
+    // False, run not run, when another program holds it.
+    bool whileHeld(int waitMs, const std::function<void()>& run);
 
     // The commands, each on the file the chooser names.
     void selectJournal(); // a name chosen from the chooser's list
@@ -100,6 +107,7 @@ private:
     Clock& clock_;
 
     int fileIndex_ = 0;        // the chosen name's place in the list, kept in Fkonf.dat
+    std::string startTime_;    // the start-up stamp's time
     int tapeReloads_ = 0;      // reloads by double-click this run
     std::string counterShown_; // the counter's text as the program last wrote it
     // The selected journal as this window last counted or wrote it.

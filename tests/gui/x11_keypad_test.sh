@@ -283,6 +283,35 @@ run_tape_menu() {
   stop_app
 }
 
+# Another program holds the journal's lock while keypad keys are typed: the
+# keys wait, in order, and every one of them is in the journal once the lock
+# comes free. Nothing is written while it is held.
+run_held_lock() {
+  dir="$work/held"; mkdir -p "$dir"
+  start_app "$dir"
+  xdotool mousemove --window "$win" 260 160
+  xset q | grep -q "Num Lock: *on" || xdotool key 77
+  lock="$dir/.valkalk-$(stat -c %i "$dir/forste.dad").lock"
+  cp "$dir/forste.dad" "$work/held.before"
+  exec 9>>"$lock"
+  flock -x 9
+  # 5 + 3 + Ctrl, 2 x 4 Ctrl
+  xdotool key --delay 60 84 86 89 86 37 88 63 83 37
+  sleep 1
+  if cmp -s "$dir/forste.dad" "$work/held.before"; then echo "ok: nothing written while the lock is held"
+  else echo "FAIL: the journal changed while another program held its lock"; fail=1; fi
+  flock -u 9; exec 9>&-
+  expected=$(printf '%-20s' '+000005.00' '+000003.00' '+000000.00' '--------------------' '= 8' \
+    '--------------------' '+000002.00' 'x000004.00' '--------------------' '= 8' '--------------------')
+  if wait_for 10 records_are "$dir" "$expected"; then
+    echo "ok: the keys typed while the lock was held are all in the journal"
+  else
+    echo "FAIL: keys typed while the lock was held"; echo "expected: $expected"; echo "actual:   $(records "$dir")"
+    fail=1
+  fi
+  stop_app
+}
+
 # The real program killed (SIGKILL) at random moments while the mouse
 # works it: the journal is always whole records of the kinds it may hold.
 run_killed() {
@@ -322,6 +351,7 @@ for layout in us no; do
   run_currency_field "$layout"
 done
 run_tape_menu
+run_held_lock
 # Questions and Alt+F4 as on a desktop: under a window manager.
 start_window_manager openbox
 for layout in us no; do

@@ -170,9 +170,9 @@ public:
     std::string read(const std::string& name) const; // "" when missing
     bool exists(const std::string& name) const;
     void makeOdd(const std::string& name, OddFile kind) const;
-    // The names in the folder, whatever they are.
+    // The names in the folder, whatever they are, but the journals' lock files.
     std::vector<std::string> names() const;
-    // Every file in the folder by its name, with its bytes.
+    // Every file in the folder by its name, with its bytes (the same).
     std::map<std::string, std::string> files() const;
     static std::string readFile(const std::filesystem::path& p);
     static void writeFile(const std::filesystem::path& p, const std::string& bytes);
