@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# make run   - install what is missing, build, start valkalk in its own folder
+# make run   - install what the program needs, build it alone, start valkalk in its own folder
 # make test  - install what is missing, build, run every test (also under ASan/UBSan)
 # make dist  - the installation medium in build/medium
 # make bench - the benchmarks
@@ -10,20 +10,31 @@ ASAN_BUILD ?= build-asan
 RUN_DIR    ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/valkalk
 CMAKE_ARGS ?=
 
-.PHONY: all deps build run dist test test-plain test-asan test-fuzz fuzz fuzz-build soak bench bench-build lint clean
+.PHONY: all deps deps-run build program run dist test test-plain test-asan test-fuzz fuzz fuzz-build soak bench bench-build lint clean
 
 all: build
 
 deps:
 	@./scripts/deps.sh
 
+deps-run:
+	@./scripts/deps.sh run
+
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 
+# Everything, the tests included (a build made by make run alone had them off).
 build: deps $(BUILD)/build.ninja
+	@grep -q '^VALKALK_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DVALKALK_TESTS=ON
 	cmake --build $(BUILD)
 
-run: build
+# The program and its two libraries, nothing else: what make run starts.
+program: deps-run
+	@[ -f $(BUILD)/build.ninja ] || \
+	  cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALKALK_TESTS=OFF $(CMAKE_ARGS)
+	cmake --build $(BUILD) --target valkalk
+
+run: program
 	@if [ -z "$${DISPLAY:-}$${WAYLAND_DISPLAY:-}$${QT_QPA_PLATFORM:-}" ]; then \
 	  echo "make run: no display found (DISPLAY is not set); run it under Xvfb: xvfb-run -a make run"; exit 1; fi
 	VALKALK_DATA="$(RUN_DIR)" VALKALK_SEED="$(CURDIR)/dist" VALKALK_PROGRAM="$(CURDIR)/$(BUILD)/valkalk" \

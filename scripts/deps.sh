@@ -1,20 +1,30 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installs the Debian packages the build, the tests and the benchmarks need,
-# only those that are missing. Quiet when everything is there.
+# Installs the Debian packages that are missing, only those.
+#   deps.sh run   what building and running the program needs (make run)
+#   deps.sh       that and what the tests, the benchmarks and the checks need
+# Quiet when everything is there. Where another package manager holds
+# apt's or dpkg's lock, it waits for it, says so once, and gives up after
+# VALKALK_APT_WAIT seconds (600 unless set) with a message of its own.
 set -eu
 
-packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libgtest-dev libbenchmark-dev
-  libxlsxwriter-dev zlib1g-dev
-  qt6-l10n-tools xvfb xauth xdotool x11-xkb-utils x11-utils x11-xserver-utils xclip openbox weston qt6-wayland
-  dbus at-spi2-core python3-pyatspi
-  fonts-liberation2 desktop-file-utils appstream
-  librsvg2-bin dpkg-dev file clang libclang-rt-14-dev scdoc lintian man-db strace poppler-utils openssl
-  clang-format clang-tidy shellcheck"
-# tests only: a real spreadsheet program and a reader of workbooks read back the saved tape
-packages="$packages libreoffice-calc-nogui python3-uno python3-openpyxl"
-# tests only: the screen reader as it comes, with its speech
-packages="$packages orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng dconf-gsettings-backend libglib2.0-bin"
+# The program: its build, its libraries, the man pages and icon the build
+# makes, and the fonts and Wayland plugin it runs with.
+packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libxlsxwriter-dev zlib1g-dev
+  qt6-l10n-tools qt6-wayland fonts-liberation2 librsvg2-bin scdoc dpkg-dev"
+if [ "${1:-}" != run ]; then
+  # tests only: the test frameworks, a display server and its tools, the
+  # accessibility bus, packaging and tracing tools, the fuzzers' compiler
+  packages="$packages libgtest-dev libbenchmark-dev
+    xvfb xauth xdotool x11-xkb-utils x11-utils x11-xserver-utils xclip openbox weston
+    dbus at-spi2-core python3-pyatspi desktop-file-utils appstream
+    file clang libclang-rt-14-dev lintian man-db strace poppler-utils openssl
+    clang-format clang-tidy shellcheck"
+  # tests only: a real spreadsheet program and a reader of workbooks read back the saved tape
+  packages="$packages libreoffice-calc-nogui python3-uno python3-openpyxl"
+  # tests only: the screen reader as it comes, with its speech
+  packages="$packages orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng dconf-gsettings-backend libglib2.0-bin"
+fi
 
 missing=""
 for p in $packages; do
@@ -27,6 +37,37 @@ done
 echo "Installing:$missing"
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
+wait_limit=${VALKALK_APT_WAIT:-600}
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+# Runs apt-get with the given arguments. While another package manager
+# holds a lock (apt exits 100 and names the lock), it tries again every few
+# seconds; any other failure is apt's own and is shown as it is.
+told=""
+apt() {
+  waited=0
+  while :; do
+    # shellcheck disable=SC2086
+    if $sudo env LC_ALL=C apt-get "$@" >"$log" 2>&1; then return 0; else status=$?; fi
+    if [ "$status" -ne 100 ] || ! grep -qE "Could not get lock|Unable to acquire the dpkg frontend lock|Unable to lock" "$log"; then
+      cat "$log" >&2
+      return "$status"
+    fi
+    if [ "$waited" -ge "$wait_limit" ]; then
+      echo "Ga opp etter $waited sekunder: et annet program installerer pakker og holder fortsatt låsen til apt." \
+        "Vent til det er ferdig (eller lukk det), og kjør kommandoen på nytt." >&2
+      return 1
+    fi
+    if [ -z "$told" ]; then
+      echo "Et annet program installerer pakker og holder låsen til apt; venter på det (høyst $wait_limit sekunder) ..."
+      told=1
+    fi
+    sleep 3
+    waited=$((waited + 3))
+  done
+}
+
+apt update -qq
 # shellcheck disable=SC2086
-$sudo apt-get install -y -qq --no-install-recommends $missing >/dev/null
+apt install -y -qq --no-install-recommends $missing
