@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The one-window claim lives in a place of the user's own: the session's
-// runtime folder only as the session made it, else a private folder in the
-// user's cache. Nothing another user made is ever taken for it, and the
-// working folder is never locked.
+// The one-window claim lives in a place of the user's own, found from the
+// user id: the session's runtime folder only as the system made it, else a
+// private folder in /tmp. Nothing another user made is ever taken for it,
+// and the working folder is never locked.
 #include "common/folder_claim.h"
 #include "support/fakes.h"
 
@@ -68,63 +68,78 @@ constexpr uid_t nobody = 65534;
 
 } // namespace
 
-TEST(FolderClaim, ThePlacesAreTheUsersOwnOrNone)
+TEST(FolderClaim, ThePlaceIsTheUsersOwnOrNone)
 {
-    enum Runtime { Unset, Own, Open, Others, Relative };
-    enum Cache { Fresh, OwnWide, OthersCache, Link, FromHome };
+    enum Runtime { None, Own, Open, Others };
+    enum Temp { Fresh, OwnWide, OthersTemp, Link, AFile };
     // clang-format off
     const struct {
         const char* why;
         Runtime runtime;
-        Cache cache;
-        std::vector<const char*> expect; // of "runtime", "cache", "home", in order
+        Temp temp;
+        const char* expect; // "runtime", "temp", or nullptr: none of the user's own
     } cases[] = {
-        {"the session's runtime folder, and the cache", Own, Fresh, {"runtime", "cache"}},
-        {"no runtime folder: the cache, made private", Unset, Fresh, {"cache"}},
-        {"a runtime folder open to others", Open, Fresh, {"cache"}},
-        {"a relative runtime folder", Relative, Fresh, {"cache"}},
-        {"our cache folder made too wide is narrowed", Unset, OwnWide, {"cache"}},
-        {"a link where the cache folder should be", Own, Link, {"runtime"}},
-        {"no XDG_CACHE_HOME: ~/.cache", Unset, FromHome, {"home"}},
-        {"a runtime folder another user made first", Others, Fresh, {"cache"}},
-        {"a cache folder another user made first", Unset, OthersCache, {}},
+        {"the session's runtime folder", Own, Fresh, "runtime"},
+        {"no runtime folder: one in the temporary folder, made private", None, Fresh, "temp"},
+        {"a runtime folder open to others is not taken", Open, Fresh, "temp"},
+        {"our folder in the temporary folder made too wide is narrowed", None, OwnWide, "temp"},
+        {"a runtime folder another user made", Others, Fresh, "temp"},
+        {"a link where the folder should be", None, Link, nullptr},
+        {"a file where the folder should be", None, AFile, nullptr},
+        {"another user made the name first", None, OthersTemp, nullptr},
     };
     // clang-format on
+    const uid_t me = ::geteuid();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
-        if ((c.runtime == Others || c.cache == OthersCache) && !asAnotherUser()) continue;
-        TempDir d;
-        const fs::path runtime = d.path() / "runtime", cache = d.path() / "cache", home = d.path() / "home";
-        fs::create_directory(runtime);
-        fs::create_directory(home);
-        ::chmod(runtime.c_str(), c.runtime == Open ? 0755 : 0700);
-        if (c.runtime == Others && ::chown(runtime.c_str(), nobody, nobody) != 0) FAIL() << "chown";
-        if (c.cache == OwnWide || c.cache == OthersCache) {
-            fs::create_directories(cache / "valkalk");
-            ::chmod((cache / "valkalk").c_str(), 0755);
-            if (c.cache == OthersCache && ::chown((cache / "valkalk").c_str(), nobody, nobody) != 0) FAIL() << "chown";
+        if ((c.runtime == Others || c.temp == OthersTemp) && !asAnotherUser()) continue;
+        TempDir run, tmp;
+        const fs::path runtime = run.path() / std::to_string(me), temp = tmp.path() / ("valkalk-" + std::to_string(me));
+        if (c.runtime != None) {
+            fs::create_directory(runtime);
+            ::chmod(runtime.c_str(), c.runtime == Open ? 0755 : 0700);
+            if (c.runtime == Others && ::chown(runtime.c_str(), nobody, nobody) != 0) FAIL() << "chown";
         }
-        if (c.cache == Link) {
-            fs::create_directory(cache);
-            fs::create_directory(d.path() / "elsewhere");
-            ::chmod((d.path() / "elsewhere").c_str(), 0700);
-            fs::create_directory_symlink(d.path() / "elsewhere", cache / "valkalk");
+        if (c.temp == OwnWide || c.temp == OthersTemp) {
+            fs::create_directory(temp);
+            ::chmod(temp.c_str(), c.temp == OwnWide ? 0777 : 0700);
+            if (c.temp == OthersTemp && ::chown(temp.c_str(), nobody, nobody) != 0) FAIL() << "chown";
         }
-        const std::string runtimeText = c.runtime == Relative ? "runtime" : runtime.string();
-        ScopedEnv r("XDG_RUNTIME_DIR", c.runtime == Unset ? nullptr : runtimeText.c_str());
-        ScopedEnv x("XDG_CACHE_HOME", c.cache == FromHome ? nullptr : cache.c_str());
-        ScopedEnv h("HOME", home.c_str());
+        if (c.temp == Link) {
+            fs::create_directory(tmp.path() / "elsewhere");
+            ::chmod((tmp.path() / "elsewhere").c_str(), 0700);
+            fs::create_directory_symlink(tmp.path() / "elsewhere", temp);
+        }
+        if (c.temp == AFile) TempDir::writeFile(temp, "");
 
-        const std::vector<fs::path> places = FolderClaim::userPlaces();
-        std::vector<fs::path> wanted;
-        for (const std::string e : c.expect)
-            wanted.push_back(e == "runtime" ? runtime : e == "cache" ? cache / "valkalk" : home / ".cache" / "valkalk");
-        EXPECT_EQ(places, wanted);
-        for (const fs::path& p : places) EXPECT_EQ(modeOf(p), 0700u) << p;
-        if (c.cache == OthersCache) {
-            EXPECT_EQ(modeOf(cache / "valkalk"), 0755u) << "left as the other user made it";
+        const FolderClaim::Place place = FolderClaim::userPlace(me, run.path(), tmp.path());
+        EXPECT_EQ(place.own, c.expect != nullptr);
+        if (c.expect) {
+            EXPECT_EQ(place.path, std::string(c.expect) == "runtime" ? runtime : temp);
+            EXPECT_EQ(modeOf(place.path), 0700u);
+        } else {
+            EXPECT_EQ(place.path, temp) << "the place the warning names";
+        }
+        if (c.temp == OthersTemp) {
+            EXPECT_EQ(modeOf(temp), 0700u) << "left as the other user made it";
         }
     }
+}
+
+// Every start of the same user finds the same place: a start from the
+// desktop, with HOME and a session, and one with neither.
+TEST(FolderClaim, ThePlaceIsTheSameWhateverTheEnvironment)
+{
+    const FolderClaim::Place withAll = FolderClaim::userPlace();
+    ASSERT_TRUE(withAll.own) << withAll.path;
+    ScopedEnv r("XDG_RUNTIME_DIR", nullptr), x("XDG_CACHE_HOME", nullptr), h("HOME", nullptr), t("TMPDIR", "/var/tmp");
+    EXPECT_EQ(FolderClaim::userPlace().path, withAll.path);
+
+    TempDir work;
+    FolderClaim first = FolderClaim::take(work.path());
+    ASSERT_EQ(first.status(), Claim::Taken);
+    ScopedEnv r2("XDG_RUNTIME_DIR", work.path().c_str()), h2("HOME", work.path().c_str());
+    EXPECT_EQ(FolderClaim::take(work.path()).status(), Claim::HeldElsewhere);
 }
 
 TEST(FolderClaim, HeldInThePlaceNeverOnTheFolder)
@@ -148,23 +163,4 @@ TEST(FolderClaim, HeldInThePlaceNeverOnTheFolder)
 
     // A claim needs a place: without one the program runs unclaimed.
     EXPECT_EQ(FolderClaim::take(work.path(), {}).status(), Claim::Unavailable);
-}
-
-// A start in the desktop session knows the runtime folder and the cache; one
-// from a shell without a session knows the cache alone. Either way round,
-// the second finds the folder held, and gives back what it took.
-TEST(FolderClaim, StartsWithAndWithoutASessionMeetInTheCache)
-{
-    TempDir work, runtime, cache;
-    const std::vector<fs::path> session {runtime.path(), cache.path()}, shell {cache.path()};
-    for (const auto& [first, second] : {std::pair {session, shell}, std::pair {shell, session}}) {
-        FolderClaim holder = FolderClaim::take(work.path(), first);
-        ASSERT_EQ(holder.status(), Claim::Taken);
-        EXPECT_EQ(holder.rendezvous().parent_path(), first.front());
-        const std::size_t runtimeFiles = runtime.names().size();
-        EXPECT_EQ(FolderClaim::take(work.path(), second).status(), Claim::HeldElsewhere);
-        EXPECT_EQ(runtime.names().size(), runtimeFiles);
-        holder.release();
-        EXPECT_TRUE(runtime.names().empty() && cache.names().empty());
-    }
 }

@@ -185,7 +185,7 @@ TEST(AnotherUser, CannotKeepTheOwnerOutNorAnswerForHisWindow)
     const pid_t second = start({VALKALK_PROGRAM}, work, env);
     EXPECT_EQ(waitFor(second, 10000), 0) << "a second start did not end quietly";
     EXPECT_EQ(journal(work), before);
-    EXPECT_TRUE(fs::exists(home / ".cache" / "valkalk" / ("valkalk-" + key))) << "listening in the owner's cache";
+    EXPECT_TRUE(fs::exists(FolderClaim::userPlace().path / ("valkalk-" + key))) << "listening in the owner's own place";
 
     stop(first);
     stop(other);

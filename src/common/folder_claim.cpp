@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <system_error>
 
 #include <fcntl.h>
@@ -35,51 +34,45 @@ std::string folderKey(const fs::path& real)
     return text;
 }
 
-// The user's own folder and no one else's: owned by the user, no access
-// for group or others. Ours with a wider mode is narrowed when fix is set.
-bool isOwnPrivateFolder(const fs::path& p, bool fix)
+// The user's own folder and no one else's: owned by uid, no access for
+// group or others, not a link. Ours with a wider mode is narrowed when fix
+// is set.
+bool isOwnPrivateFolder(const fs::path& p, uid_t uid, bool fix)
 {
-    const int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (fix ? O_NOFOLLOW : 0));
+    const int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
-    bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid();
-    if (own && (st.st_mode & 0077) != 0) own = fix && ::fchmod(fd, 0700) == 0;
+    bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid;
+    if (own && (st.st_mode & 0777) != 0700) own = fix && ::fchmod(fd, 0700) == 0;
     ::close(fd);
     return own;
 }
 
-fs::path absoluteFromEnv(const char* name)
-{
-    const char* v = std::getenv(name);
-    return v && v[0] == '/' ? fs::path(v) : fs::path();
-}
-
 } // namespace
 
-std::vector<fs::path> FolderClaim::userPlaces()
+FolderClaim::Place FolderClaim::userPlace() { return userPlace(::geteuid(), "/run/user", "/tmp"); }
+
+FolderClaim::Place FolderClaim::userPlace(uid_t uid, const fs::path& runRoot, const fs::path& tmpRoot)
 {
-    std::vector<fs::path> places;
-    // The session's runtime folder, but only as the session made it: a
-    // folder of that name that someone else made first is theirs.
-    if (fs::path runtime = absoluteFromEnv("XDG_RUNTIME_DIR"); !runtime.empty()) {
-        struct stat st {};
-        if (::stat(runtime.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 0777) == 0700)
-            places.push_back(runtime);
-    }
-    fs::path cache = absoluteFromEnv("XDG_CACHE_HOME");
-    if (cache.empty()) {
-        const fs::path home = absoluteFromEnv("HOME");
-        if (home.empty()) return places;
-        cache = home / ".cache";
-    }
-    ::mkdir(cache.c_str(), 0700);
-    const fs::path place = cache / "valkalk";
+    // The session's runtime folder, but only as the system made it.
+    if (fs::path runtime = runRoot / std::to_string(uid); isOwnPrivateFolder(runtime, uid, false)) return {runtime, true};
+    // A name in the shared temporary folder that someone else made first is
+    // theirs, whatever its mode.
+    const fs::path place = tmpRoot / ("valkalk-" + std::to_string(uid));
     ::mkdir(place.c_str(), 0700);
-    if (isOwnPrivateFolder(place, true)) places.push_back(place);
-    return places;
+    return {place, isOwnPrivateFolder(place, uid, true)};
 }
 
-FolderClaim FolderClaim::take(const fs::path& folder) { return take(folder, userPlaces()); }
+FolderClaim FolderClaim::take(const fs::path& folder)
+{
+    const Place place = userPlace();
+    if (!place.own) {
+        FolderClaim none;
+        none.status_ = Status::NoPlace;
+        return none;
+    }
+    return take(folder, {place.path});
+}
 
 FolderClaim FolderClaim::take(const fs::path& folder, const std::vector<fs::path>& places)
 {

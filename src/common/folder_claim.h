@@ -5,8 +5,8 @@
 // held. The system lets go of it when the process ends in any way (a kill,
 // a crash), so nothing stale is ever held.
 //
-// The claim is a lock file named after the folder in each place that
-// belongs to the user alone (see userPlaces), never in the folder itself:
+// The claim is a lock file named after the folder in the one place that
+// belongs to the user alone (see userPlace), never in the folder itself:
 // any user who may read a folder could lock it, and so keep its owner out.
 // The start-up (qtview/single_window) takes it before the window opens and
 // listens at its rendezvous for later starts. Part of the file module
@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 namespace valkalk {
 
 class FolderClaim {
@@ -24,21 +26,28 @@ public:
     enum class Status {
         Taken,         // this program owns the folder until it ends
         HeldElsewhere, // another running program owns it
-        Unavailable,   // no claim can be had (a missing folder, no place of the user's own, no locking)
+        Unavailable,   // no claim can be had (a missing folder, no locking)
+        NoPlace,       // the user has no place of their own for it (see userPlace)
     };
 
-    // Claims folder in the user's own places.
+    // Claims folder in the user's own place.
     static FolderClaim take(const std::filesystem::path& folder);
     // The same in the given places, folders only this user can reach; the
     // first is where the holder listens for later starts.
     static FolderClaim take(const std::filesystem::path& folder, const std::vector<std::filesystem::path>& places);
-    // Where this user's starts meet: $XDG_RUNTIME_DIR when it is the user's
-    // own folder with mode 0700, then valkalk under $XDG_CACHE_HOME (or
-    // ~/.cache), made 0700 and checked the same way. A start claims in
-    // each, so one from a shell without a session, which knows only the
-    // cache, still finds a window started in the session. No other user's
-    // folder is ever taken: none may be left.
-    static std::vector<std::filesystem::path> userPlaces();
+
+    // Where this user's starts meet, found from the user id alone, so that
+    // every start finds the same place whatever its environment (with or
+    // without HOME or XDG_RUNTIME_DIR): /run/user/<uid> when it is the
+    // user's own folder with mode 0700, else valkalk-<uid> in /tmp, made
+    // 0700 and checked the same way. No other user's folder is ever taken:
+    // when someone else made that name first, own is false.
+    struct Place {
+        std::filesystem::path path;
+        bool own = false;
+    };
+    static Place userPlace();
+    static Place userPlace(uid_t uid, const std::filesystem::path& runRoot, const std::filesystem::path& tmpRoot);
 
     FolderClaim(FolderClaim&& other) noexcept;
     FolderClaim& operator=(FolderClaim&& other) noexcept;

@@ -55,6 +55,15 @@ std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, Mess
         // Asked again each round: a program that is just ending lets go of
         // the folder, and this start then takes it over.
         FolderClaim claim = FolderClaim::take(folder);
+        if (claim.status() == FolderClaim::Status::NoPlace) {
+            // Runs all the same, but never two windows on one folder in silence.
+            boxes.warn("Kalkulatoren har ikke noe eget sted å merke at den kjører i denne mappen: " +
+                           toUtf8(FolderClaim::userPlace().path) +
+                           " tilhører en annen bruker eller er åpen for andre.\r\nStarter du den en gang til i "
+                           "samme mappe, åpnes et vindu til, og de to kan skrive over hverandres posteringer.",
+                       title::program);
+            return claim;
+        }
         if (claim.status() != FolderClaim::Status::HeldElsewhere) return claim;
         if (askToComeForward(qPath(claim.rendezvous()), deadline)) return std::nullopt;
         if (deadline.hasExpired()) break;

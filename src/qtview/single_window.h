@@ -29,7 +29,9 @@ namespace valkalk {
 // window forward and returns nothing; if it does not answer within waitMs,
 // tells the user first. A claim that cannot be had at all (no locking on
 // that file system) comes back Unavailable: the program then runs as it
-// always did rather than not at all.
+// always did rather than not at all; one that has no place of the user's
+// own (another user made its name first) does the same, once the user is
+// told.
 std::optional<FolderClaim> claimFolder(const std::filesystem::path& folder, MessageBoxes& boxes, int waitMs = 1000);
 
 // Listens, while the claim is held, for later starts in the same folder and

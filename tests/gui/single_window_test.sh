@@ -28,8 +28,6 @@ trap cleanup EXIT
 start_x_server
 mkdir -m 700 "$work/runtime"
 export XDG_RUNTIME_DIR="$work/runtime"
-# The killed programs' claims stay with the test, not in the user's cache.
-export XDG_CACHE_HOME="$work/cache"
 start_window_manager openbox --sm-disable
 
 fail=0
@@ -96,8 +94,8 @@ start_first from_launcher "$one"; pid1=$pid; win1=$win
 [ -n "$win1" ] || { cat "$work/app.log"; exit 1; }
 start_first in_folder "$two"; win2=$win
 if eventually shown "$pid1" && eventually calculators_are 2 && [ "$(stamps "$one")" -eq 1 ] &&
-   [ "$(stamps "$two")" -eq 1 ] && ! find "$two" -mindepth 1 -maxdepth 1 -printf '%f\n' | grep -qviE '^([a-z]+\.dad|[a-z]+\.krs|fkonf\.dat)$'; then
-  ok "two folders run side by side, one stamp each, no file but journals and rates"
+   [ "$(stamps "$two")" -eq 1 ] && ! find "$two" -mindepth 1 -maxdepth 1 -printf '%f\n' | grep -qviE '^([a-z]+\.dad|[a-z]+\.krs|fkonf\.dat|\.valkalk-[0-9]+\.lock)$'; then
+  ok "two folders run side by side, one stamp each, no file but journals, rates and the journal's lock"
 else
   bad "two folders: $(calculators) windows, stamps $(stamps "$one")/$(stamps "$two"), files: $(find "$two" -mindepth 1 -maxdepth 1 -printf '%f ')"
 fi
@@ -157,6 +155,58 @@ if [ "$rc" -eq 0 ] && [ "$took" -lt 2000 ] && [ "$extra" -eq 0 ] && [ "$(snapsho
   ok "after a kill, a second start finds the new window"
 else
   bad "after a kill, a second start: exit $rc after $took ms, extra window $extra"
+fi
+
+# --- Starts with and without HOME and a session meet ---------------------
+# The claim's place comes from the user id: a start with nothing in its
+# environment but the display, and one with HOME and XDG_RUNTIME_DIR, find
+# each other either way round.
+# shellcheck disable=SC2016
+bare() { exec env -i DISPLAY="$DISPLAY" sh -c 'cd "$1" && exec "$2"' - "$1" "$valkalk"; }
+for order in bare-first home-first; do
+  dir="$work/$order"; mkdir "$dir"
+  case $order in
+    bare-first) start_first bare "$dir" ;;
+    home-first) start_first in_folder "$dir" ;;
+  esac
+  first=$pid
+  snap=$(snapshot "$dir")
+  case $order in
+    bare-first) watch_second in_folder "$dir" ;;
+    home-first) watch_second bare "$dir" ;;
+  esac
+  if [ -n "$win" ] && [ "$rc" -eq 0 ] && [ "$extra" -eq 0 ] && [ "$took" -lt 2000 ] && [ "$(snapshot "$dir")" = "$snap" ]; then
+    ok "$order: the second start brings the first forward"
+  else
+    bad "$order: exit $rc after $took ms, extra window $extra"
+  fi
+  kill "$first"; wait "$first" 2>/dev/null
+done
+
+# --- No place of the user's own: told, and the window opens all the same --
+# Another user made the user's folder in /tmp first (and there is no
+# /run/user/<uid>): the start says so before its window. Played by a user id
+# of the test's own, so it needs root (CI runs as root).
+if [ "$(id -u)" -eq 0 ]; then
+  uid=60112
+  squat="/tmp/valkalk-$uid"
+  rm -rf "$squat"; mkdir -m 700 "$squat"; chown 65534:65534 "$squat"
+  dir="$work/squatted"; mkdir "$dir"; chown "$uid:$uid" "$dir"; chmod 755 "$work"
+  # shellcheck disable=SC2016
+  setpriv --reuid="$uid" --regid="$uid" --clear-groups env -i DISPLAY="$DISPLAY" HOME=/nonexistent \
+    sh -c 'cd "$1" && exec "$2"' - "$dir" "$valkalk" >>"$work/app.log" 2>&1 &
+  pid=$!; pids="$pids $pid"
+  box=
+  for _ in $(seq 100); do box=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Valutakalkulator$' 2>/dev/null | head -1); [ -n "$box" ] && break; sleep 0.1; done
+  [ -n "$box" ] && { xdotool windowactivate --sync "$box" 2>/dev/null; xdotool key Return; }
+  if [ -n "$box" ] && eventually shown "$pid" && [ "$(stamps "$dir")" -eq 1 ]; then
+    ok "no place of the user's own: a warning titled Valutakalkulator, then the window"
+  else
+    bad "no place of the user's own: box '$box', window '$(window_of "$pid")'"
+  fi
+  rm -rf "$squat"
+elif [ "${CI:-}" = true ]; then
+  bad "CI runs this as root: the squatted place was not tried"
 fi
 
 [ "$fail" -eq 0 ] || cat "$work/app.log"

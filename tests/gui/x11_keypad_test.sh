@@ -26,7 +26,6 @@ trap cleanup EXIT
 
 start_x_server
 export XDG_RUNTIME_DIR="$work"
-export XDG_CACHE_HOME="$work/cache" # a killed program's claim stays with the test
 
 fail=0
 # Starts valkalk in folder $1 and waits until its window ($win) is up with
