@@ -7,6 +7,7 @@
 #include "bench_journals.h"
 #include "bench_ratios.h"
 #include "calculator/adding_machine.h"
+#include "converter/currencies.h"
 #include "journal/journal.h"
 #include "mainwindow/main_window.h"
 #include "support/fakes.h"
@@ -113,9 +114,9 @@ const std::filesystem::path& crowdedFolder(int others)
     auto& dir = dirs[others];
     if (!dir) {
         dir = std::make_unique<test::TempDir>();
-        for (const char* name :
-             {"Nkrkurs.krs", "Dkkurs.krs", "Svkurs.krs", "Eukurs.krs", "Chfkurs.krs", "Frikurs.krs", "Tkst.krs"})
-            dir->write(name, "1         ");
+        for (const CurrencyInfo& c : currencies)
+            if (c.medium) dir->write(c.medium, "1         ");
+        dir->write(freeNameFile, "1         ");
         dir->write("forste.dad", std::string(20, ' '));
         for (int i = 0; i < others; ++i) {
             char name[32];

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/numbers.h"
+#include "support/rate_files.h"
 #include "support/scenario.h"
 #include "support/scenario_table.h"
 
@@ -12,8 +13,7 @@ using namespace valkalk::test;
 
 namespace {
 
-const char* const rateFiles[] = {"dkkurs.krs",  "svkurs.krs",  "eukurs.krs", "chfkurs.krs",
-                                 "frikurs.krs", "nkrkurs.krs", "Tkst.krs"};
+const std::vector<std::string> savedRateFiles = rateFiles(RateNames::AsSaved, RateOrder::Save);
 const char* const conversionFields[] = {"Text5", "Text1", "Text3", "Text4", "Text6", "Text10", "Text14"};
 
 // NKR 6.5 and DKK 5.5 as in the worked example, typed into the fields.
@@ -38,7 +38,7 @@ TEST(RateFiles, FirstStartCreatesThemEmptyAndLeavesTheFieldsEmpty)
 {
     Harness h;
     h.start();
-    for (const char* f : rateFiles) EXPECT_EQ(filesNamedIgnoringCase(h.dir.path(), f), 1) << f;
+    for (const std::string& f : savedRateFiles) EXPECT_EQ(filesNamedIgnoringCase(h.dir.path(), f), 1) << f;
     EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "");
     for (const char* f : {"Text7", "Text8", "Text9", "Text11", "Text13", "Text15", "Text16", "Text17"})
         EXPECT_EQ(h.text(f), "") << f;

@@ -9,6 +9,7 @@
 #include "common/process.h"
 #include "journal/journal.h"
 #include "support/child.h"
+#include "support/rate_files.h"
 #include "support/scenario.h"
 
 #include <cerrno>
@@ -347,8 +348,7 @@ TEST(RateFiles, AReadOnlyFileChangesNoneOfTheSeven)
 
 TEST(RateFiles, AKillWhileSavingLeavesTheOldTableOrTheNewInSaveOrder)
 {
-    const std::vector<std::string> saveOrder = {"dkkurs.krs",  "svkurs.krs",  "eukurs.krs", "chfkurs.krs",
-                                                "frikurs.krs", "Nkrkurs.krs", "Tkst.krs"};
+    const std::vector<std::string> saveOrder = rateFiles(RateNames::AsOpened, RateOrder::Save);
     const std::string oldRecord = "1         ", newRecord = "2         ";
     for (int step = 1;; ++step) {
         ASSERT_LT(step, 200) << "the save never finished";

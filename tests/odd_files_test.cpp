@@ -6,6 +6,7 @@
 // Each case runs in a child that is ended if it hangs.
 #include "journal/journal.h"
 #include "support/child.h"
+#include "support/rate_files.h"
 #include "support/scenario.h"
 
 #include <algorithm>
@@ -54,9 +55,8 @@ const std::vector<OddRow>& oddRows()
              "0", {"andre.dad"}},
         };
         // clang-format on
-        for (const char* rate :
-             {"dkkurs.krs", "svkurs.krs", "eukurs.krs", "chfkurs.krs", "frikurs.krs", "nkrkurs.krs", "Tkst.krs"})
-            r.push_back({rate, nullptr, "yes click:Command16", rateBox(rate), "1", {}});
+        static const std::vector<std::string> rates = rateFiles(RateNames::AsSaved, RateOrder::Save);
+        for (const std::string& rate : rates) r.push_back({rate.c_str(), nullptr, "yes click:Command16", rateBox(rate), "1", {}});
         return r;
     }();
     return rows;
@@ -73,8 +73,7 @@ bool sameIgnoringCase(const std::string& a, const std::string& b)
 // place of the file of its name, and what the actions made.
 std::vector<std::string> expectedNames(const OddRow& row)
 {
-    std::vector<std::string> names = {"Nkrkurs.krs", "dkkurs.krs",  "svkurs.krs", "eukurs.krs",
-                                      "chfkurs.krs", "frikurs.krs", "Tkst.krs"};
+    std::vector<std::string> names = rateFiles(RateNames::AsOpened, RateOrder::Table);
     names.push_back(row.fkonf ? "andre.dad" : "forste.dad");
     if (row.fkonf) names.push_back("Fkonf.dat");
     names.insert(names.end(), row.made.begin(), row.made.end());

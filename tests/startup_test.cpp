@@ -43,6 +43,16 @@ TEST(StartUp, FirstStartInAnEmptyFolder)
     EXPECT_TRUE(h.boxes.shown.empty());
 }
 
+// The form takes its height from the currency rows: for the seven it ships
+// with, the window stands as it always has.
+TEST(StartUp, TheFormIsAsTallAsItsCurrencyRowsMake)
+{
+    Harness h;
+    h.start();
+    EXPECT_EQ(h.w->form.width, 9000);
+    EXPECT_EQ(h.w->form.height, 5205);
+}
+
 TEST(StartUp, FkonfSelectsTheJournalByItsLastLine)
 {
     // clang-format off

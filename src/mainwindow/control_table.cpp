@@ -4,6 +4,8 @@
 #include "converter/currencies.h"
 #include "mainwindow/main_window.h"
 
+#include <algorithm>
+
 namespace valkalk {
 
 namespace {
@@ -111,6 +113,7 @@ ControlRow freeNameField(Role role, std::string name, int l, int t)
 // apart, top right). The conversion side: the amount field, its transfer
 // button, the country's and the currency's labels (the free currency has
 // its name field instead).
+constexpr int amountHeight = 285; // every amount field's
 struct CurrencyLayout {
     Currency currency;
     const char* rateField;
@@ -146,6 +149,14 @@ const CurrencyLayout currencyLayout[] = {
 // clang-format on
 
 } // namespace
+
+int formHeightForCurrencies()
+{
+    constexpr int belowLowest = 60;
+    int lowest = 0;
+    for (const CurrencyLayout& cl : currencyLayout) lowest = std::max(lowest, cl.amountTop + amountHeight);
+    return lowest + belowLowest;
+}
 
 std::vector<ControlRow> mainControlTable()
 {
@@ -306,7 +317,8 @@ std::vector<ControlRow> mainControlTable()
     for (const CurrencyLayout& cl : currencyLayout) {
         const std::string spoken = infoOf(cl.currency).label;
         Control& amount =
-            add(field(role(cl.currency, &CurrencyControls::amount), cl.amountField, "", 960, cl.amountTop, 1095, 285)).control;
+            add(field(role(cl.currency, &CurrencyControls::amount), cl.amountField, "", 960, cl.amountTop, 1095, amountHeight))
+                .control;
         amount.accessibleName = "Beløp " + spoken;
         amount.numericField = true;
         add(button(role(cl.currency, &CurrencyControls::transfer), cl.transfer, "", 2040, cl.transferTop, 195, cl.transferHeight))

@@ -31,5 +31,9 @@ struct ControlRow {
 };
 
 std::vector<ControlRow> mainControlTable();
+// The form's height: it ends a little below the lowest currency's amount
+// field, so a currency added to the table makes the window taller. (The
+// tape runs on below the edge, as it always has.)
+int formHeightForCurrencies();
 
 } // namespace valkalk

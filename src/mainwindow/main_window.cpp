@@ -17,7 +17,7 @@ WindowControls::WindowControls()
     form.left = 540;
     form.top = 1245;
     form.width = 9000;
-    form.height = 5205;
+    form.height = formHeightForCurrencies();
     form.defaultFont = Font {"MS Sans Serif", 8.25};
     form.iconName = "org.example.Valkalk";
     // The one place the table's controls get their roles.

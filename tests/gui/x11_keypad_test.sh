@@ -10,9 +10,10 @@
 # Outside CI it skips (77) where a tool is missing; under CI it fails.
 set -u
 valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+dist=$(cd "$(dirname "$0")/../../dist" && pwd) # the rate files as delivered, one a currency
 # shellcheck source=x_server.sh
 . "$(dirname "$0")/x_server.sh"
-require_tools Xvfb xdotool setxkbmap xset xclip xprop openbox python3
+require_tools Xvfb xdotool setxkbmap xset xclip xprop openbox python3 flock
 
 work=$(mktemp -d)
 cleanup() {
@@ -199,12 +200,13 @@ bank_question() { question && [ "$box" != "${1:-}" ]; }
 run_fetch_question() {
   layout=$1
   dir="$work/fetch-$layout"; mkdir -p "$dir"
-  for f in Nkrkurs Dkkurs Svkurs Eukurs Chfkurs Frikurs Tkst; do printf '1         ' > "$dir/$f.krs"; done
+  for f in "$dist"/*.krs; do printf '1         ' > "$dir/$(basename "$f")"; done
   rm -f "$work/bank.port"
   python3 "$(dirname "$0")/bank_stand_in.py" "$work/bank.port" &
   bank=$!
   if ! wait_for 10 test -s "$work/bank.port"; then echo "FAIL: the bank's stand-in did not start"; fail=1; return; fi
-  export VALKALK_RATES_URL="http://127.0.0.1:$(cat "$work/bank.port")/api"
+  VALKALK_RATES_URL="http://127.0.0.1:$(cat "$work/bank.port")/api"
+  export VALKALK_RATES_URL
   start_app "$dir"
   unset VALKALK_RATES_URL
   xset q | grep -q "Num Lock: *on" || xdotool key 77
