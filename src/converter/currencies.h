@@ -53,7 +53,7 @@ struct CurrencyInfo {
 };
 
 // clang-format off
-inline constexpr std::array<CurrencyInfo, 7> currencies {{
+inline constexpr auto currencies = std::to_array<CurrencyInfo>({
     {.currency = Currency::Nkr, .label = "NKR", .iso = "NOK", .bankUnitMult = -1, .loadFile = "Nkrkurs.krs",
      .saveFile = "nkrkurs.krs", .medium = "Nkrkurs.krs", .rank = {6, 6, 3, 3, 3, 3, 4}, .blank = 19},
     {.currency = Currency::Dkk, .label = "DKK", .iso = "DKK", .bankUnitMult = 2, .loadFile = "dkkurs.krs",
@@ -68,7 +68,7 @@ inline constexpr std::array<CurrencyInfo, 7> currencies {{
      .medium = nullptr, .rank = {5, 0, 6, 6, 5, 0, 6}, .blank = 19},
     {.currency = Currency::Free, .label = "valgfri valuta", .iso = nullptr, .bankUnitMult = -1, .loadFile = "frikurs.krs",
      .saveFile = "frikurs.krs", .medium = "Frikurs.krs", .rank = {7, 5, 7, 7, 6, 6, 7}, .blank = 19},
-}};
+});
 // clang-format on
 
 // The free currency's name, typed beside its rate, has a file of its own,
@@ -81,6 +81,13 @@ constexpr const CurrencyInfo& infoOf(Currency c) { return currencies[indexOf(c)]
 // What activeField holds while a currency's amount field is in use: 1 to
 // 7 in the table's order, 0 for none.
 constexpr int fieldCode(Currency c) { return static_cast<int>(c) + 1; }
+
+// How many currencies take part in one order.
+constexpr std::size_t countIn(int Ranks::*rank)
+{
+    return static_cast<std::size_t>(
+        std::count_if(currencies.begin(), currencies.end(), [rank](const CurrencyInfo& c) { return c.rank.*rank > 0; }));
+}
 
 // Whether the ranks of one order are 1 to N, each once.
 constexpr bool wholeOrder(int Ranks::*rank, std::size_t n)
@@ -102,19 +109,27 @@ constexpr std::array<Currency, N> orderBy(int Ranks::*rank)
         if (const int r = c.rank.*rank; r > 0) order[static_cast<std::size_t>(r - 1)] = c.currency;
     return order;
 }
-static_assert(wholeOrder(&Ranks::load, 7) && wholeOrder(&Ranks::save, 6) && wholeOrder(&Ranks::transfer, 7) &&
-              wholeOrder(&Ranks::transferFromUsd, 7) && wholeOrder(&Ranks::transferFromFree, 7) &&
-              wholeOrder(&Ranks::install, 6) && wholeOrder(&Ranks::clear, 7));
+// Every currency is loaded, transferred to and cleared; all but the US
+// dollar (whose rate is always 1) are saved and installed.
+static_assert(countIn(&Ranks::load) == currencies.size() && countIn(&Ranks::transfer) == currencies.size() &&
+              countIn(&Ranks::transferFromUsd) == currencies.size() && countIn(&Ranks::transferFromFree) == currencies.size() &&
+              countIn(&Ranks::clear) == currencies.size() && countIn(&Ranks::save) == currencies.size() - 1 &&
+              countIn(&Ranks::install) == currencies.size() - 1);
+static_assert(wholeOrder(&Ranks::load, countIn(&Ranks::load)) && wholeOrder(&Ranks::save, countIn(&Ranks::save)) &&
+              wholeOrder(&Ranks::transfer, countIn(&Ranks::transfer)) &&
+              wholeOrder(&Ranks::transferFromUsd, countIn(&Ranks::transferFromUsd)) &&
+              wholeOrder(&Ranks::transferFromFree, countIn(&Ranks::transferFromFree)) &&
+              wholeOrder(&Ranks::install, countIn(&Ranks::install)) && wholeOrder(&Ranks::clear, countIn(&Ranks::clear)));
 
 // The US dollar's "1" has its slot in the start-up's order, between CHF and NKR.
-inline constexpr std::array<Currency, 7> loadOrder = orderBy<7>(&Ranks::load);
-inline constexpr std::array<Currency, 6> saveOrder = orderBy<6>(&Ranks::save);
+inline constexpr auto loadOrder = orderBy<countIn(&Ranks::load)>(&Ranks::load);
+inline constexpr auto saveOrder = orderBy<countIn(&Ranks::save)>(&Ranks::save);
 // A write into the field in use converts from it, so the order decides
 // what the fields written after it show.
-inline constexpr std::array<Currency, 7> transferOrder = orderBy<7>(&Ranks::transfer);
-inline constexpr std::array<Currency, 7> transferOrderFromUsd = orderBy<7>(&Ranks::transferFromUsd);
-inline constexpr std::array<Currency, 7> transferOrderFromFree = orderBy<7>(&Ranks::transferFromFree);
-inline constexpr std::array<Currency, 6> installOrder = orderBy<6>(&Ranks::install);
-inline constexpr std::array<Currency, 7> clearOrder = orderBy<7>(&Ranks::clear);
+inline constexpr auto transferOrder = orderBy<countIn(&Ranks::transfer)>(&Ranks::transfer);
+inline constexpr auto transferOrderFromUsd = orderBy<countIn(&Ranks::transferFromUsd)>(&Ranks::transferFromUsd);
+inline constexpr auto transferOrderFromFree = orderBy<countIn(&Ranks::transferFromFree)>(&Ranks::transferFromFree);
+inline constexpr auto installOrder = orderBy<countIn(&Ranks::install)>(&Ranks::install);
+inline constexpr auto clearOrder = orderBy<countIn(&Ranks::clear)>(&Ranks::clear);
 
 } // namespace valkalk
