@@ -99,8 +99,13 @@ bench-build: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVALKALK_BENCH=ON -DVALKALK_TESTS=OFF $(CMAKE_ARGS)
 	cmake --build $(BUILD)-bench
 
+# The last: launch to a mapped window, against SpeedCrunch, on an Xvfb of its own.
 bench: bench-build
 	cd $(BUILD)-bench && ./bench/valkalk_bench && ./bench/valkalk_gui_bench
+	@work=$$(mktemp -d) && mkdir "$$work/folder" "$$work/home" && chmod 700 "$$work/home" && \
+	  HOME="$$work/home" XDG_RUNTIME_DIR="$$work/home" xvfb-run -a -s "-screen 0 1024x768x24" \
+	    $(BUILD)-bench/bench/map_timer 20 "$$work/folder" "$(CURDIR)/$(BUILD)-bench/valkalk" -- speedcrunch; \
+	  status=$$?; rm -rf "$$work"; exit $$status
 
 # The sources as .clang-format lays them out, the program's code as
 # .clang-tidy wants it (compiled as the build compiles it), every shell script

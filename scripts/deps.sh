@@ -22,6 +22,8 @@ if [ "${1:-}" != run ]; then
     clang-format clang-tidy shellcheck"
   # tests only: a real spreadsheet program and a reader of workbooks read back the saved tape
   packages="$packages libreoffice-calc-nogui python3-uno python3-openpyxl"
+  # benchmarks only: another calculator to time the program's start against
+  packages="$packages speedcrunch"
   # tests only: the screen reader as it comes, with its speech
   packages="$packages orca speech-dispatcher speech-dispatcher-espeak-ng espeak-ng dconf-gsettings-backend libglib2.0-bin"
 fi
