@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/rate_files.h"
 #include "support/scenario.h"
 
 #include <cerrno>
@@ -133,10 +134,11 @@ TEST(JournalCommands, ANameOutsideTheFolderTouchesNoFile)
         ASSERT_FALSE(h.boxes.shown.empty());
         EXPECT_EQ(h.boxes.shown[0].text, said + "\r\nPosteringen er ikke lagret.");
         EXPECT_FALSE(std::filesystem::exists(h.dir.path().parent_path() / "utenfor.dad"));
-        EXPECT_EQ(h.dir.names().size(), 9u) << name << ": the journal, Fkonf.dat and the seven rate files";
-        int files = 0;
+        const std::size_t rates = rateFiles(RateNames::AsOpened, RateOrder::Table).size();
+        EXPECT_EQ(h.dir.names().size(), 2 + rates) << name << ": the journal, Fkonf.dat and the rate files";
+        std::size_t files = 0;
         for (auto& e : std::filesystem::recursive_directory_iterator(h.dir.path())) files += e.is_regular_file();
-        EXPECT_EQ(files, 10) << name << ": and the journal's lock, nothing anywhere else";
+        EXPECT_EQ(files, 3 + rates) << name << ": and the journal's lock, nothing anywhere else";
     }
 }
 
@@ -212,6 +214,7 @@ TEST(JournalCommands, SletteAsksItsOneQuestionAndLeavesTheTapeAlone)
         EXPECT_EQ(h.tape(), tape);
         EXPECT_EQ(h.dir.read("forste.dad"), yes ? "" : before);
         EXPECT_EQ(h.text("Text2"), yes ? "0" : "3");
-        EXPECT_EQ(h.dir.names().size(), 8u) << "no copy of the tape beside the journal";
+        EXPECT_EQ(h.dir.names().size(), 1 + rateFiles(RateNames::AsOpened, RateOrder::Table).size())
+            << "the journal and the rate files: no copy of the tape beside it";
     }
 }

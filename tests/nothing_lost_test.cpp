@@ -361,8 +361,9 @@ TEST(RateFiles, AKillWhileSavingLeavesTheOldTableOrTheNewInSaveOrder)
             FixedClock clock;
             auto w = makeMainWindow(dir.path(), boxes, clock);
             startUp(*w);
-            for (const char* name : {"Text7", "Text8", "Text9", "Text11", "Text15", "Text13", "Text16"})
-                w->form.setText(w->form.get(name), "2");
+            for (const CurrencyInfo& c : currencies)
+                if (c.saveFile) w->form.setText(*w->currency[indexOf(c.currency)].rate, "2");
+            w->form.setText(*w->freeName, "2");
             int calls = 0;
             setFileFaultsForTesting([&calls, step](FileCall, long long n) {
                 if (++calls == step) raise(SIGKILL);

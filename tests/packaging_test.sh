@@ -40,7 +40,8 @@ launch() {
 }
 launch "$u" install
 check "the launcher runs valkalk in the data folder" "[ \$(wc -c < '$data/forste.dad') -eq 20 ]"
-check "the rate files are seeded" "[ \$(ls '$data' | grep -ci 'krs\$') -eq 7 ]"
+check "the rate files are seeded, one for each the package holds" \
+  "[ \$(ls '$data' | grep -ci 'krs\$') -eq \$(ls '$u/share/valkalk/rates' | grep -ci 'krs\$') ] && [ -e '$data/Nkrkurs.krs' ]"
 check "a rate the user saved is kept" "[ \"\$(cat '$data/svkurs.krs')\" = '9.5       ' ] && [ ! -e '$data/Svkurs.krs' ]"
 check "nothing is written where it was started" "[ ! -e /forste.dad ]"
 

@@ -233,7 +233,7 @@ private slots:
 
     void everyControlStandsAtItsTwips()
     {
-        QCOMPARE(view->size(), QSize(600, 347));
+        QCOMPARE(view->size(), QSize(qRound(w->form.width / 15.0), qRound(w->form.height / 15.0)));
         for (const auto& c : w->form.controls()) {
             QRect expected(qRound(c->left / 15.0), qRound(c->top / 15.0), qRound(c->width / 15.0), qRound(c->height / 15.0));
             // Cut at the window's edges: the tape and the notice lines reach past them.
@@ -248,7 +248,7 @@ private slots:
         const qreal scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qgetenv("QT_SCALE_FACTOR").toDouble() : 1.0;
         QCOMPARE(view->devicePixelRatioF(), scale);
         const QPixmap shot = view->grab();
-        QCOMPARE(shot.size(), QSize(qRound(600 * scale), qRound(347 * scale)));
+        QCOMPARE(shot.size(), QSize(qRound(w->form.width / 15.0 * scale), qRound(w->form.height / 15.0 * scale)));
     }
 
     void captionsAndTextsAsTheTableGivesThem()

@@ -256,7 +256,8 @@ private slots:
     void controlsStandAtTheirTwips()
     {
         Fixture f;
-        QCOMPARE(f.view->size(), QSize(600, 347));
+        // 9000 by 5205 twips for the currencies shipped (the core's test pins them).
+        QCOMPARE(f.view->size(), QSize(qRound(f.w->form.width / 15.0), qRound(f.w->form.height / 15.0)));
         QCOMPARE(f.view->windowTitle(), QString("Display-kalkulator og vekslo "));
         // clang-format off
         const struct { const char* name; QRect px; } cases[] = {
