@@ -213,7 +213,7 @@ TEST(Installer, TheInstalledRatesAreFoundAndTheProgramStaysExecutable)
     startUp(*main);
     EXPECT_EQ(main->rate(Currency::Nkr)->text, "10.5      ");
     EXPECT_EQ(main->freeName->text, "GBP       ");
-    int entries = 0;
+    std::size_t entries = 0;
     for (auto& e : fs::directory_iterator(target)) entries += e.is_regular_file();
-    EXPECT_EQ(entries, 12) << "the ten files, the first journal and its lock; no second rate file";
+    EXPECT_EQ(entries, copyList().size() + 2) << "the files copied, the first journal and its lock; no second rate file";
 }
