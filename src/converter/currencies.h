@@ -17,7 +17,7 @@
 
 namespace valkalk {
 
-enum class Currency { Nkr, Dkk, Sek, Eur, Chf, Usd, Free, Gbp };
+enum class Currency { Nkr, Dkk, Sek, Eur, Chf, Usd, Free };
 
 // Where a currency comes in each of the orders the program goes through
 // them in other than the table's: from 1, 0 for not at all. Each order can
@@ -68,8 +68,6 @@ inline constexpr auto currencies = std::to_array<CurrencyInfo>({
      .medium = nullptr, .rank = {5, 0, 6, 6, 5, 0, 6}, .blank = 19},
     {.currency = Currency::Free, .label = "valgfri valuta", .iso = nullptr, .bankUnitMult = -1, .loadFile = "frikurs.krs",
      .saveFile = "frikurs.krs", .medium = "Frikurs.krs", .rank = {7, 5, 7, 7, 6, 6, 7}, .blank = 19},
-    {.currency = Currency::Gbp, .label = "GBP", .iso = "GBP", .bankUnitMult = 0, .loadFile = "gbpkurs.krs",
-     .saveFile = "gbpkurs.krs", .medium = "Gbpkurs.krs", .rank = {8, 7, 8, 8, 8, 7, 8}, .blank = 19},
 });
 // clang-format on
 

@@ -145,8 +145,6 @@ const CurrencyLayout currencyLayout[] = {
      4500, 495, "Label19", 2310, 4500, 375},
     {Currency::Free, "Text15", 960, 2040, 1335, nullptr, 0, 0, 0, "Text14", 4860, "Command21", 4860, 255, nullptr, nullptr, 0, 0,
      nullptr, 0, 0, 0},
-    {Currency::Gbp, "Text30", 960, 2400, 1335, "Label30", 2340, 2400, 435, "Text31", 5220, "Command30", 5220, 225, "Label31",
-     "Britisk", 5220, 615, "Label32", 2280, 5220, 435},
 };
 // clang-format on
 
