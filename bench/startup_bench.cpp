@@ -158,9 +158,14 @@ private:
             times.push_back(p.ms[i] / base.ms[i]);
             memory.push_back((p.rssKb[i] - base.rssKb[i]) / 1024.0);
         }
-        char line[256];
-        std::snprintf(line, sizeof line, "%s: median of %d interleaved rounds %.2f x %s, %+.1f MB resident", p.name, kRounds,
-                      median(times), base.name, median(memory));
+        // The spread beside it: the middle half of the rounds' ratios.
+        std::vector<double> sorted = times;
+        std::sort(sorted.begin(), sorted.end());
+        const double low = sorted[sorted.size() / 4], high = sorted[sorted.size() - 1 - sorted.size() / 4];
+        char line[320];
+        std::snprintf(line, sizeof line,
+                      "%s: median of %d interleaved rounds %.2f x %s (middle half %.2f to %.2f), %+.1f MB resident", p.name,
+                      kRounds, median(times), base.name, low, high, median(memory));
         notes().push_back(line);
     }
 
