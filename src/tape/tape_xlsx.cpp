@@ -9,6 +9,8 @@
 #include <fstream>
 #include <vector>
 #include <xlsxwriter.h>
+
+#include <dlfcn.h>
 #include <zlib.h>
 
 namespace valkalk {
@@ -169,6 +171,59 @@ bool wholeWorkbook(const std::string& path, const std::vector<std::int64_t>& row
 
 } // namespace
 
+namespace {
+
+// libxlsxwriter is opened the first time a workbook is written, not at
+// start-up: it brings libcrypto and minizip with it, which every start
+// would otherwise load, for a save most runs never make.
+struct XlsxWriter {
+    decltype(&::workbook_new_opt) workbook_new_opt = nullptr;
+    decltype(&::workbook_add_format) workbook_add_format = nullptr;
+    decltype(&::format_set_bold) format_set_bold = nullptr;
+    decltype(&::format_set_num_format) format_set_num_format = nullptr;
+    decltype(&::workbook_set_properties) workbook_set_properties = nullptr;
+    decltype(&::workbook_close) workbook_close = nullptr;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
+    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
+    decltype(&::worksheet_freeze_panes) worksheet_freeze_panes = nullptr;
+    decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
+    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
+    bool loaded = false;
+};
+
+template <typename F>
+bool find(void* library, const char* name, F& f)
+{
+    f = reinterpret_cast<F>(::dlsym(library, name));
+    return f != nullptr;
+}
+
+// Opened once and kept for the run; not loaded (the library missing) makes
+// every workbook fail, and the save says so as for any other failure.
+const XlsxWriter& xlsx()
+{
+    static const XlsxWriter writer = [] {
+        XlsxWriter w;
+        void* library = ::dlopen(VALKALK_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
+        if (!library) return w;
+        w.loaded = find(library, "workbook_new_opt", w.workbook_new_opt) &&
+                   find(library, "workbook_add_format", w.workbook_add_format) &&
+                   find(library, "format_set_bold", w.format_set_bold) &&
+                   find(library, "format_set_num_format", w.format_set_num_format) &&
+                   find(library, "workbook_set_properties", w.workbook_set_properties) &&
+                   find(library, "workbook_close", w.workbook_close) &&
+                   find(library, "workbook_add_worksheet", w.workbook_add_worksheet) &&
+                   find(library, "worksheet_write_string", w.worksheet_write_string) &&
+                   find(library, "worksheet_freeze_panes", w.worksheet_freeze_panes) &&
+                   find(library, "worksheet_set_column", w.worksheet_set_column) &&
+                   find(library, "worksheet_write_number", w.worksheet_write_number);
+        return w;
+    }();
+    return writer;
+}
+
+} // namespace
+
 std::string sheetNameFor(std::string_view journal, int part)
 {
     std::u32string name = codePoints(journal);
@@ -193,19 +248,23 @@ TapeWorkbook::TapeWorkbook(const std::string& path, const std::string& journal, 
     : path_(path), journal_(journal), rowsPerSheet_(rowsPerSheet)
 {
     // Rows go to the disk as they come, however long the tape.
+    if (!xlsx().loaded) {
+        failed_ = true;
+        return;
+    }
     lxw_workbook_options options {};
     options.constant_memory = LXW_TRUE;
-    book_ = workbook_new_opt(path.c_str(), &options);
+    book_ = xlsx().workbook_new_opt(path.c_str(), &options);
     if (!book_) {
         failed_ = true;
         return;
     }
-    header_ = workbook_add_format(book_);
-    format_set_bold(header_);
+    header_ = xlsx().workbook_add_format(book_);
+    xlsx().format_set_bold(header_);
     lxw_doc_properties properties {};
     properties.title = journal_.data();
     properties.author = const_cast<char*>("valkalk");
-    if (workbook_set_properties(book_, &properties) != LXW_NO_ERROR) failed_ = true;
+    if (xlsx().workbook_set_properties(book_, &properties) != LXW_NO_ERROR) failed_ = true;
     startSheet();
 }
 
@@ -213,7 +272,7 @@ TapeWorkbook::~TapeWorkbook()
 {
     // Given up: only closing lets go of the rows kept on the disk (freeing
     // keeps their file open); what it writes is not wanted.
-    if (book_) workbook_close(book_);
+    if (book_) xlsx().workbook_close(book_);
 }
 
 lxw_format* TapeWorkbook::numberFormat(const std::string& format)
@@ -222,8 +281,8 @@ lxw_format* TapeWorkbook::numberFormat(const std::string& format)
     lastFormat_ = format;
     lxw_format*& f = formats_[format];
     if (!f) {
-        f = workbook_add_format(book_);
-        format_set_num_format(f, format.c_str());
+        f = xlsx().workbook_add_format(book_);
+        xlsx().format_set_num_format(f, format.c_str());
     }
     return lastFormatted_ = f;
 }
@@ -233,16 +292,16 @@ void TapeWorkbook::startSheet()
     ++sheets_;
     rows_ = 0;
     rowsBySheet_.push_back(1); // the header
-    sheet_ = workbook_add_worksheet(book_, sheetNameFor(journal_, sheets_).c_str());
+    sheet_ = xlsx().workbook_add_worksheet(book_, sheetNameFor(journal_, sheets_).c_str());
     if (!sheet_) {
         failed_ = true;
         return;
     }
     for (lxw_col_t c = 0; c < columns; ++c) {
-        if (worksheet_write_string(sheet_, 0, c, tapeColumns[c], header_) != LXW_NO_ERROR) failed_ = true;
+        if (xlsx().worksheet_write_string(sheet_, 0, c, tapeColumns[c], header_) != LXW_NO_ERROR) failed_ = true;
         widths_[c] = shownWidth(tapeColumns[c]) + 1; // bold
     }
-    worksheet_freeze_panes(sheet_, 1, 0);
+    xlsx().worksheet_freeze_panes(sheet_, 1, 0);
 }
 
 // Each column as wide as its widest cell, and a little room.
@@ -250,7 +309,7 @@ void TapeWorkbook::endSheet()
 {
     if (!sheet_) return;
     for (lxw_col_t c = 0; c < columns; ++c)
-        if (worksheet_set_column(sheet_, c, c, widths_[c] + 2, nullptr) != LXW_NO_ERROR) failed_ = true;
+        if (xlsx().worksheet_set_column(sheet_, c, c, widths_[c] + 2, nullptr) != LXW_NO_ERROR) failed_ = true;
 }
 
 void TapeWorkbook::add(const TapeRow& row)
@@ -266,15 +325,15 @@ void TapeWorkbook::add(const TapeRow& row)
     auto ok = [&](lxw_error e) { failed_ = failed_ || e != LXW_NO_ERROR; };
     auto text = [&](Column c, const std::string& s) {
         if (s.empty()) return;
-        ok(worksheet_write_string(sheet_, r, c, s.c_str(), nullptr));
+        ok(xlsx().worksheet_write_string(sheet_, r, c, s.c_str(), nullptr));
         widths_[c] = std::max(widths_[c], shownWidth(s));
     };
-    ok(worksheet_write_number(sheet_, r, LineColumn, static_cast<double>(row.line), nullptr));
+    ok(xlsx().worksheet_write_number(sheet_, r, LineColumn, static_cast<double>(row.line), nullptr));
     widths_[LineColumn] = std::max(widths_[LineColumn], static_cast<double>(std::to_string(row.line).size()));
     text(KindColumn, kindName(row.kind));
     text(OperationColumn, row.operation);
     if (row.amount) {
-        ok(worksheet_write_number(sheet_, r, AmountColumn, *row.amount, numberFormat(row.numberFormat)));
+        ok(xlsx().worksheet_write_number(sheet_, r, AmountColumn, *row.amount, numberFormat(row.numberFormat)));
         widths_[AmountColumn] = std::max(widths_[AmountColumn], shownWidth(*row.amount, row.numberFormat));
     }
     text(TextColumn, row.text);
@@ -287,7 +346,7 @@ bool TapeWorkbook::finish()
     lxw_workbook* book = book_;
     book_ = nullptr;
     // Closing writes the file and frees the workbook, whatever it returns.
-    const lxw_error closed = workbook_close(book);
+    const lxw_error closed = xlsx().workbook_close(book);
     return !failed_ && closed == LXW_NO_ERROR && wholeWorkbook(path_, rowsBySheet_);
 }
 
