@@ -7,6 +7,8 @@
 #include "support/scenario_table.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -148,6 +150,17 @@ const ScenarioRow rows[] = {
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Calculator, Scenario, testing::ValuesIn(scenarios(rows, {.tape = true})), scenarioName);
+
+// A row's line of actions is run as written: an action the harness does
+// not know, or one mistyped, fails the row rather than being skipped.
+TEST(ScenarioActions, AnUnknownActionFailsTheRow)
+{
+    for (const char* action : {"lese:9", "select:1", "char:ab", "key:numpad", "type:Text2", "writer:*1", "plus"}) {
+        Harness h;
+        h.start();
+        EXPECT_THROW(h.run(std::string("5 + ") + action + " 3 ="), std::invalid_argument) << action;
+    }
+}
 
 TEST(CalculatorState, LabelTwoShowsPastRowSevenAndStaysThroughClearing)
 {
