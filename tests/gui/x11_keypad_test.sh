@@ -25,6 +25,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_x_server
+unset QT_QPA_PLATFORM # a window on this X server, whatever the other tests are run on
 export XDG_RUNTIME_DIR="$work"
 export XDG_CACHE_HOME="$work/cache" # a killed program's claim stays with the test
 
