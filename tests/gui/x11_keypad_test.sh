@@ -232,7 +232,11 @@ run_fetch_question() {
   xdotool mousemove --window "$win" 30 36 click 3                 # "Dagens kurs er:"
   wait_for 10 menu_open
   xdotool key Down Return
-  if ! wait_for 20 bank_question; then echo "FAIL: no question after the fetch"; fail=1; stop_app; return; fi
+  if ! wait_for 20 bank_question; then
+    echo "FAIL: no question after the fetch"; fail=1; stop_app
+    kill "$bank" 2>/dev/null; wait "$bank" 2>/dev/null
+    return
+  fi
   first=$box
   wait_for 10 has_focus "$first"
   xdotool key --delay 60 87 88 86 89 83 86 104 37                 # 1 2 + 3 4 + Enter Ctrl
