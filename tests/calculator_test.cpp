@@ -7,6 +7,8 @@
 #include "support/scenario_table.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -28,24 +30,35 @@ const ScenarioRow rows[] = {
      .texts = {{"T2", "+ 0.5"}}},
     {.actions = "1 . 2 . 3", .tape = {"@", "+000001.23"}, .texts = {{"Lese", "1.23"}}},
     {.actions = "5 + 3 +", .journal = {"+000005.00", "+000003.00"}, .tape = {"@", "+000005.00", "+000003.00"},
-     .texts = {{"T1", "5"}, {"T2", "+ 3"}, {"Text2", "3"}}, .operators = "+-x/", .total = 8},
-    {.actions = "1 / 3 +", .journal = {"+000001.00", "/000003.00"}, .tape = {"@", "+000001.00", "/000003.00"},
-     .total = 0.3333333333},
-    {.actions = "6 / 4 +", .journal = {"+000006.00", "/000004.00"}, .tape = {"@", "+000006.00", "/000004.00"},
-     .total = 1.5},
-    {.actions = "6 / 0 +", .journal = {"+000006.00"}, .tape = {"@", "+000006.00", "/000000.00"},
-     .boxes = {"Calculator"}, .total = 6},
-    {.actions = ". 0 0 4 +", .tape = {"@", "+000000.00"}, .total = 0.004},
+     .texts = {{"T1", "5"}, {"T2", "+ 3"}, {"Text2", "3"}}, .operators = "+-x/"},
+    // What an operator press made of the total shows when "=" adds 0 to it.
+    {.actions = "5 + 3 + 0 =", .journal = {"+000005.00", "+000003.00", "+000000.00", d20, "= 8", d20},
+     .tape = {"@", "+000005.00", "+000003.00", "+000000.00", d24, "= 8", d24}, .texts = {{"T10", "= 8"}}},
+    // The button's quotient is taken to ten decimals.
+    {.actions = "1 / 3 + 0 =", .journal = {"+000001.00", "/000003.00", "+000000.00", d20, "= 0.3333333333", d20},
+     .tape = {"@", "+000001.00", "/000003.00", "+000000.00", d24, "= 0.3333333333", d24}},
+    {.actions = "6 / 4 + 0 =", .journal = {"+000006.00", "/000004.00", "+000000.00", d20, "= 1.5", d20},
+     .tape = {"@", "+000006.00", "/000004.00", "+000000.00", d24, "= 1.5", d24}},
+    // A zero divisor leaves the total as it was.
+    {.actions = "6 / 0 + 0 =", .journal = {"+000006.00", "+000000.00", d20, "= 6", d20},
+     .tape = {"@", "+000006.00", "/000000.00", "+000000.00", d24, "= 6", d24}, .boxes = {"Calculator"}},
+    // An entry too small for the journal's two decimals is not posted, but it counts.
+    {.actions = ". 0 0 4 + 0 =", .journal = {"+000000.00", d20, "= 0.004", d20},
+     .tape = {"@", "+000000.00", "+000000.00", d24, "= 0.004", d24}},
     {.actions = "5 + +", .journal = {"+000005.00"}, .tape = {"@", "+000005.00"}, .operators = ""},
     {.actions = "1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9",
      .journal = {"+000001.00", "+000002.00", "+000003.00", "+000004.00", "+000005.00", "+000006.00", "+000007.00", "+000008.00"},
      .tape = {"@", "+000001.00", "+000002.00", "+000003.00", "+000004.00", "+000005.00", "+000006.00", "+000007.00", "+000008.00", "+000009.00"},
-     .texts = {{"T7", "+ 7"}, {"T1", "1"}}, .total = 36},
+     .texts = {{"T7", "+ 7"}, {"T1", "1"}}},
+    {.actions = "1 + 2 + 3 + 4 + 5 + 6 + 7 + 8 + 9 =",
+     .journal = {"+000001.00", "+000002.00", "+000003.00", "+000004.00", "+000005.00", "+000006.00", "+000007.00", "+000008.00", "+000009.00", d20, "= 45", d20},
+     .tape = {"@", "+000001.00", "+000002.00", "+000003.00", "+000004.00", "+000005.00", "+000006.00", "+000007.00", "+000008.00", "+000009.00", d24, "= 45", d24},
+     .texts = {{"T7", "+ 7"}, {"T1", "1"}, {"T10", "= 45"}}},
 
     // Equals.
     {.actions = "5 + 3 =", .journal = {"+000005.00", "+000003.00", d20, "= 8", d20},
      .tape = {"@", "+000005.00", "+000003.00", d24, "= 8", d24},
-     .texts = {{"T10", "= 8"}, {"Text2", "6"}, {"Lese", "8"}}, .operators = "", .total = 8},
+     .texts = {{"T10", "= 8"}, {"Text2", "6"}, {"Lese", "8"}}, .operators = ""},
     {.actions = "2 + 3 x 4 =", .journal = {"+000002.00", "+000003.00", "x000004.00", d20, "= 20", d20},
      .tape = {"@", "+000002.00", "+000003.00", "x000004.00", d24, "= 20", d24},
      .texts = {{"T3", "x 4"}, {"T10", "= 20"}}},
@@ -53,15 +66,17 @@ const ScenarioRow rows[] = {
      .tape = {"@", "+000007.00", "/000003.00", d24, "= 2.3333333333", d24},
      .texts = {{"T10", "= 2.3333333333"}}},
     {.actions = "6 / 0 =", .journal = {"+000006.00", "/000000.00", d20, "= 0", d20},
-     .tape = {"@", "+000006.00", "/000000.00", d24, "= 0", d24}, .texts = {{"T10", "= 0"}}, .boxes = {"Feil!"},
-     .total = 0},
+     .tape = {"@", "+000006.00", "/000000.00", d24, "= 0", d24}, .texts = {{"T10", "= 0"}}, .boxes = {"Feil!"}},
     {.actions = "5 - 5 =", .journal = {"+000005.00", "-000005.00", d20, "= 0", d20},
      .tape = {"@", "+000005.00", "-000005.00", d24, "= 0", d24}, .texts = {{"T10", "= 0"}}},
-    {.actions = "5 =", .tape = {"@", "+000005.00"}, .texts = {{"T10", "0"}, {"Text2", "1"}}, .operators = "",
-     .total = 5},
+    {.actions = "5 =", .tape = {"@", "+000005.00"}, .texts = {{"T10", "0"}, {"Text2", "1"}}, .operators = ""},
+    // The lone entry is the total "Sum inn igjen" brings back.
+    {.actions = "5 = Ins", .journal = {"+000005.00"}, .tape = {"@", "+000005.00", "+000005.00"},
+     .texts = {{"T1", "5"}, {"Lese", "5"}}},
     {.actions = "5 + 3 = =", .journal = {"+000005.00", "+000003.00", d20, "= 8", d20},
-     .tape = {"@", "+000005.00", "+000003.00", d24, "= 8", d24}, .texts = {{"T10", "= 8"}}, .operators = "",
-     .total = 8},
+     .tape = {"@", "+000005.00", "+000003.00", d24, "= 8", d24}, .texts = {{"T10", "= 8"}}, .operators = ""},
+    {.actions = "5 + 3 = = Ins", .journal = {"+000005.00", "+000003.00", d20, "= 8", d20, "+000008.00"},
+     .tape = {"@", "+000005.00", "+000003.00", d24, "= 8", d24, "+000008.00"}, .texts = {{"T1", "8"}, {"Lese", "8"}}},
     {.actions = "5 + =", .journal = {"+000005.00", "+000005.00", d20, "= 10", d20},
      .tape = {"@", "+000005.00", d24, "= 10", d24}},
     {.actions = "5 + 3 = 2", .journal = {"+000005.00", "+000003.00", d20, "= 8", d20},
@@ -71,7 +86,10 @@ const ScenarioRow rows[] = {
     // Percent.
     {.actions = "2 0 0 % 5 =", .journal = {"+000200.00", "5% ", d17, "10", d17},
      .tape = {"@", "+000200.00", "5%", d24, "= 10", d24},
-     .texts = {{"T10", "= 10"}, {"T1", "200"}, {"Text2", "6"}}, .operators = "", .total = 10},
+     .texts = {{"T10", "= 10"}, {"T1", "200"}, {"Text2", "6"}}, .operators = ""},
+    // The percentage is the total "Sum inn igjen" brings back.
+    {.actions = "2 0 0 % 5 = Ins", .journal = {"+000200.00", "5% ", d17, "10", d17, "+000010.00"},
+     .tape = {"@", "+000200.00", "5%", d24, "= 10", d24, "+000010.00"}, .texts = {{"T1", "10"}, {"Lese", "10"}}},
     {.actions = "2 0 0 % 1 2 . 5 =", .journal = {"+000200.00", "12.5%", d17, "25", d17},
      .tape = {"@", "+000200.00", "12.5%", d24, "= 25", d24}, .texts = {{"T10", "= 25"}}},
     {.actions = "2 0 0 % . 5 =", .journal = {"+000200.00", "0.5%", d17, "1", d17},
@@ -91,15 +109,23 @@ const ScenarioRow rows[] = {
      .texts = {{"Text2", "6"}, {"T10", "0"}}},
     {.actions = "C C", .texts = {{"Text2", "1"}}, .operators = "+"},
     {.actions = "5 + 2 + Del", .journal = {"+000005.00", blankRecord}, .tape = {"@", "+000005.00"},
-     .texts = {{"T2", "0"}, {"Text2", "2"}}, .total = 5},
+     .texts = {{"T2", "0"}, {"Text2", "2"}}},
+    // Del took the 2 out of the total too.
+    {.actions = "5 + 2 + Del 0 =", .journal = {"+000005.00", "+000000.00", d20, "= 5", d20},
+     .tape = {"@", "+000005.00", "+000000.00", d24, "= 5", d24}, .texts = {{"T10", "= 5"}}},
     {.actions = "5 + 2 + Del 4 +", .journal = {"+000005.00", "+000004.00"},
-     .tape = {"@", "+000005.00", "+000004.00"}, .texts = {{"T2", "+ 4"}, {"Text2", "3"}}, .total = 9},
+     .tape = {"@", "+000005.00", "+000004.00"}, .texts = {{"T2", "+ 4"}, {"Text2", "3"}}},
+    {.actions = "5 + 2 + Del 4 + 0 =", .journal = {"+000005.00", "+000004.00", "+000000.00", d20, "= 9", d20},
+     .tape = {"@", "+000005.00", "+000004.00", "+000000.00", d24, "= 9", d24}, .texts = {{"T2", "+ 4"}, {"T10", "= 9"}}},
     {.actions = "5 + . Del", .journal = {"+000005.00"}, .tape = {"@", "+000005.00"}, .boxes = {"Husk!"}},
     {.actions = "5 + 2 + Del Del", .journal = {"+000005.00", blankRecord}, .tape = {"@", "+000005.00"},
-     .texts = {{"Text2", "2"}}, .total = 5},
+     .texts = {{"Text2", "2"}}},
+    // The second Del takes nothing more, from the journal or the total.
+    {.actions = "5 + 2 + Del Del 0 =", .journal = {"+000005.00", "+000000.00", d20, "= 5", d20},
+     .tape = {"@", "+000005.00", "+000000.00", d24, "= 5", d24}, .texts = {{"T10", "= 5"}}},
     {.actions = "5 + 3 = Ins", .journal = {"+000005.00", "+000003.00", d20, "= 8", d20, "+000008.00"},
      .tape = {"@", "+000005.00", "+000003.00", d24, "= 8", d24, "+000008.00"},
-     .texts = {{"T1", "8"}, {"Text2", "7"}, {"Lese", "8"}}, .operators = "+", .total = 8},
+     .texts = {{"T1", "8"}, {"Text2", "7"}, {"Lese", "8"}}, .operators = "+"},
     {.actions = "5 + 3 = Ins 2 =",
      .journal = {"+000005.00", "+000003.00", d20, "= 8", d20, "+000008.00", "+000002.00", d20, "= 10", d20},
      .tape = {"@", "+000005.00", "+000003.00", d24, "= 8", d24, "+000008.00", "+000002.00", d24, "= 10", d24},
@@ -124,6 +150,17 @@ const ScenarioRow rows[] = {
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Calculator, Scenario, testing::ValuesIn(scenarios(rows, {.tape = true})), scenarioName);
+
+// A row's line of actions is run as written: an action the harness does
+// not know, or one mistyped, fails the row rather than being skipped.
+TEST(ScenarioActions, AnUnknownActionFailsTheRow)
+{
+    for (const char* action : {"lese:9", "select:1", "char:ab", "key:numpad", "type:Text2", "writer:*1", "plus"}) {
+        Harness h;
+        h.start();
+        EXPECT_THROW(h.run(std::string("5 + ") + action + " 3 ="), std::invalid_argument) << action;
+    }
+}
 
 TEST(CalculatorState, LabelTwoShowsPastRowSevenAndStaysThroughClearing)
 {

@@ -171,10 +171,11 @@ TEST(JournalCommands, AStampInTheMiddleOfAnEntryKeepsTheTapeAndTheJournalInStep)
     h.run("+ click:Command12 Del key:del");
     EXPECT_FALSE(h.w->deleteLastButton->enabled);
     EXPECT_EQ(h.journal().back(), rec(h.stamp()));
-    EXPECT_EQ(h.w->machine.state().total, 12);
     h.run("3 + yes click:Command11 Del");
     EXPECT_EQ(h.dir.read("forste.dad"), "");
-    EXPECT_EQ(h.w->machine.state().total, 15) << "after Slette there is nothing to take back";
+    // Neither Del took anything out of the total.
+    h.run("0 =");
+    EXPECT_EQ(h.text("T10"), "= 15") << "after a stamp, and after Slette, there is nothing to take back";
 }
 
 TEST(JournalCommands, TheTapeKeepsWhatLeseAlleReadWhateverHappensToTheFile)

@@ -178,12 +178,13 @@ TEST(AnotherUser, CannotKeepTheOwnerOutNorAnswerForHisWindow)
     const pid_t first = start({VALKALK_PROGRAM}, work, env);
     for (int i = 0; i < 200 && !stamped(work); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(stamped(work)) << "the owner's start wrote no time stamp: " << journal(work).size() << " bytes";
-    EXPECT_EQ(waitFor(first, 500), -1) << "the owner's start ended instead of opening its window";
 
-    // A second start finds the first in the owner's own place.
+    // A second start finds the first in the owner's own place; by the time
+    // it has ended quietly, a first that was going to end has ended.
     const std::string before = journal(work);
     const pid_t second = start({VALKALK_PROGRAM}, work, env);
     EXPECT_EQ(waitFor(second, 10000), 0) << "a second start did not end quietly";
+    EXPECT_EQ(waitFor(first, 0), -1) << "the owner's start ended instead of opening its window";
     EXPECT_EQ(journal(work), before);
     EXPECT_TRUE(fs::exists(FolderClaim::userPlace().path / ("valkalk-" + key))) << "listening in the owner's own place";
 

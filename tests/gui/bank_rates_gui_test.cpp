@@ -468,10 +468,11 @@ private slots:
         FixedClock clock;
         clock.time = rateDay;
         QtMousePointer pointer;
-        // The fetch's clock, moved on by the test where the user pauses.
+        // The fetch's clock stands still while the user types, however slow
+        // the machine, and moves on only where the user pauses.
         struct : QtTimers {
-            std::int64_t nowMs() override { return QtTimers::nowMs() + skew; }
-            std::int64_t skew = 0;
+            std::int64_t nowMs() override { return now; }
+            std::int64_t now = 0;
         } timers;
         Fixture f(boxes, clock, pointer, "", 10000, {});
         f.w->rateFetch.timers = &timers;
@@ -563,8 +564,9 @@ private slots:
             QTest::mouseClick(box->escapeButton(), Qt::LeftButton);
         });
         watch.start(20);
-        timers.skew += userQuietMs;
-        QTRY_VERIFY_WITH_TIMEOUT(seen.done && !QApplication::activeModalWidget(), 10000);
+        // The pause: the fetch's clock moves on a step of its watch each
+        // time the test looks, until the question has come and gone.
+        QTRY_VERIFY_WITH_TIMEOUT((timers.now += userWatchMs, seen.done) && !QApplication::activeModalWidget(), 10000);
         QVERIFY2(seen.quietBefore >= userQuietMs, "the question came while the user was typing");
         QCOMPARE(seen.text, QString(question));
         QCOMPARE(seen.rateShown, std::string("9.5145"));

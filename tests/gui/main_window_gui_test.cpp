@@ -9,6 +9,7 @@
 #include "qtview/key_translation.h"
 #include "qtview/qt_services.h"
 #include "qtview/tape_view.h"
+#include "support/posted_events.h"
 #include "support/shown_window.h"
 
 #include <QAbstractItemView>
@@ -167,7 +168,7 @@ private slots:
         f.key(Qt::Key_Tab); // leave by Tab
         QCOMPARE(f.realBoxes.count, 2);
         QCOMPARE(f.w->form.focused(), f.w->rate(Currency::Dkk));
-        QTest::qWait(50);
+        QVERIFY(postedEventsHandled()); // whatever the box's closing set going
         QCOMPARE(f.realBoxes.count, 2);
     }
 

@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -62,6 +63,14 @@ T* part(QDialog& d, const char* name)
 }
 
 QString focusName() { return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString(); }
+
+// Whether the dialog up now has that button, checked.
+bool checked(const char* name)
+{
+    QWidget* d = QApplication::activeModalWidget();
+    auto* b = d ? d->findChild<QAbstractButton*>(name) : nullptr;
+    return b && b->isChecked();
+}
 
 } // namespace
 
@@ -196,14 +205,15 @@ private slots:
             {[] {
                  // A button's letter clicks it as a click looks: after a moment.
                  QTest::keyClick(keyboard(), Qt::Key_R, Qt::AltModifier);
-                 QTest::qWait(150);
+                 QTRY_VERIFY(checked("year"));
                  QTest::keyClick(keyboard(), Qt::Key_D, Qt::AltModifier);
                  QCOMPARE(focusName(), QString("date"));
                  type("02.01.2026");
                  QTest::keyClick(keyboard(), Qt::Key_M, Qt::AltModifier);
-                 QTest::qWait(150);
+                 QTRY_VERIFY(checked("month"));
+                 const QPointer<QWidget> dialog = QApplication::activeModalWidget();
                  QTest::keyClick(keyboard(), Qt::Key_H, Qt::AltModifier);
-                 QTest::qWait(150);
+                 QTRY_VERIFY(!dialog || !dialog->isVisible()); // Hent fetched: the dialog is gone
              },
              {2026, 1, 2, RatePeriod::Month}},
         };

@@ -14,6 +14,7 @@
 #include "qtview/tape_paper.h"
 #include "qtview/tape_view.h"
 #include "support/csv.h"
+#include "support/posted_events.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -193,7 +194,7 @@ private slots:
         // Elsewhere the keys open no menu of the tape's.
         f.click("Number(1)");
         QTest::keyClick(f.window(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-        QTest::qWait(20);
+        QVERIFY(postedEventsHandled());
         QVERIFY(!QApplication::activePopupWidget());
     }
 
@@ -294,7 +295,7 @@ private slots:
         f.target = {QString::fromStdString((f.dir.path() / "strimmel.csv").string()), TapeFormat::Csv};
         f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
         QTRY_VERIFY(f.dir.exists("strimmel.csv"));
-        QTest::qWait(20);
+        QTRY_COMPARE(f.w->lowerNotice->text, "Strimmelen er lagret i " + f.target.path.toStdString()); // the save is done
         QVERIFY(f.boxes.shown.empty());
         const std::string bytes = f.dir.read("strimmel.csv");
         QCOMPARE(bytes.substr(0, 39), std::string("\xEF\xBB\xBF"
@@ -445,7 +446,7 @@ private slots:
         f.boxes.shown.clear();
         f.chooseOnTape("Skriv ut strimmelen …", f.w->tapeCount() - 1);
         QTRY_VERIFY(QFileInfo(out).size() > 16 * 1024);
-        QTest::qWait(20);
+        QTRY_COMPARE(f.w->lowerNotice->text, "Strimmelen er lagret i " + out.toStdString()); // the print is done
         QVERIFY(f.boxes.shown.empty());
         QVERIFY(pdfRows(out).contains("Journal: forste.dad"));
         QCOMPARE(f.dir.names().size(), files.size() + (existing ? 0 : 1));
@@ -473,7 +474,7 @@ private slots:
         f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
         QTRY_VERIFY(watch.progressSeen);
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        QTest::qWait(20);
+        QVERIFY(postedEventsHandled());
         QCOMPARE(f.dir.files(), files);
         QVERIFY(f.boxes.shown.empty());
     }

@@ -2,6 +2,7 @@
 // What only the real window can get wrong: Qt's double-clicks, keys that
 // reach a field, the frame's close button, what is drawn, Qt's own texts.
 #include "qtview/tape_view.h"
+#include "support/posted_events.h"
 #include "support/view_harness.h"
 
 #include <QAbstractItemView>
@@ -189,22 +190,25 @@ TEST(View, OpeningAndClosingTheJournalListChoosesNothing)
     h.start();
     auto* combo = static_cast<QComboBox*>(h.widget("Combo1"));
     const QPoint arrow = combo->mapTo(h.view.get(), QPoint(combo->width() - 5, combo->height() / 2));
-    const auto wait = [] { QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50); };
+    // A user's clicks a double-click interval apart: the open list takes no
+    // click sooner, and the next click on the arrow is no double-click.
+    const auto pause = [] { QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50); };
     for (const char* closing : {"Escape", "a click beside the list"}) {
         SCOPED_TRACE(closing);
         h.mouseClick(arrow);
         ASSERT_TRUE(combo->view()->isVisible());
-        wait();
+        pause();
         if (std::string(closing) == "Escape")
             QTest::keyClick(combo->view(), Qt::Key_Escape);
         else
             QTest::mouseClick(combo->view()->window(), Qt::LeftButton, {}, QPoint(-20, -20)); // the list's own window
-        wait();
-        EXPECT_FALSE(combo->view()->isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !combo->view()->isVisible(); }));
+        EXPECT_TRUE(postedEventsHandled()); // a choice the closing set going would be made by now
         EXPECT_EQ(h.dir.read("Fkonf.dat"), "1\r\n3\r\n");
         EXPECT_EQ(h.text("Combo1"), "fjerde.dad");
         EXPECT_EQ(h.w->journalChooser->text, "fjerde.dad");
         EXPECT_TRUE(h.boxes.shown.empty());
+        pause();
     }
     h.run("pick:4");
     EXPECT_EQ(h.dir.read("Fkonf.dat"), "4\r\n");
@@ -248,9 +252,11 @@ TEST(View, QuestionsAreInBokmaalAndAsWideAsTheirTitle)
     // Enter answers Ja, Escape Nei.
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
         Seen seen;
-        QTimer::singleShot(20, [&seen, key] {
+        QTimer poll; // looks, once the box is up, and answers it
+        QObject::connect(&poll, &QTimer::timeout, [&seen, &poll, key] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return;
+            if (!box || !box->isVisible()) return;
+            poll.stop();
             for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
             seen.width = box->width();
             QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
@@ -258,6 +264,7 @@ TEST(View, QuestionsAreInBokmaalAndAsWideAsTheirTitle)
             seen.titleWidth = QFontMetrics(title).horizontalAdvance(box->windowTitle());
             QTest::keyClick(box, key);
         });
+        poll.start(10);
         const bool yes =
             static_cast<QtMessageBoxes&>(h.realBoxes)
                 .QtMessageBoxes::ask("Endringer i kursfeltet. Vil du lagre ny verdi? ", "Lagring av innskrevne kurser");

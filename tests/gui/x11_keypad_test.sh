@@ -26,6 +26,7 @@ cleanup() {
 trap cleanup EXIT
 
 start_x_server
+unset QT_QPA_PLATFORM # a window on this X server, whatever the other tests are run on
 export XDG_RUNTIME_DIR="$work"
 
 fail=0
@@ -66,23 +67,42 @@ menu_open() { [ "$(menus)" -gt 0 ]; }
 no_menu_open() { [ "$(menus)" -eq 0 ]; }
 
 # Waits for the save question, answers it with a key (Return or j: Ja,
-# n: Nei), and fails if it comes back for the same leave.
+# n: Nei), and fails if it comes back for the same leave. A second
+# question would follow at once, before any later input: the rest of the
+# arguments give such input and wait for its effect, and only once that
+# is seen is the screen looked at again.
+# Usage: answer_once WHAT KEY LATER...
 question() { box=$(xdotool search --name "Lagring av innskrevne kurser" 2>/dev/null | head -1); [ -n "$box" ]; }
 no_question() { ! question; }
 answer_once() {
-  what=$1
-  answer=${2:-Return}
+  what=$1 answer=$2; shift 2
   if ! wait_for 10 question; then echo "FAIL: no question when $what"; fail=1; return; fi
   xdotool windowfocus "$box"; xdotool key "$answer"
-  # Gone once answered; a second question would follow at once, so the
-  # screen is watched a second more.
-  if wait_for 10 no_question && ! wait_for 1 question; then
+  if wait_for 10 no_question && "$@" && no_question; then
     echo "ok: one question when $what"
   else
-    echo "FAIL: the question came twice when $what"; fail=1
-    xdotool windowfocus "$box"; xdotool key Return
+    echo "FAIL: the question came twice when $what, or the input after it went astray"; fail=1
+    question && { xdotool windowfocus "$box"; xdotool key Return; }
   fi
 }
+# Later input, once the window has the keyboard back, and its effect:
+# keypad + posts the entry, and the journal then holds these records; text
+# typed into the focused field is there, as Shift+Left selects it back
+# (into X's primary selection: Ctrl and Home are the calculator's keys).
+posts() {
+  wait_for 10 has_focus "$win" || return 1
+  xdotool key 86
+  wait_for 10 records_are "$dir" "$(printf '%-20s' "$@")"
+}
+types() {
+  wait_for 10 has_focus "$win" || return 1
+  xdotool type --delay 40 "$1"
+  printf '(marked)' | xclip -selection primary
+  for _ in $(seq ${#1}); do xdotool key shift+Left; done
+  wait_for 10 primary_is "$1" || return 1
+  xdotool key Right
+}
+primary_is() { [ "$(xclip -o -selection primary 2>/dev/null)" = "$1" ]; }
 
 
 # Keycodes of the standard evdev keymap: KP_1 87, KP_2 88, KP_3 89, KP_4 83,
@@ -159,31 +179,30 @@ run_rate_questions() {
   layout=$1
   dir="$work/rates-$layout"; mkdir -p "$dir"
   start_app "$dir"
+  xset q | grep -q "Num Lock: *on" || xdotool key 77
   click_twips 960 240 1335 285            # the NKR rate field
   xdotool type --delay 40 "6.5"
   click_twips 6870 2325 435 435 &         # leave it by clicking the 5 button
   clicker=$!
-  answer_once "leaving by a click" Return
+  answer_once "leaving by a click" Return posts '+000005.00'
   wait "$clicker"
   click_twips 960 240 1335 285
   xdotool key End; xdotool type "5"        # 6.55
   xdotool key Tab                          # on to the DKK field
-  answer_once "leaving by Tab" j
-  xdotool type --delay 40 "9"
+  answer_once "leaving by Tab" j types "9"
   xdotool key Tab                          # on to the SEK field
-  answer_once "answering N" n
+  answer_once "answering N" n types "7,25"
   nkr=$(cat "$dir"/[Nn]krkurs.krs)
   dkk=$(cat "$dir"/[Dd]kkurs.krs)
   if [ "$nkr" = "6.55      " ] && [ "$dkk" = "          " ]; then echo "ok: Enter and J saved the rate, N did not"
   else echo "FAIL: NKR file '$nkr', DKK file '$dkk'"; fail=1; fi
   record=$(records "$dir")
-  if [ -z "$record" ]; then echo "ok: the click that asked entered its 5 once"
+  if [ "$record" = "$(printf '%-20s' '+000005.00')" ]; then echo "ok: the click that asked entered its 5 once"
   else echo "FAIL: the journal holds '$record'"; fail=1; fi
 
-  xdotool type --delay 40 "7,25"          # into the SEK field
-  xdotool key alt+F4
-  answer_once "closing with Alt+F4" j
-  if ! wait_for 10 ended "$app"; then echo "FAIL: the program did not end after Alt+F4"; fail=1; stop_app
+  xdotool key alt+F4                       # 7,25 typed into the SEK field
+  answer_once "closing with Alt+F4" j wait_for 10 ended "$app"
+  if ! ended "$app"; then echo "FAIL: the program did not end after Alt+F4"; fail=1; stop_app
   else wait "$app" 2>/dev/null; app=; fi
   sek=$(cat "$dir"/[Ss]vkurs.krs)
   if [ "$sek" = "7,25      " ]; then echo "ok: Alt+F4 asked about the typed rate, then ended"
@@ -214,7 +233,11 @@ run_fetch_question() {
   xdotool mousemove --window "$win" 30 36 click 3                 # "Dagens kurs er:"
   wait_for 10 menu_open
   xdotool key Down Return
-  if ! wait_for 20 bank_question; then echo "FAIL: no question after the fetch"; fail=1; stop_app; return; fi
+  if ! wait_for 20 bank_question; then
+    echo "FAIL: no question after the fetch"; fail=1; stop_app
+    kill "$bank" 2>/dev/null; wait "$bank" 2>/dev/null
+    return
+  fi
   first=$box
   wait_for 10 has_focus "$first"
   xdotool key --delay 60 87 88 86 89 83 86 104 37                 # 1 2 + 3 4 + Enter Ctrl
@@ -244,22 +267,28 @@ run_fetch_question() {
   stop_app
   kill "$bank" 2>/dev/null; wait "$bank" 2>/dev/null
 }
-answered_with() { xdotool key "$1"; sleep 0.1; ! question || [ "$box" != "$2" ]; }
+# A key for the box $2, its answer waited for a moment before the key is
+# pressed again.
+answered_with() { xdotool key "$1"; wait_for 1 box_gone "$2"; }
+box_gone() { ! question || [ "$box" != "$1" ]; }
 
 # The tape's menu from real keys and a real right click: the Menu key and
 # Shift+F10 each open one menu (X sends a context-menu event of its own as
 # well), its first entry copies the line it was opened on, "Kopier" on a
-# display row copies the row, and the journal stays as it was.
+# display row copies the row, and the menus write nothing to the journal.
 run_tape_menu() {
   dir="$work/tape"; mkdir -p "$dir"
   start_app "$dir"
+  xset q | grep -q "Num Lock: *on" || xdotool key 77
   click_twips 6870 2325 435 435            # 5
   click_twips 8025 2325 435 435            # +
-  wait_for 10 records_are "$dir" "$(printf '%-20s' '+000005.00')"
-  xdotool mousemove --window "$win" 240 91 click 1   # the tape's second line
-  cp "$dir/forste.dad" "$work/tape.before"
-  # One menu, whose first entry copies; none is left open and none follows.
+  posted=$(printf '%-20s' '+000005.00')
+  wait_for 10 records_are "$dir" "$posted"
+  # One menu, whose first entry copies; none is left open and none follows:
+  # a menu that followed would take the keypad's 2 (3) and + after it,
+  # which are seen to post their entry before the screen is looked at.
   for key in Menu shift+F10; do
+    xdotool mousemove --window "$win" 240 91 click 1   # the tape's second line
     clipboard_marked
     xdotool key "$key"
     wait_for 10 menu_open
@@ -267,7 +296,12 @@ run_tape_menu() {
     xdotool key Down Return
     wait_for 10 clipboard_changed
     copied=$(clipboard)
-    if ! wait_for 10 no_menu_open || wait_for 1 menu_open; then menus="$menus and one more"; fi
+    if [ "$key" = Menu ]; then digit=2 code=88; else digit=3 code=89; fi
+    posted="$posted$(printf '%-20s' "+00000$digit.00")"
+    xdotool key "$code" 86
+    if ! wait_for 10 no_menu_open || ! wait_for 10 records_are "$dir" "$posted" || menu_open; then
+      menus="$menus and one more"
+    fi
     if [ "$menus" = 1 ] && [ "$copied" = "+000005.00" ]; then echo "ok: $key opens one menu, which copies the line"
     else echo "FAIL: $key opened $menus menus and copied '$copied'"; fail=1; fi
   done
@@ -279,8 +313,8 @@ run_tape_menu() {
   copied=$(clipboard)
   if [ "$copied" = "5" ]; then echo "ok: a right click on a display row copies it"
   else echo "FAIL: the display row's Kopier copied '$copied'"; fail=1; fi
-  if cmp -s "$dir/forste.dad" "$work/tape.before"; then echo "ok: the menus left the journal alone"
-  else echo "FAIL: the journal changed under the menus"; fail=1; fi
+  if records_are "$dir" "$posted"; then echo "ok: the menus left the journal alone"
+  else echo "FAIL: the journal changed under the menus: '$(records "$dir")'"; fail=1; fi
   stop_app
 }
 

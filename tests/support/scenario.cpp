@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/scenario.h"
 
-#include "calculator/adding_machine.h"
 #include "forms/virtual_keys.h"
 #include "journal/journal.h"
 
@@ -111,8 +110,6 @@ bool Harness::act(const std::string& a)
         pick(*w->journalChooser, std::stoi(after(4)));
     else if (a.rfind("writer:", 0) == 0 && a.size() > 8 && (a[7] == '+' || a[7] == '='))
         anotherWriter(a[7] == '+', std::stoi(a.substr(8)));
-    else if (a.rfind("lese:", 0) == 0)
-        w->set(w->entry, after(4));
     else if (a.rfind("drag:", 0) == 0 || a.rfind("sel:", 0) == 0 || a.rfind("type:", 0) == 0) {
         const std::string rest = after(a.find(':'));
         const size_t colon = rest.find(':');

@@ -15,11 +15,10 @@
 //   sel:List1:N         a click on line N of a list
 //   dbl:Name            a double-click
 //   pick:N              choose entry N from Combo1's list
-//   select:N            select tape line N (-1: none)
 //   yes no              the answer to the next question
-//   lese:text           put text straight into the entry buffer
 //   writer:+N writer:=N another program appends N records to the selected
 //                       journal ("Annet program 1" ...), or cuts it to N
+// Any other action, or one of these mistyped, fails the test (run throws).
 #pragma once
 
 #include "mainwindow/main_window.h"

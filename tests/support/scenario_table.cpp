@@ -61,9 +61,6 @@ TEST_P(Scenario, Row)
     if (row.selectedLine) {
         EXPECT_EQ(h.selectedLine(), *row.selectedLine);
     }
-    if (row.total) {
-        EXPECT_DOUBLE_EQ(h.w->machine.state().total, *row.total);
-    }
 }
 
 } // namespace valkalk::test

@@ -27,7 +27,6 @@ struct ScenarioRow {
     std::vector<std::string> boxes = {};                                        // titles, in order
     std::optional<std::string> operators = {};                                  // captions of the enabled operator buttons
     std::optional<int> selectedLine = {};
-    std::optional<double> total = {};
 };
 
 // What the rows of one table share. The journal, tape and boxes a table
