@@ -109,8 +109,8 @@ int main(int argc, char** argv)
     const std::size_t q1 = ratios.size() / 4, q3 = ratios.size() - 1 - ratios.size() / 4;
     std::printf("Launch to a mapped window, %d interleaved rounds: %s %.0f ms, %s %.0f ms (medians)\n", rounds, program[0],
                 median(ours), peer[0], median(theirs));
-    std::printf("  ratio %.2f x %s (median of the rounds' ratios; middle half %.2f to %.2f, all %.2f to %.2f)\n",
-                median(ratios), peer[0], ratios[q1], ratios[q3], ratios.front(), ratios.back());
+    std::printf("  ratio %.2f x %s (median of the rounds' ratios; middle half %.2f to %.2f, all %.2f to %.2f)\n", median(ratios),
+                peer[0], ratios[q1], ratios[q3], ratios.front(), ratios.back());
     XCloseDisplay(dpy);
     return 0;
 }
