@@ -288,6 +288,9 @@ run_tape_menu() {
   # a menu that followed would take the keypad's 2 (3) and + after it,
   # which are seen to post their entry before the screen is looked at.
   for key in Menu shift+F10; do
+    # Two clicks on one line within the double-click interval are a
+    # double-click, which reads the journal back in: the second waits it out.
+    sleep 0.5
     xdotool mousemove --window "$win" 240 91 click 1   # the tape's second line
     clipboard_marked
     xdotool key "$key"
