@@ -85,12 +85,16 @@ bool answersBox(const QKeyEvent& e)
 // moment, when a key pressed was meant for something else.
 class KeysBehindBox : public QObject {
 public:
+    // On the box and its widgets, not on the application: a screen
+    // reader's bridge filters the application's keys first, shows each
+    // press and release to the reader and hands it on, and so the reader
+    // hears every key whole even where the rule below takes it.
     KeysBehindBox(QMessageBox& box, QWidget* window) : box_(box), window_(window)
     {
-        qApp->installEventFilter(this);
+        box_.installEventFilter(this);
+        for (QWidget* w : box_.findChildren<QWidget*>()) w->installEventFilter(this);
         since_.start();
     }
-    ~KeysBehindBox() override { qApp->removeEventFilter(this); }
     KeysBehindBox(const KeysBehindBox&) = delete;
     KeysBehindBox& operator=(const KeysBehindBox&) = delete;
 
@@ -102,16 +106,16 @@ protected:
             type != QEvent::Shortcut)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
-        const bool toBox = watched == box_.windowHandle() || (widget && (widget == &box_ || box_.isAncestorOf(widget)));
+        const bool toBox = widget && (widget == &box_ || box_.isAncestorOf(widget));
         // Only while this box is the one in front: a box of the window's
         // own over it (a division by zero) is answered as any other.
         if (!toBox || QApplication::activeModalWidget() != &box_) return false;
         if (type == QEvent::Shortcut) return since_.elapsed() < QtMessageBoxes::keyGuardMs;
         const auto* k = static_cast<QKeyEvent*>(e);
         if (isCalculatorKey(*k)) {
-            // A key comes to the box's window first, then to its button:
-            // handed on once, from the window.
-            if (type != QEvent::ShortcutOverride && watched == box_.windowHandle()) behind(*k);
+            // Taken where it first comes, the box's widget with the focus:
+            // handed on once.
+            if (type != QEvent::ShortcutOverride) behind(*k);
             return true;
         }
         return since_.elapsed() < QtMessageBoxes::keyGuardMs || !answersBox(*k);
