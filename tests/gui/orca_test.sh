@@ -182,7 +182,7 @@ read_once() {
     else echo "FAIL: $1 was read more than once:"; said | grep -- "$3" | sed 's/^/  said: /'; fail=1; fi
   else
     echo "FAIL: $1 was not read"; said | sed 's/^/  said: /'; fail=1
-    xdotool getwindowfocus getwindowname; tail -5 "$work/bank.log" "$work/app.log"
+    xdotool getwindowfocus getwindowname; tail -n 5 "$work/bank.log" "$work/app.log"
   fi
 }
 next
@@ -190,10 +190,11 @@ fetch
 read_once "the warning of a failed fetch" "^notification Kurser fra Norges Bank: Norges Bank.*Kursfeltene er ikke endret" \
   "Kursfeltene er ikke endret"
 next
-# A box that comes on its own takes no key in its first moment: Return
-# again until it has gone (the focus goes back to the NKR rate).
-answered() { xdotool key Return; wait_for 1 alone; }
-wait_for 10 answered
+# A box that comes on its own takes no key in its first half second:
+# one Return once that has passed, as a user who reads it first would.
+sleep 0.6
+xdotool key Return
+wait_for 10 alone
 fetch
 read_once "the question after a fetch" "^notification .*Lagring av innskrevne kurser: Endringer i kursfeltet. Vil du lagre ny verdi?" \
   "Vil du lagre ny verdi"
