@@ -173,7 +173,7 @@ std::string RateFetch::problemOf(const Request& request, const WebReply& reply, 
         rates = nothingFor(*asked, clock_.now());
         return bankProblemText(rates);
     }
-    if (const std::string why = replyProblem(reply); !why.empty()) return why;
+    if (std::string why = replyProblem(reply); !why.empty()) return why;
     rates = asked ? readBankRates(reply.body, request.freeCode, clock_.now(), *asked)
                   : readBankRates(reply.body, request.freeCode, clock_.now());
     return bankProblemText(rates);

@@ -82,7 +82,13 @@ std::string rateSourceBytes(const RateSource& s)
     out += std::string("spurt ") + kindWord(s.kind) + (s.asked.empty() ? "" : " " + s.asked) + "\n";
     out += "gjelder " + s.used + "\n";
     out += "hentet " + s.fetchedAt + "\n";
-    for (const auto& [file, text] : s.filled) out += "felt " + file + " " + text + "\n";
+    for (const auto& [file, text] : s.filled) {
+        out += "felt ";
+        out += file;
+        out += ' ';
+        out += text;
+        out += '\n';
+    }
     return out;
 }
 
@@ -148,7 +154,7 @@ std::string exceptions(const RateSource& s)
         if (!c.iso || !c.saveFile) continue;
         bool filled = false;
         for (const auto& f : s.filled) filled = filled || f.first == c.saveFile;
-        if (!filled) typed.push_back(c.label);
+        if (!filled) typed.emplace_back(c.label);
     }
     std::string except;
     for (const std::string& t : typed) except += (except.empty() ? "" : ", ") + t;
