@@ -72,8 +72,10 @@ void Journal::startStamp()
 bool Journal::whileHeld(int waitMs, const std::function<void()>& run)
 {
     // A name that is no journal, or a file that will not open, holds
-    // nothing up: what runs says what is wrong with it.
-    File held = usableJournalName(name()) ? File::open(folder_, name(), File::Access::ReadWrite, true)
+    // nothing up: what runs says what is wrong with it. A journal not there
+    // yet is not made here (every key comes this way): the posting that
+    // makes it takes its own lock.
+    File held = usableJournalName(name()) ? File::open(folder_, name(), File::Access::ReadWrite, false)
                                           : File::open(folder_, "", File::Access::Read, false);
     if (held.isOpen() && !held.lockExclusive(waitMs) && held.status() == File::Status::Busy) return false;
     run();
