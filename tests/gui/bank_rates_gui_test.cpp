@@ -151,16 +151,18 @@ std::pair<QByteArray, QByteArray> selfSigned()
     return {cert.readAll(), key.readAll()};
 }
 
-// Clicks a button of the next message box once it is up, and keeps what it said.
+// Clicks a button of the next question once it is up, and keeps what it
+// said. It answers only the question it is there for; any other box is
+// left to the watchdog, which fails the test and names the box.
 struct BoxAnswerer {
     QStringList seen;
     // Ja is the default button of a question, Nei its escape button.
-    explicit BoxAnswerer(bool ja)
+    explicit BoxAnswerer(bool ja, QString title = "Lagring av innskrevne kurser")
     {
         auto* timer = new QTimer(&owner);
-        QObject::connect(timer, &QTimer::timeout, &owner, [this, ja] {
+        QObject::connect(timer, &QTimer::timeout, &owner, [this, ja, title] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || box->property("answered").toBool()) return;
+            if (!box || box->property("answered").toBool() || box->windowTitle() != title) return;
             box->setProperty("answered", true);
             seen << box->windowTitle() + "|" + box->text();
             QAbstractButton* b = ja ? box->defaultButton() : box->escapeButton();

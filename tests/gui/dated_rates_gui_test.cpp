@@ -262,7 +262,8 @@ private slots:
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, &owner, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || keyboard() != box->windowHandle()) return;
+            // Only the question it waits for: any other box is the watchdog's.
+            if (!box || keyboard() != box->windowHandle() || box->windowTitle() != "Lagring av innskrevne kurser") return;
             if (!boxUp.isValid()) boxUp.start();
             if (boxUp.elapsed() < QtMessageBoxes::keyGuardMs + 100) return;
             seen.boxes << box->windowTitle() + "|" + box->text();

@@ -2,6 +2,7 @@
 // The scenario tables through the real window: a Qt application around
 // the usual test runner.
 #include "qtview/norwegian.h"
+#include "support/modal_watchdog.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     if (GTEST_FLAG_GET(filter) == "*") GTEST_FLAG_SET(filter, "Scenario.*:*/Scenario.*:View.*");
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS(); // a list needs no window, nor a display
     QApplication app(argc, argv);
+    valkalk::test::onUnansweredBox([](const std::string& what) { ADD_FAILURE() << what; });
     valkalk::installNorwegianTexts();
     return RUN_ALL_TESTS();
 }
