@@ -2,6 +2,7 @@
 #include "installer/installer.h"
 #include "mainwindow/main_window.h"
 #include "support/fakes.h"
+#include "support/test_paths.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -193,7 +194,7 @@ TEST(Installer, TheInstalledRatesAreFoundAndTheProgramStaysExecutable)
 {
     TempDir medium, home;
     for (const std::string& name : copyList()) {
-        const fs::path shipped = fs::path(VALKALK_DIST_DIR) / name;
+        const fs::path shipped = sourcePath("dist") / name;
         medium.write(name, fs::exists(shipped) ? TempDir::readFile(shipped) : "stand-in for " + name);
     }
     fs::permissions(medium.path() / copyList()[0], fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);

@@ -5,6 +5,7 @@
 #include "installer/installer.h"
 #include "journal/journal.h"
 #include "support/fakes.h"
+#include "support/test_paths.h"
 
 #include <chrono>
 #include <csignal>
@@ -23,13 +24,13 @@ TEST(Medium, TheInstalledProgramRunsFromItsFolder)
     TempDir home;
     ScriptedBoxes boxes;
     RecordingPointer pointer;
-    InstallerWindow w(VALKALK_MEDIUM_DIR, boxes, pointer);
+    InstallerWindow w(buildPath("medium"), boxes, pointer);
     const fs::path target = home.path() / "valprog";
     w.form.setText(*w.targetFolder, target.string());
     boxes.expect(BoxAnswer::Yes);
     installFiles(w);
     ASSERT_EQ(boxes.shown.size(), 1u) << boxes.shown.back().text;
-    EXPECT_EQ(fs::status(target / "valkalk").permissions(), fs::status(fs::path(VALKALK_MEDIUM_DIR) / "valkalk").permissions());
+    EXPECT_EQ(fs::status(target / "valkalk").permissions(), fs::status(buildPath("medium/valkalk")).permissions());
 
     // The real program, offscreen, finds its libraries beside itself.
     pid_t pid = fork();

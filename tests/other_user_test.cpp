@@ -12,6 +12,7 @@
 #include "mainwindow/main_window.h"
 #include "support/child.h"
 #include "support/fakes.h"
+#include "support/test_paths.h"
 
 #include <chrono>
 #include <csignal>
@@ -30,6 +31,8 @@
 #include <vector>
 
 using namespace valkalk;
+using valkalk::test::buildPath;
+using valkalk::test::sourcePath;
 using valkalk::test::TempDir;
 namespace fs = std::filesystem;
 
@@ -175,14 +178,14 @@ TEST(AnotherUser, CannotKeepTheOwnerOutNorAnswerForHisWindow)
         "QT_QPA_PLATFORM=offscreen", "TMPDIR=" + tmp.string(), "XDG_RUNTIME_DIR=" + runtime.string(),
         "HOME=" + home.string(),     "PATH=/usr/bin:/bin",     "ASAN_OPTIONS=detect_leaks=0",
     };
-    const pid_t first = start({VALKALK_PROGRAM}, work, env);
+    const pid_t first = start({buildPath("valkalk").string()}, work, env);
     for (int i = 0; i < 200 && !stamped(work); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(stamped(work)) << "the owner's start wrote no time stamp: " << journal(work).size() << " bytes";
 
     // A second start finds the first in the owner's own place; by the time
     // it has ended quietly, a first that was going to end has ended.
     const std::string before = journal(work);
-    const pid_t second = start({VALKALK_PROGRAM}, work, env);
+    const pid_t second = start({buildPath("valkalk").string()}, work, env);
     EXPECT_EQ(waitFor(second, 10000), 0) << "a second start did not end quietly";
     EXPECT_EQ(waitFor(first, 0), -1) << "the owner's start ended instead of opening its window";
     EXPECT_EQ(journal(work), before);
@@ -205,8 +208,8 @@ TEST(AnotherUser, CannotReadTheJournalsInTheLaunchersFolder)
     fs::create_directory(chosen);
     ::chmod(chosen.c_str(), 0755);
     for (const fs::path& data : {made, chosen}) {
-        const pid_t launcher = start({VALKALK_LAUNCHER}, sandbox.path(),
-                                     {"VALKALK_DATA=" + data.string(), "VALKALK_SEED=" VALKALK_SEED_DIR,
+        const pid_t launcher = start({sourcePath("data/valkalk-start").string()}, sandbox.path(),
+                                     {"VALKALK_DATA=" + data.string(), "VALKALK_SEED=" + sourcePath("dist").string(),
                                       "VALKALK_PROGRAM=/bin/true", "PATH=/usr/bin:/bin", "HOME=" + sandbox.path().string()});
         ASSERT_EQ(waitFor(launcher, 10000), 0) << data;
         ASSERT_TRUE(fs::exists(data / "Nkrkurs.krs")) << "seeded";

@@ -10,6 +10,7 @@
 // sums itself.
 #include "gui/tape_window.h"
 #include "qtview/norwegian.h"
+#include "support/test_paths.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,7 +27,7 @@ using namespace valkalk::test;
 
 namespace {
 
-const QString scripts = QStringLiteral(VALKALK_TEST_SCRIPTS);
+const QString scripts = QString::fromStdString(valkalk::test::sourcePath("tests/gui").string());
 
 // Records another program put in the journal: whatever a spreadsheet
 // could take for a formula.

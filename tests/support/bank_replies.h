@@ -8,6 +8,7 @@
 #pragma once
 
 #include "common/services.h"
+#include "support/test_paths.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -100,7 +101,7 @@ inline std::vector<BankRow> dayWith(const std::string& code, const std::string& 
 // line as it came, in the order it came.
 inline std::vector<std::string> recordedLines()
 {
-    std::ifstream in(std::filesystem::path(VALKALK_TEST_DATA) / "norges_bank_recorded.csv", std::ios::binary);
+    std::ifstream in(sourcePath("tests/data/norges_bank_recorded.csv"), std::ios::binary);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     if (lines.empty()) {
