@@ -9,8 +9,17 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 RUN_DIR    ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/valkalk
 CMAKE_ARGS ?=
+# Every build goes through ccache (scripts/deps.sh installs it). Paths
+# below this folder are hashed as relative ones, and the build folder's
+# own place is not hashed, so that a clone in another folder finds what
+# this one's builds left in the cache.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
+# Tests that wait on a display or a process leave the cores idle: run more
+# at once than there are cores.
+TEST_JOBS ?= $(shell echo $$(( $$(nproc) + 4 )))
 
-.PHONY: all deps deps-run build program run dist test test-plain test-asan test-fuzz fuzz fuzz-build soak bench bench-build lint clean
+.PHONY: all deps deps-run build program run dist test test-plain test-asan test-fuzz fuzz fuzz-build soak bench bench-build lint lint-check clean
 
 all: build
 
@@ -21,11 +30,13 @@ deps-run:
 	@./scripts/deps.sh run
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALKALK_BENCH=ON $(CMAKE_ARGS)
 
-# Everything, the tests included (a build made by make run alone had them off).
+# Everything, the tests and the benchmarks included (a build made by make
+# run alone had them off).
 build: deps $(BUILD)/build.ninja
-	@grep -q '^VALKALK_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt || cmake -S . -B $(BUILD) -DVALKALK_TESTS=ON
+	@grep -q '^VALKALK_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt && grep -q '^VALKALK_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DVALKALK_TESTS=ON -DVALKALK_BENCH=ON
 	cmake --build $(BUILD)
 
 # The program and its two libraries, nothing else: what make run starts.
@@ -48,7 +59,7 @@ dist: build
 test: test-plain test-asan test-fuzz
 
 test-plain: build
-	cd $(BUILD) && ctest --output-on-failure -j $$(nproc)
+	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALKALK_SANITIZE=ON $(CMAKE_ARGS)
@@ -61,7 +72,7 @@ $(ASAN_BUILD)/build.ninja:
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $$(nproc) -E '^(no_network|desktop_install|core_tests\.HugeJournals\.LeseAlle.*)$$'
+	  ctest --output-on-failure -j $(TEST_JOBS) -E '^(no_network|desktop_install|core_tests\.HugeJournals\.LeseAlle.*)$$'
 
 # libFuzzer targets: a short run in make test, a long one in make fuzz.
 FUZZ_BUILD ?= build-fuzz
@@ -92,25 +103,28 @@ fuzz: fuzz-build
 
 # A night's random run: a million actions for each of three seeds.
 soak: build
-	cd $(BUILD) && VALKALK_RANDOM_ACTIONS=1000000 ./tests/core_tests --gtest_filter='RandomRuns.*'
+	cd $(BUILD) && VALKALK_RANDOM_ACTIONS=1000000 ./tests/core_tests --gtest_filter='*RandomRuns.*'
 
-# Built on every CI run, so that no change can break the benchmarks unseen.
-bench-build: deps
-	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVALKALK_BENCH=ON -DVALKALK_TESTS=OFF $(CMAKE_ARGS)
-	cmake --build $(BUILD)-bench
+# The benchmarks are part of the plain build, so that no change can break
+# them unseen; this names them alone.
+bench-build: build
 
 # The last: launch to a mapped window, against SpeedCrunch, on an Xvfb of its own.
 bench: bench-build
-	cd $(BUILD)-bench && ./bench/valkalk_bench && ./bench/valkalk_gui_bench
+	cd $(BUILD) && ./bench/valkalk_bench && ./bench/valkalk_gui_bench
 	@work=$$(mktemp -d) && mkdir "$$work/folder" "$$work/home" && chmod 700 "$$work/home" && \
 	  HOME="$$work/home" XDG_RUNTIME_DIR="$$work/home" xvfb-run -a -s "-screen 0 1024x768x24" \
-	    $(BUILD)-bench/bench/map_timer 20 "$$work/folder" "$(CURDIR)/$(BUILD)-bench/valkalk" -- speedcrunch; \
+	    $(BUILD)/bench/map_timer 20 "$$work/folder" "$(CURDIR)/$(BUILD)/valkalk" -- speedcrunch; \
 	  status=$$?; rm -rf "$$work"; exit $$status
 
 # The sources as .clang-format lays them out, the program's code as
 # .clang-tidy wants it (compiled as the build compiles it), every shell script
 # as shellcheck reads it.
 lint: build
+	@$(MAKE) --no-print-directory lint-check
+
+# The same checks on the tree as last built (CI runs them beside the tests).
+lint-check:
 	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format --dry-run --Werror
 	git ls-files -z | xargs -0 grep -lZ '^#!/bin/\(ba\)\?sh' | xargs -0 shellcheck -x
 	run-clang-tidy -quiet -j $$(nproc) -extra-arg=-Wno-unknown-warning-option -p $(BUILD) '$(CURDIR)/src/' >$(BUILD)/clang-tidy.log 2>&1 || \
@@ -118,4 +132,4 @@ lint: build
 	@echo "lint: clean"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD)-bench $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -9,7 +9,10 @@
 //   map_timer ROUNDS FOLDER PROGRAM [ARGS...] -- PEER [ARGS...]
 //
 // Each program runs in FOLDER (the program writes its journal there) and
-// is ended with SIGTERM once its window is mapped.
+// is ended with SIGTERM once its window is mapped. Then the program is
+// started once more and left up, and a second start in the same folder,
+// which hands over to that window and ends, is timed from the fork to its
+// exit, against the program's own launch to a mapped window.
 #include <X11/Xlib.h>
 
 #include <algorithm>
@@ -24,8 +27,9 @@
 
 namespace {
 
-// Milliseconds from the fork to the first top-level map, or -1.
-double timeToMap(Display* dpy, const std::vector<char*>& argv, const char* folder)
+// Milliseconds from the fork to the first top-level map, or -1. The
+// program is ended then, unless kept (its pid goes there).
+double timeToMap(Display* dpy, const std::vector<char*>& argv, const char* folder, pid_t* kept = nullptr)
 {
     const Window root = DefaultRootWindow(dpy);
     XSelectInput(dpy, root, SubstructureNotifyMask);
@@ -55,10 +59,37 @@ double timeToMap(Display* dpy, const std::vector<char*>& argv, const char* folde
         timeval tick {0, 100000};
         select(fd + 1, &in, nullptr, nullptr, &tick);
     }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    if (kept && ms >= 0) {
+        *kept = pid;
+    } else {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
     XSelectInput(dpy, root, NoEventMask);
     return ms;
+}
+
+// Milliseconds from the fork to the program's exit, or -1 if it runs on
+// past half a minute.
+double timeToExit(const std::vector<char*>& argv, const char* folder)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder) != 0) _exit(126);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (pid < 0) return -1;
+    while (waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        usleep(2000);
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
 double median(std::vector<double> v)
@@ -111,6 +142,27 @@ int main(int argc, char** argv)
                 median(ours), peer[0], median(theirs));
     std::printf("  ratio %.2f x %s (median of the rounds' ratios; middle half %.2f to %.2f, all %.2f to %.2f)\n", median(ratios),
                 peer[0], ratios[q1], ratios[q3], ratios.front(), ratios.back());
+
+    pid_t first = -1;
+    if (timeToMap(dpy, program, folder, &first) < 0) {
+        std::fprintf(stderr, "map_timer: the first window never came\n");
+        return 1;
+    }
+    std::vector<double> seconds;
+    for (int round = 0; round < rounds; ++round) {
+        const double ms = timeToExit(program, folder);
+        if (ms < 0) {
+            std::fprintf(stderr, "map_timer: a second start did not end\n");
+            break;
+        }
+        seconds.push_back(ms);
+    }
+    kill(first, SIGTERM);
+    waitpid(first, nullptr, 0);
+    if (seconds.size() != static_cast<std::size_t>(rounds)) return 1;
+    std::printf("A second start in the same folder, to its exit: %.0f ms (median of %d), %.2f x its own launch to a "
+                "mapped window\n",
+                median(seconds), rounds, median(seconds) / median(ours));
     XCloseDisplay(dpy);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "support/bank_replies.h"
 #include "support/scenario.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace valkalk;
@@ -116,9 +117,11 @@ TEST(DatedRates, AnAverageIsThatOfThePeriodAsked)
         EXPECT_EQ(r.source, c.source);
         EXPECT_EQ(r.otherDay, "");
         EXPECT_DOUBLE_EQ(r.perUsd.at("NOK"), c.usd);
-        if (c.rows.size() > 5)
+        const bool freeQuoted = std::any_of(c.rows.begin(), c.rows.end(), [](const BankRow& row) { return row.code == "GBP"; });
+        if (freeQuoted) {
+            ASSERT_EQ(r.perUsd.count("GBP"), 1u);
             EXPECT_DOUBLE_EQ(r.perUsd.at("GBP"), c.usd / 13.3012);
-        else
+        } else
             EXPECT_EQ(freeRateNote(r, false), "Norges Bank har ingen kurs for GBP");
     }
 }

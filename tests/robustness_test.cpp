@@ -458,16 +458,17 @@ int envInt(const char* name, int fallback)
 
 } // namespace
 
-TEST(RandomRuns, EveryActionKeepsTheRules)
+// One test a seed, so that the seeds run side by side.
+class RandomRuns : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(RandomRuns, EveryActionKeepsTheRules)
 {
     // A short, fixed run here; VALKALK_RANDOM_ACTIONS=1000000 for a night.
     const int actions = envInt("VALKALK_RANDOM_ACTIONS", 6000);
-    const unsigned seeds = static_cast<unsigned>(envInt("VALKALK_RANDOM_SEEDS", 3));
-    for (unsigned seed = 1; seed <= seeds; ++seed) {
-        RandomRun run(seed);
-        EXPECT_EQ(run.run(actions), "") << "seed " << seed;
-    }
+    RandomRun run(GetParam());
+    EXPECT_EQ(run.run(actions), "") << "seed " << GetParam();
 }
+INSTANTIATE_TEST_SUITE_P(Seed, RandomRuns, ::testing::Values(1u, 2u, 3u));
 
 TEST(CrashSafety, AKilledProgramLeavesEveryCompletedPostingWhole)
 {

@@ -382,23 +382,38 @@ run_killed() {
   fi
 }
 
-for layout in us no; do
-  setxkbmap "$layout" || missing "setxkbmap $layout failed"
-  run_keypad "$layout"
-  run_laptop "$layout"
-  run_currency_field "$layout"
-done
-run_tape_menu
-run_held_lock
-# Questions and Alt+F4 as on a desktop: under a window manager.
-start_window_manager openbox
-for layout in us no; do
-  setxkbmap "$layout"
-  run_rate_questions "$layout"
-  run_fetch_question "$layout"
-done
-kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; wm=
-run_killed 1
-run_killed 2
-run_killed 3
+# The parts run side by side, each on an X server of its own (ctest names
+# them x11_keypad.PART); with no part given, all of them run here.
+part=${2:-all}
+case $part in
+  all | keys | menu | questions | killed) ;;
+  *) echo "FAIL: no part '$part' (keys, menu, questions, killed or all)"; exit 1 ;;
+esac
+if [ "$part" = all ] || [ "$part" = keys ]; then
+  for layout in us no; do
+    setxkbmap "$layout" || missing "setxkbmap $layout failed"
+    run_keypad "$layout"
+    run_laptop "$layout"
+    run_currency_field "$layout"
+  done
+fi
+if [ "$part" = all ] || [ "$part" = menu ]; then
+  run_tape_menu
+  run_held_lock
+fi
+if [ "$part" = all ] || [ "$part" = questions ]; then
+  # Questions and Alt+F4 as on a desktop: under a window manager.
+  start_window_manager openbox
+  for layout in us no; do
+    setxkbmap "$layout" || missing "setxkbmap $layout failed"
+    run_rate_questions "$layout"
+    run_fetch_question "$layout"
+  done
+  kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null; wm=
+fi
+if [ "$part" = all ] || [ "$part" = killed ]; then
+  run_killed 1
+  run_killed 2
+  run_killed 3
+fi
 exit $fail

@@ -18,12 +18,18 @@ require_tools() {
 # the given seconds; fails if it never does. On a loaded machine a window,
 # a file or a reply comes late: a test waits for it, never for a guessed
 # time.
+# A wait that runs out says what it waited for, and a journal's records
+# as they then were, so that a failure can be read from the log alone.
 # Usage: wait_for SECONDS COMMAND...
 wait_for() {
-  wait_tries=$(($1 * 10)); shift
+  wait_secs=$1; wait_tries=$(($1 * 10)); shift
   until "$@"; do
     wait_tries=$((wait_tries - 1))
-    [ "$wait_tries" -gt 0 ] || return 1
+    if [ "$wait_tries" -le 0 ]; then
+      echo "  (waited $wait_secs s for: $*)"
+      [ "$1" = records_are ] && echo "  (the journal held: '$(records "$2")')"
+      return 1
+    fi
     sleep 0.1
   done
 }
