@@ -10,7 +10,7 @@ set -eu
 
 # The program: its build, its libraries, the man pages and icon the build
 # makes, and the fonts and Wayland plugin it runs with.
-packages="cmake ninja-build g++ make pkg-config qt6-base-dev libgl-dev libxlsxwriter-dev zlib1g-dev
+packages="cmake ninja-build ccache g++ make pkg-config qt6-base-dev libgl-dev libxlsxwriter-dev zlib1g-dev
   qt6-l10n-tools qt6-wayland fonts-liberation2 librsvg2-bin scdoc dpkg-dev"
 if [ "${1:-}" != run ]; then
   # tests only: the test frameworks, a display server and its tools, the
