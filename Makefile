@@ -9,6 +9,10 @@ BUILD      ?= build
 ASAN_BUILD ?= build-asan
 RUN_DIR    ?= $(or $(XDG_DATA_HOME),$(HOME)/.local/share)/valkalk
 CMAKE_ARGS ?=
+# The tests' builds treat warnings as errors, as CI does: the same flags in
+# both, so that CI compiles nothing the developer's own builds left in the
+# compiler cache. make run's build of the program alone keeps them warnings.
+TEST_CMAKE_ARGS = -DVALKALK_WERROR=ON $(CMAKE_ARGS)
 # Every build goes through ccache (scripts/deps.sh installs it). Paths
 # below this folder are hashed as relative ones, and the build folder's
 # own place is not hashed, so that a clone in another folder finds what
@@ -30,13 +34,14 @@ deps-run:
 	@./scripts/deps.sh run
 
 $(BUILD)/build.ninja:
-	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALKALK_BENCH=ON $(CMAKE_ARGS)
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALKALK_BENCH=ON $(TEST_CMAKE_ARGS)
 
 # Everything, the tests and the benchmarks included (a build made by make
 # run alone had them off).
 build: deps $(BUILD)/build.ninja
-	@grep -q '^VALKALK_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt && grep -q '^VALKALK_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt || \
-	  cmake -S . -B $(BUILD) -DVALKALK_TESTS=ON -DVALKALK_BENCH=ON
+	@grep -q '^VALKALK_TESTS:BOOL=ON' $(BUILD)/CMakeCache.txt && grep -q '^VALKALK_BENCH:BOOL=ON' $(BUILD)/CMakeCache.txt && \
+	  grep -q '^VALKALK_WERROR:BOOL=ON' $(BUILD)/CMakeCache.txt || \
+	  cmake -S . -B $(BUILD) -DVALKALK_TESTS=ON -DVALKALK_BENCH=ON $(TEST_CMAKE_ARGS)
 	cmake --build $(BUILD)
 
 # The program and its two libraries, nothing else: what make run starts.
@@ -62,7 +67,7 @@ test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
 
 $(ASAN_BUILD)/build.ninja:
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALKALK_SANITIZE=ON $(CMAKE_ARGS)
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVALKALK_SANITIZE=ON $(TEST_CMAKE_ARGS)
 
 # Under the sanitizers everything runs again but the two checks that look
 # at no memory of ours: which connections the programs try (no_network,
@@ -79,7 +84,7 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 $(FUZZ_BUILD)/build.ninja:
 	CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALKALK_FUZZ=ON \
-	  -DVALKALK_GUI=OFF -DVALKALK_TESTS=OFF $(CMAKE_ARGS)
+	  -DVALKALK_GUI=OFF -DVALKALK_TESTS=OFF $(TEST_CMAKE_ARGS)
 
 fuzz-build: deps $(FUZZ_BUILD)/build.ninja
 	cmake --build $(FUZZ_BUILD)

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QtTest>
 
@@ -47,7 +48,9 @@ void watch()
             up->start();
             return;
         }
-        if (!modal || up->elapsed() < graceMs) return;
+        // Progress is no question: it ends by itself, and a save that never
+        // ends is the waiting test's timeout to catch.
+        if (!modal || up->elapsed() < graceMs || qobject_cast<QProgressDialog*>(modal)) return;
         const std::string what = describe(modal).toStdString();
         const std::string message =
             "a box nobody answered stayed open for " + std::to_string(up->elapsed()) + " ms and was closed: " + what;
