@@ -5,8 +5,10 @@
 #include "support/scenario_table.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -150,25 +152,23 @@ TEST(RateFiles, AFileThatCannotBeWrittenIsNamedAndNoneIsChanged)
     EXPECT_EQ(h.dir.names(), withSource);
 }
 
-// A leftover that is not the program's own new file (a folder, say)
-// stands in the way of a save: it is named as what it is, and the next
-// save after it has gone works.
-TEST(RateFiles, AFolderWhereTheNewFileGoesIsNamedTruthfully)
+// What stands beside a rate file under a name of its own is no hindrance
+// and stays as it is: the user's own ".ny" file, and a folder named as the
+// program names its new files (a new one takes another name).
+TEST(RateFiles, WhatStandsBesideARateFileStaysAndHindersNoSave)
 {
     Harness h;
     h.dir.write("Nkrkurs.krs", "6.5       ");
+    h.dir.write(".nkrkurs.krs.ny", "brukerens egen");
     h.start();
-    std::filesystem::create_directory(h.dir.path() / ".Nkrkurs.krs.ny");
+    std::filesystem::create_directory(h.dir.path() / ".Nkrkurs.krs.valkalk-Mappe1");
+    const timespec then {::time(nullptr) - 3600, 0}, times[2] = {then, then};
+    ::utimensat(AT_FDCWD, (h.dir.path() / ".Nkrkurs.krs.valkalk-Mappe1").c_str(), times, 0);
     h.run("type:Text13:7 yes click:Command16");
-    ASSERT_EQ(h.boxes.shown.size(), 2u);
-    EXPECT_EQ(h.boxes.shown[1].text, "Kan ikke lagre kursene i nkrkurs.krs.\r\n.Nkrkurs.krs.ny er en mappe og står i veien. "
-                                     "Flytt eller slett den.\r\nIngen av kursfilene er endret. Kursene i feltene gjelder til "
-                                     "programmet avsluttes.");
-    EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "6.5       ");
-    std::filesystem::remove(h.dir.path() / ".Nkrkurs.krs.ny");
-    h.run("yes click:Command16");
-    EXPECT_EQ(h.boxes.shown.size(), 3u);
+    EXPECT_EQ(h.boxes.shown.size(), 1u) << "the question alone";
     EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "7         ");
+    EXPECT_EQ(h.dir.read(".nkrkurs.krs.ny"), "brukerens egen");
+    EXPECT_TRUE(std::filesystem::is_directory(h.dir.path() / ".Nkrkurs.krs.valkalk-Mappe1"));
 }
 
 TEST(RateFiles, FilesThatFailForDifferentReasonsAreEachNamedWithTheirOwn)
