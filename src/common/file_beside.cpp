@@ -174,6 +174,7 @@ bool FileBeside::write(const char* data, size_t n)
 bool FileBeside::commit()
 {
     if (fd_ < 0 || committed_) return false;
+    if (consult(FileCall::Flush, 0) < 0 || ::fsync(fd_) != 0) return failWith(errno);
     // The new file's name must still lead to the file written: in a folder
     // others may change, it may have been taken away or swapped for
     // something else, which the rename would then put in the target's place.
@@ -186,7 +187,6 @@ bool FileBeside::commit()
         tempName_.clear(); // not ours to remove
         return failWith(0);
     }
-    if (consult(FileCall::Flush, 0) < 0 || ::fsync(fd_) != 0) return failWith(errno);
     if (consult(FileCall::Rename, 0) < 0 || ::renameat(folder_, tempName_.c_str(), folder_, targetName_.c_str()) != 0)
         return failWith(errno);
     committed_ = true;
