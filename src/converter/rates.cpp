@@ -268,7 +268,9 @@ void Converter::saveRates()
     });
     for (const auto& [index, why] : failed) {
         names += (names.empty() ? "" : ", ") + files[index].name;
-        if (!oneReason) reasons += (failed.size() > 1 ? files[index].name + ": " : "") + problem(index, why) + "\r\n";
+        // A sentence that names its file needs no name before it.
+        const std::string said = problem(index, why);
+        if (!oneReason) reasons += (failed.size() > 1 && !said.starts_with(files[index].name + " ") ? files[index].name + ": " : "") + said + "\r\n";
     }
     if (oneReason) reasons = fileProblem(failed[0].second) + "\r\n";
     std::string outcome = "Ingen av kursfilene er endret.";
