@@ -143,8 +143,10 @@ File::Status fileStatus(std::error_code ec);
 // short write), before a file is opened and looked at (its length), and
 // before it is read.
 // Answering -1 with errno set makes the call fail as the system would; a
-// test may also end the process there.
-enum class FileCall { Create, Write, Reserve, Truncate, Flush, Rename, Open, Stat, Read };
+// test may also end the process there. Made is told once a new file beside
+// a chosen one has been made, before a byte goes in: what a test does to
+// it then, a colleague could do.
+enum class FileCall { Create, Write, Reserve, Truncate, Flush, Rename, Open, Stat, Read, Made };
 void setFileFaultsForTesting(std::function<long long(FileCall call, long long n)> hook);
 
 } // namespace valkalk

@@ -148,6 +148,7 @@ bool FileBeside::make()
         }
     }
     if (fd_ < 0) return failWith(EEXIST);
+    if (consult(FileCall::Made, 0) < 0) return failWith(errno);
     return !exists || ::fchmod(fd_, st.st_mode & 07777) == 0 || failWith(errno);
 }
 

@@ -32,10 +32,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <utility>
 
 using namespace valkalk;
@@ -426,6 +430,92 @@ private slots:
         QCOMPARE(box.text, "Kan ikke lagre strimmelen i " + f.target.path.toStdString() + ".\r\n" + why +
                                "\r\nIngen fil er laget eller endret.");
         QCOMPARE(f.dir.files(), files); // the old file as it was, no half-written one beside it
+    }
+
+    // A colleague who may change the folder watches it (inotify) and swaps
+    // each new file of ours for a link to the user's private file the
+    // moment it appears. Every save kind and a print to a file go on
+    // writing into the file they made, through its descriptor: the private
+    // file keeps every byte, no file takes the chosen name, and the message
+    // says what happened. The save waits, once its new file is made, until
+    // the swap is done, so the colleague always wins the race he would
+    // sometimes win, and any write by the new file's name would land in the
+    // private file.
+    void aNewFileSwappedForALinkLeadsNoWriteElsewhere_data()
+    {
+        QTest::addColumn<int>("format"); // -1: a print to a file
+        QTest::newRow("PDF") << int(TapeFormat::Pdf);
+        QTest::newRow("text") << int(TapeFormat::Text);
+        QTest::newRow("workbook") << int(TapeFormat::Xlsx);
+        QTest::newRow("CSV") << int(TapeFormat::Csv);
+        QTest::newRow("print to a file") << -1;
+    }
+    void aNewFileSwappedForALinkLeadsNoWriteElsewhere()
+    {
+        QFETCH(int, format);
+        Fixture f(journalOf(3000));
+        f.click("Command10");
+        TempDir home;
+        const std::string privateText = "mine private notater\n";
+        home.write("notater.txt", privateText);
+        const std::filesystem::path d = f.dir.path();
+        const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        QVERIFY(watch >= 0 && ::inotify_add_watch(watch, d.c_str(), IN_CREATE) >= 0);
+        std::atomic<int> swapped {0};
+        std::atomic<bool> done {false};
+        std::thread colleague([&] {
+            alignas(inotify_event) char buffer[4096];
+            while (!done) {
+                const ssize_t n = ::read(watch, buffer, sizeof buffer);
+                if (n <= 0) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                    continue;
+                }
+                for (ssize_t at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                    const std::string name = e->len ? e->name : "";
+                    if (name.find(".valkalk-") == std::string::npos) continue;
+                    const std::filesystem::path link = d / ".lenke";
+                    if (::symlink((home.path() / "notater.txt").c_str(), link.c_str()) == 0 &&
+                        ::rename(link.c_str(), (d / name).c_str()) == 0)
+                        ++swapped;
+                }
+            }
+        });
+        setFileFaultsForTesting([&swapped](FileCall call, long long n) {
+            for (int waited = 0; call == FileCall::Made && swapped == 0 && waited < 5000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return n;
+        });
+        const QString out = QString::fromStdString((d / (format < 0 ? "utskrift.pdf" : "strimmel")).string());
+        if (format < 0) {
+            f.paper.setUpPrinter = [&](QPrinter& printer, QWidget*, const QString&) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(out);
+                return true;
+            };
+            f.chooseOnTape("Skriv ut strimmelen …", f.w->tapeCount() - 1);
+        } else {
+            f.target = {out, TapeFormat(format)};
+            f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!f.boxes.shown.empty(), 60000);
+        setFileFaultsForTesting(nullptr);
+        done = true;
+        colleague.join();
+        ::close(watch);
+
+        QCOMPARE(swapped.load(), 1);
+        QCOMPARE(home.read("notater.txt"), privateText);
+        QCOMPARE(home.names(), std::vector<std::string> {"notater.txt"});
+        QVERIFY(!std::filesystem::exists(std::filesystem::symlink_status(out.toStdString())));
+        QCOMPARE(f.boxes.shown.size(), size_t(1));
+        const std::string taken =
+            ".\r\nDen nye filen ved siden av ble tatt bort eller byttet ut av noen andre mens den ble skrevet.\r\n"
+            "Ingen fil er laget eller endret.";
+        QCOMPARE(f.boxes.shown[0].text, (format < 0 ? "Strimmelen ble ikke skrevet ut til " : "Kan ikke lagre strimmelen i ") +
+                                            out.toStdString() + taken);
     }
 
     void aPrintToAFileOnAFullDiskWarnsAndKeepsTheOldFile_data()
