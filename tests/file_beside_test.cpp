@@ -123,7 +123,8 @@ TEST(FileBeside, OnlyOldLeftoversOfOursAreRemoved)
 
     EXPECT_EQ(removeLeftovers(target), 1);
     for (const Entry& e : entries) EXPECT_EQ(dir.exists(e.name), !e.removed) << e.name;
-    for (const char* kept : {".strimmel.pdf.valkalk-Mappe1", ".strimmel.pdf.valkalk-Lenke1", "viktig"}) EXPECT_TRUE(dir.exists(kept)) << kept;
+    for (const char* kept : {".strimmel.pdf.valkalk-Mappe1", ".strimmel.pdf.valkalk-Lenke1", "viktig"})
+        EXPECT_TRUE(dir.exists(kept)) << kept;
     if (::geteuid() == 0) {
         EXPECT_TRUE(dir.exists(".strimmel.pdf.valkalk-Annens"));
     }

@@ -350,8 +350,10 @@ TEST(AnotherUser, LinksPlantedInASharedFolderLeadNoWriteOutOfIt)
         ASSERT_EQ(::chown(work.c_str(), 0, office), 0);
         ::chmod(work.c_str(), shared);
         const std::map<std::string, std::string> mine = {
-            {"notater.txt", "mine private notater\n"}, {".bashrc", "export PS1='$ '\n"},
-            {"kurs.txt", "9.99      og mer"},         {"valg.txt", "7\r\n"},
+            {"notater.txt", "mine private notater\n"},
+            {".bashrc", "export PS1='$ '\n"},
+            {"kurs.txt", "9.99      og mer"},
+            {"valg.txt", "7\r\n"},
         };
         for (const auto& [name, bytes] : mine) {
             TempDir::writeFile(home / name, bytes);
@@ -375,8 +377,10 @@ TEST(AnotherUser, LinksPlantedInASharedFolderLeadNoWriteOutOfIt)
         const std::string planted = valkalk::test::inChild(
             [&]() -> std::string {
                 if (!asMember(colleague)) return "cannot become the colleague";
-                const std::pair<const char*, const char*> links[] = {
-                    {"tredje.dad", "notater.txt"}, {"Fkonf.dat", "valg.txt"}, {"nkrkurs.krs", "kurs.txt"}, {"kurskilde.krs", ".bashrc"}};
+                const std::pair<const char*, const char*> links[] = {{"tredje.dad", "notater.txt"},
+                                                                     {"Fkonf.dat", "valg.txt"},
+                                                                     {"nkrkurs.krs", "kurs.txt"},
+                                                                     {"kurskilde.krs", ".bashrc"}};
                 for (const auto& [name, to] : links)
                     if (::symlink((home / to).c_str(), (work / name).c_str()) != 0) return std::string("cannot plant ") + name;
                 return "";

@@ -56,7 +56,7 @@ public:
     // Appends bytes to the new file through fd(); false on a failure (a
     // short write is one too), with error() telling why.
     bool write(const char* data, std::size_t n);
-    bool failed() const { return writeFailed_; } // a write failed
+    bool failed() const { return writeFailed_; }                    // a write failed
     const std::filesystem::path& path() const { return temp_; }     // the new file, as told
     const std::filesystem::path& target() const { return target_; } // where the links end
 

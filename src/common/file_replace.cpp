@@ -137,8 +137,7 @@ ReplaceResult replaceFiles(const Folder& folder, const std::vector<Replacement>&
             continue;
         }
         Pending& p = pending[i];
-        if (consult(FileCall::Rename, 0) < 0 ||
-            ::renameat(p.folder, p.tempName.c_str(), p.folder, p.targetName.c_str()) != 0) {
+        if (consult(FileCall::Rename, 0) < 0 || ::renameat(p.folder, p.tempName.c_str(), p.folder, p.targetName.c_str()) != 0) {
             const File::Status why = statusOf(errno);
             result.failed.emplace_back(i, why == File::Status::Ok ? File::Status::Failed : why);
             removeNew(i);

@@ -52,10 +52,7 @@ void pushParts(std::deque<std::string>& todo, const fs::path& p)
 
 bool mayFollowLinkOf(unsigned uid) { return uid == ::geteuid() || uid == 0; }
 
-std::string linkProblem(const std::string& link)
-{
-    return link + " er en lenke som tilhører en annen bruker, og brukes ikke.";
-}
+std::string linkProblem(const std::string& link) { return link + " er en lenke som tilhører en annen bruker, og brukes ikke."; }
 
 namespace {
 

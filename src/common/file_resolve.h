@@ -43,7 +43,7 @@ public:
     bool ok() const { return status_ == File::Status::Ok; }
     int error() const { return error_; } // the errno behind a failure; 0 for a refused link
 
-    int folder() const { return folder_; }           // O_PATH descriptor, for the *at calls
+    int folder() const { return folder_; }            // O_PATH descriptor, for the *at calls
     const std::string& name() const { return name_; } // the last name, in folder()
     // The folder's path and the name, the links taken: for messages and
     // for comparing two names.

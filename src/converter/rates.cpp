@@ -270,7 +270,9 @@ void Converter::saveRates()
         names += (names.empty() ? "" : ", ") + files[index].name;
         // A sentence that names its file needs no name before it.
         const std::string said = problem(index, why);
-        if (!oneReason) reasons += (failed.size() > 1 && !said.starts_with(files[index].name + " ") ? files[index].name + ": " : "") + said + "\r\n";
+        if (!oneReason)
+            reasons +=
+                (failed.size() > 1 && !said.starts_with(files[index].name + " ") ? files[index].name + ": " : "") + said + "\r\n";
     }
     if (oneReason) reasons = fileProblem(failed[0].second) + "\r\n";
     std::string outcome = "Ingen av kursfilene er endret.";

@@ -93,8 +93,7 @@ std::string whyNotWritten(const TapeResult& r)
     if (!r.refusedLink.empty()) return linkProblem(r.refusedLink);
     if (r.newFileTaken) return "Den nye filen ved siden av ble tatt bort eller byttet ut av noen andre mens den ble skrevet.";
     switch (r.error) {
-    case 0:
-        return r.outcome == TapeOutcome::NotOpened ? "Filen kunne ikke lages der." : "Filen ble ikke skrevet ferdig.";
+    case 0: return r.outcome == TapeOutcome::NotOpened ? "Filen kunne ikke lages der." : "Filen ble ikke skrevet ferdig.";
     case ENOSPC:
 #ifdef EDQUOT
     case EDQUOT:

@@ -108,8 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         boxes.yes = true;
         w->form.click(w->form.get("Command16"));
         const long long now = static_cast<long long>(fs::file_size(dkk));
-        require(length - valkalk::rateRecordLength > valkalk::rateTailBound ? now == length
-                                                                             : now == std::max<long long>(length, valkalk::rateRecordLength));
+        require(length - valkalk::rateRecordLength > valkalk::rateTailBound
+                    ? now == length
+                    : now == std::max<long long>(length, valkalk::rateRecordLength));
     }
     return 0;
 }
