@@ -5,11 +5,15 @@
 #include "support/scenario_table.h"
 
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace valkalk;
 using namespace valkalk::test;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -150,25 +154,23 @@ TEST(RateFiles, AFileThatCannotBeWrittenIsNamedAndNoneIsChanged)
     EXPECT_EQ(h.dir.names(), withSource);
 }
 
-// A leftover that is not the program's own new file (a folder, say)
-// stands in the way of a save: it is named as what it is, and the next
-// save after it has gone works.
-TEST(RateFiles, AFolderWhereTheNewFileGoesIsNamedTruthfully)
+// What stands beside a rate file under a name of its own is no hindrance
+// and stays as it is: the user's own ".ny" file, and a folder named as the
+// program names its new files (a new one takes another name).
+TEST(RateFiles, WhatStandsBesideARateFileStaysAndHindersNoSave)
 {
     Harness h;
     h.dir.write("Nkrkurs.krs", "6.5       ");
+    h.dir.write(".nkrkurs.krs.ny", "brukerens egen");
     h.start();
-    std::filesystem::create_directory(h.dir.path() / ".Nkrkurs.krs.ny");
+    std::filesystem::create_directory(h.dir.path() / ".Nkrkurs.krs.valkalk-Mappe1");
+    const timespec then {::time(nullptr) - 3600, 0}, times[2] = {then, then};
+    ::utimensat(AT_FDCWD, (h.dir.path() / ".Nkrkurs.krs.valkalk-Mappe1").c_str(), times, 0);
     h.run("type:Text13:7 yes click:Command16");
-    ASSERT_EQ(h.boxes.shown.size(), 2u);
-    EXPECT_EQ(h.boxes.shown[1].text, "Kan ikke lagre kursene i nkrkurs.krs.\r\n.Nkrkurs.krs.ny er en mappe og står i veien. "
-                                     "Flytt eller slett den.\r\nIngen av kursfilene er endret. Kursene i feltene gjelder til "
-                                     "programmet avsluttes.");
-    EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "6.5       ");
-    std::filesystem::remove(h.dir.path() / ".Nkrkurs.krs.ny");
-    h.run("yes click:Command16");
-    EXPECT_EQ(h.boxes.shown.size(), 3u);
+    EXPECT_EQ(h.boxes.shown.size(), 1u) << "the question alone";
     EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "7         ");
+    EXPECT_EQ(h.dir.read(".nkrkurs.krs.ny"), "brukerens egen");
+    EXPECT_TRUE(std::filesystem::is_directory(h.dir.path() / ".Nkrkurs.krs.valkalk-Mappe1"));
 }
 
 TEST(RateFiles, FilesThatFailForDifferentReasonsAreEachNamedWithTheirOwn)
@@ -293,4 +295,41 @@ TEST(RateFiles, ARateThatCouldNotBeReadIsNeverOverwrittenUnasked)
     EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "7         ");
     EXPECT_EQ(h.dir.read("dkkurs.krs"), "4         (her)");
     EXPECT_EQ(h.dir.read("svkurs.krs"), sek);
+}
+
+// A tail is kept up to 1 MiB. Past it nothing of the file is read: a rate
+// file made huge and almost all hole (truncate -s 100G) is left as it is,
+// the save changes none of the files and says why, and the disk holds no
+// more than before.
+TEST(RateFiles, ATailPastItsBoundIsNotReadAndTheTableStaysAsItIs)
+{
+    Harness h;
+    const fs::path nkr = h.dir.path() / "Nkrkurs.krs";
+    h.dir.write("Nkrkurs.krs", "6.5       ");
+    h.dir.write("dkkurs.krs", "5.5       " + std::string(rateTailBound, 'x')); // just within
+    h.dir.write("svkurs.krs", "9.1       ");
+    if (::truncate(nkr.c_str(), 100LL << 30) != 0) GTEST_SKIP() << "no 100 GiB file on this file system";
+    struct stat before {};
+    ASSERT_EQ(::stat(nkr.c_str(), &before), 0);
+    h.start();
+    EXPECT_EQ(h.text("Text13"), "6.5       ");
+    h.run("type:Text13:7 yes click:Command16");
+    ASSERT_EQ(h.boxes.shown.size(), 2u);
+    EXPECT_EQ(h.boxes.shown[1].text, "Kan ikke lagre kursene i nkrkurs.krs.\r\nnkrkurs.krs er større enn 1 MiB, mer enn en "
+                                     "kursfil kan være, og blir stående som den er.\r\nIngen av kursfilene er endret. "
+                                     "Kursene i feltene gjelder til programmet avsluttes.");
+    struct stat after {};
+    ASSERT_EQ(::stat(nkr.c_str(), &after), 0);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_blocks, before.st_blocks) << "no more of the disk in use";
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, not a copy";
+    EXPECT_EQ(h.dir.read("svkurs.krs"), "9.1       ");
+
+    // Cut back to within the bound, the same save goes through, tail kept.
+    ASSERT_EQ(::truncate(nkr.c_str(), rateRecordLength + rateTailBound), 0);
+    h.run("yes click:Command16");
+    ASSERT_EQ(h.boxes.shown.size(), 3u);
+    EXPECT_EQ(fs::file_size(nkr), static_cast<std::uintmax_t>(rateRecordLength + rateTailBound));
+    EXPECT_EQ(h.dir.read("Nkrkurs.krs").substr(0, 10), "7         ");
+    EXPECT_EQ(h.dir.read("dkkurs.krs"), "5.5       " + std::string(rateTailBound, 'x'));
 }

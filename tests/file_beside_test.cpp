@@ -18,14 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool writeAll(const fs::path& p, const std::string& bytes)
-{
-    const int fd = ::open(p.c_str(), O_WRONLY | O_TRUNC);
-    const bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    if (fd >= 0) ::close(fd);
-    return ok;
-}
-
 void age(const fs::path& p, std::chrono::minutes by)
 {
     const timespec then {::time(nullptr) - std::chrono::duration_cast<std::chrono::seconds>(by).count(), 0};
@@ -49,7 +41,7 @@ TEST(FileBeside, AChainOfLinksLeadsToTheFileAtItsEnd)
         ASSERT_TRUE(file.make());
         EXPECT_EQ(file.target(), dir.path() / "real.pdf");
         EXPECT_EQ(file.path().parent_path(), dir.path());
-        ASSERT_TRUE(writeAll(file.path(), "den nye"));
+        ASSERT_TRUE(file.write("den nye", 7));
         EXPECT_EQ(dir.read("real.pdf"), exists ? "den gamle" : "");
         ASSERT_TRUE(file.commit());
         EXPECT_EQ(dir.read("real.pdf"), "den nye");
@@ -77,7 +69,7 @@ TEST(FileBeside, WhatIsNotCommittedLeavesNoTraceAndAnOldFileAsItWas)
     {
         FileBeside file(dir.path() / "strimmel.txt");
         ASSERT_TRUE(file.make());
-        ASSERT_TRUE(writeAll(file.path(), "halvveis"));
+        ASSERT_TRUE(file.write("halvveis", 8));
     } // stopped, or a write failed: never committed
     // Places nothing can be made: no such folder, a folder, a loop of links;
     // a file the user made read-only (root may write it anyway).
@@ -100,44 +92,50 @@ TEST(FileBeside, OnlyOldLeftoversOfOursAreRemoved)
         bool old;
         bool removed;
     };
+    // Only the program's mark makes a name its own: the user's ".backup"
+    // and the like stay, however old.
     const std::vector<Entry> entries = {
-        {".strimmel.pdf.Ab12Cd", true, true},   // a killed run's
-        {".strimmel.pdf.Zz99yY", false, false}, // another window's, still being written
-        {".strimmel.pdf.Ab12C", true, false},   // not our pattern
-        {".strimmel.pdf.Ab12C-", true, false},  {".strimmel.pdf.Ab12Cde", true, false}, {"strimmel.pdf.Ab12Cd", true, false},
-        {".strimmel.pdf.ny", true, false},      {".annen.pdf.Ab12Cd", true, false}, // another target's
+        {".strimmel.pdf.valkalk-Ab12Cd", true, true},   // a killed run's
+        {".strimmel.pdf.valkalk-Zz99yY", false, false}, // another window's, still being written
+        {".strimmel.pdf.valkalk-Ab12C", true, false},   // not our pattern
+        {".strimmel.pdf.valkalk-Ab12C-", true, false},  {".strimmel.pdf.valkalk-Ab12Cde", true, false},
+        {"strimmel.pdf.valkalk-Ab12Cd", true, false},   {".strimmel.pdf.backup", true, false},
+        {".strimmel.pdf.gammel", true, false},          {".strimmel.pdf.2024Q4", true, false},
+        {".strimmel.pdf.Ab12Cd", true, false},          {".strimmel.pdf.ny", true, false},
+        {".annen.pdf.valkalk-Ab12Cd", true, false}, // another target's
     };
     for (const Entry& e : entries) {
         dir.write(e.name, "rest");
         if (e.old) age(dir.path() / e.name, std::chrono::minutes(6));
     }
     // Named as ours, but no regular file: a folder, a link (its target stays).
-    fs::create_directory(dir.path() / ".strimmel.pdf.Mappe1");
+    fs::create_directory(dir.path() / ".strimmel.pdf.valkalk-Mappe1");
     dir.write("viktig", "beholdes");
-    fs::create_symlink("viktig", dir.path() / ".strimmel.pdf.Lenke1");
-    age(dir.path() / ".strimmel.pdf.Mappe1", std::chrono::minutes(6));
-    age(dir.path() / ".strimmel.pdf.Lenke1", std::chrono::minutes(6));
+    fs::create_symlink("viktig", dir.path() / ".strimmel.pdf.valkalk-Lenke1");
+    age(dir.path() / ".strimmel.pdf.valkalk-Mappe1", std::chrono::minutes(6));
+    age(dir.path() / ".strimmel.pdf.valkalk-Lenke1", std::chrono::minutes(6));
     // Another user's (root can make one).
     if (::geteuid() == 0) {
-        dir.write(".strimmel.pdf.Annens", "hans");
-        ASSERT_EQ(::chown((dir.path() / ".strimmel.pdf.Annens").c_str(), 65534, 65534), 0);
-        age(dir.path() / ".strimmel.pdf.Annens", std::chrono::minutes(60));
+        dir.write(".strimmel.pdf.valkalk-Annens", "hans");
+        ASSERT_EQ(::chown((dir.path() / ".strimmel.pdf.valkalk-Annens").c_str(), 65534, 65534), 0);
+        age(dir.path() / ".strimmel.pdf.valkalk-Annens", std::chrono::minutes(60));
     }
 
     EXPECT_EQ(removeLeftovers(target), 1);
     for (const Entry& e : entries) EXPECT_EQ(dir.exists(e.name), !e.removed) << e.name;
-    for (const char* kept : {".strimmel.pdf.Mappe1", ".strimmel.pdf.Lenke1", "viktig"}) EXPECT_TRUE(dir.exists(kept)) << kept;
+    for (const char* kept : {".strimmel.pdf.valkalk-Mappe1", ".strimmel.pdf.valkalk-Lenke1", "viktig"})
+        EXPECT_TRUE(dir.exists(kept)) << kept;
     if (::geteuid() == 0) {
-        EXPECT_TRUE(dir.exists(".strimmel.pdf.Annens"));
+        EXPECT_TRUE(dir.exists(".strimmel.pdf.valkalk-Annens"));
     }
 
     // Writing the target clears them the same way, and leaves its own new
     // file's name for the next one to clear.
-    age(dir.path() / ".strimmel.pdf.Zz99yY", std::chrono::minutes(6));
+    age(dir.path() / ".strimmel.pdf.valkalk-Zz99yY", std::chrono::minutes(6));
     FileBeside file(target);
     ASSERT_TRUE(file.make());
-    EXPECT_FALSE(dir.exists(".strimmel.pdf.Zz99yY"));
+    EXPECT_FALSE(dir.exists(".strimmel.pdf.valkalk-Zz99yY"));
     const std::string own = file.path().filename().string();
-    EXPECT_EQ(own.size(), std::string(".strimmel.pdf.Ab12Cd").size());
-    EXPECT_TRUE(own.starts_with(".strimmel.pdf."));
+    EXPECT_EQ(own.size(), std::string(".strimmel.pdf.valkalk-Ab12Cd").size());
+    EXPECT_TRUE(own.starts_with(".strimmel.pdf.valkalk-"));
 }

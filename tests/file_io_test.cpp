@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/file_beside.h"
 #include "common/file_io.h"
 #include "support/child.h"
 #include "support/fakes.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,7 +151,14 @@ TEST(Files, AKillWhileReplacingLeavesTheOldContentOrTheNew)
             break;
         }
         EXPECT_EQ(now, "3\r\n") << "killed at step " << step;
-        // What a kill leaves beside it is cleared by the next replacement.
+        // What a kill leaves beside it is marked as the program's own, and
+        // cleared by a replacement once it is old enough to be no live work.
+        for (const std::string& name : d.names()) {
+            if (name == "Fkonf.dat") continue;
+            EXPECT_EQ(temporaryTarget(name), "Fkonf.dat") << name;
+            const timespec then {::time(nullptr) - 600, 0}, times[2] = {then, then};
+            ::utimensat(AT_FDCWD, (d.path() / name).c_str(), times, AT_SYMLINK_NOFOLLOW);
+        }
         EXPECT_EQ(replaceFile(d.path(), "Fkonf.dat", "5\r\n"), Status::Ok);
         EXPECT_EQ(d.read("Fkonf.dat"), "5\r\n");
         EXPECT_EQ(d.names(), (std::vector<std::string> {"Fkonf.dat"})) << "killed at step " << step;

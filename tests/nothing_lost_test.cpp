@@ -172,7 +172,7 @@ TEST(OwnFiles, AreNeverTakenForAJournal)
     } rows[] = {
         {"Fkonf.dat", "programmets fil for valget av journalfil"},
         {"fkonf.DAT", "programmets fil for valget av journalfil"},
-        {".Fkonf.dat.ny", "programmets mellomfil for valget av journalfil"},
+        {".Fkonf.dat.valkalk-Ab12Cd", "programmets mellomfil for valget av journalfil"},
         {"nkrkurs.krs", "programmets fil for kursen på NKR"},
         {"Nkrkurs.krs", "programmets fil for kursen på NKR"},
         {"dkkurs.krs", "programmets fil for kursen på DKK"},
@@ -181,7 +181,7 @@ TEST(OwnFiles, AreNeverTakenForAJournal)
         {"chfkurs.krs", "programmets fil for kursen på CHF"},
         {"frikurs.krs", "programmets fil for kursen på den valgfrie valutaen"},
         {"Tkst.krs", "programmets fil for navnet på den valgfrie valutaen"},
-        {".eukurs.krs.ny", "programmets mellomfil for kursen på EUR"},
+        {".EUKURS.krs.VALKALK-zz99Yy", "programmets mellomfil for kursen på EUR"},
         {"valkalk", "en av programfilene til valutakalkulatoren"},
         {"install", "en av programfilene til valutakalkulatoren"},
         {"libvalkalk_core.so", "en av programfilene til valutakalkulatoren"},

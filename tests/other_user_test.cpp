@@ -20,7 +20,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -304,4 +306,138 @@ TEST(AnotherUser, WhoMayOnlyReadTheJournalHoldsNoPostingUp)
         false, 30);
     stop(other);
     EXPECT_EQ(verdict, "");
+}
+
+namespace {
+
+// The files of a folder, each with its bytes, and what else stands there
+// (lock files included): all a planted link could have changed.
+std::map<std::string, std::string> everything(const fs::path& dir)
+{
+    std::map<std::string, std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        out[e.path().filename().string()] = e.is_regular_file() ? TempDir::readFile(e.path()) : std::string("(ikke en fil)");
+    return out;
+}
+
+bool mentions(const std::vector<valkalk::test::ShownBox>& shown, const std::string& text)
+{
+    for (const auto& b : shown)
+        if (b.text.find(text) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace
+
+// Two users of one group in a folder both may add names to: sticky
+// (1775), as a shared folder usually is, and setgid without the sticky
+// bit (2775), where either may also take the other's names away. The
+// colleague plants links to the user's private files under the names of
+// the user's journal, Fkonf.dat, a rate file and the rates' source. The
+// user works as usual (picks the journal, posts, empties it, saves the
+// rates): every link is refused and named, and not a byte of the files
+// they point at changes, nor does anything come beside them. A link of the
+// user's own in the same folder still leads the postings to its file.
+TEST(AnotherUser, LinksPlantedInASharedFolderLeadNoWriteOutOfIt)
+{
+    if (!rootOrSkip()) GTEST_SKIP() << "needs root to play two local users";
+    constexpr uid_t owner = 60121, colleague = 60122;
+    constexpr gid_t office = 60120;
+    for (const mode_t shared : {mode_t(01775), mode_t(02775)}) {
+        SCOPED_TRACE(shared == 01775 ? "sticky" : "setgid");
+        TempDir sandbox;
+        ::chmod(sandbox.path().c_str(), 0755);
+        const fs::path work = sandbox.path() / "kontor", home = sandbox.path() / "hjem";
+        fs::create_directory(work);
+        fs::create_directory(home);
+        ASSERT_EQ(::chown(work.c_str(), 0, office), 0);
+        ::chmod(work.c_str(), shared);
+        const std::map<std::string, std::string> mine = {
+            {"notater.txt", "mine private notater\n"},
+            {".bashrc", "export PS1='$ '\n"},
+            {"kurs.txt", "9.99      og mer"},
+            {"valg.txt", "7\r\n"},
+        };
+        for (const auto& [name, bytes] : mine) {
+            TempDir::writeFile(home / name, bytes);
+            ASSERT_EQ(::chown((home / name).c_str(), owner, owner), 0);
+            ::chmod((home / name).c_str(), 0600);
+        }
+        // The user's own journal elsewhere, in a folder of its own (where
+        // its lock file goes too).
+        const fs::path own = home / "egne" / "egen.dad";
+        fs::create_directory(own.parent_path());
+        TempDir::writeFile(own, "");
+        ASSERT_EQ(::chown(own.parent_path().c_str(), owner, owner), 0);
+        ASSERT_EQ(::chown(own.c_str(), owner, owner), 0);
+        ASSERT_EQ(::chown(home.c_str(), owner, owner), 0);
+        ::chmod(home.c_str(), 0755);
+
+        auto asMember = [office](uid_t uid) {
+            const gid_t groups[] = {office};
+            return ::setgroups(1, groups) == 0 && ::setgid(office) == 0 && ::setuid(uid) == 0;
+        };
+        const std::string planted = valkalk::test::inChild(
+            [&]() -> std::string {
+                if (!asMember(colleague)) return "cannot become the colleague";
+                const std::pair<const char*, const char*> links[] = {{"tredje.dad", "notater.txt"},
+                                                                     {"Fkonf.dat", "valg.txt"},
+                                                                     {"nkrkurs.krs", "kurs.txt"},
+                                                                     {"kurskilde.krs", ".bashrc"}};
+                for (const auto& [name, to] : links)
+                    if (::symlink((home / to).c_str(), (work / name).c_str()) != 0) return std::string("cannot plant ") + name;
+                return "";
+            },
+            false);
+        ASSERT_EQ(planted, "");
+        const auto homeBefore = everything(home);
+
+        const std::string verdict = valkalk::test::inChild(
+            [&]() -> std::string {
+                if (!asMember(owner)) return "cannot become the owner";
+                ::umask(002);
+                if (::symlink(own.c_str(), (work / "fjerde.dad").c_str()) != 0) return "no link of his own";
+                valkalk::test::ScriptedBoxes boxes;
+                boxes.otherwise = [] { return BoxAnswer::Yes; };
+                valkalk::test::FixedClock clock;
+                auto w = makeMainWindow(work, boxes, clock);
+                startUp(*w);
+                w->form.setShown(true);
+                auto pick = [&](const char* journal) {
+                    w->form.type(*w->journalChooser, journal);
+                    w->form.click(*w->journalChooser); // as a choice from the list would
+                };
+                // The journal's name typed, a posting and Slette; then the
+                // same name picked from the list, and another journal.
+                w->form.type(*w->journalChooser, "tredje.dad");
+                w->form.click(*w->digitButtons[5]);
+                w->form.click(*w->operatorButtons[0]);
+                w->form.click(w->form.get("Command11")); // Slette, answered J
+                pick("tredje.dad");
+                pick("andre.dad");
+                w->form.setText(*w->rate(Currency::Nkr), "7");
+                w->form.click(*w->saveRatesButton); // answered J
+                for (const char* link : {"tredje.dad", "Fkonf.dat", "nkrkurs.krs", "kurskilde.krs"})
+                    if (!mentions(boxes.shown, std::string(link) + " er en lenke som tilhører en annen bruker, og brukes ikke."))
+                        return std::string("no word of the link ") + link;
+                CHECK_IN_CHILD(mentions(boxes.shown, "Posteringen er ikke lagret."));
+                CHECK_IN_CHILD(mentions(boxes.shown, "Ingen av kursfilene er endret."));
+
+                // The user's own link is followed.
+                boxes.shown.clear();
+                pick("fjerde.dad");
+                w->form.click(*w->digitButtons[3]);
+                w->form.click(*w->operatorButtons[0]);
+                CHECK_IN_CHILD(TempDir::readFile(own) == valkalk::test::rec("+000003.00"));
+                for (const auto& b : boxes.shown)
+                    if (b.text.find("Fkonf.dat er en lenke") == std::string::npos) return "a box besides Fkonf.dat's: " + b.text;
+                return "";
+            },
+            false, 30);
+        EXPECT_EQ(verdict, "");
+        EXPECT_EQ(TempDir::readFile(own), valkalk::test::rec("+000003.00"));
+        EXPECT_EQ(everything(home), homeBefore) << "the user's files outside the folder, byte for byte, and nothing beside them";
+        for (const char* link : {"tredje.dad", "Fkonf.dat", "nkrkurs.krs", "kurskilde.krs"})
+            EXPECT_TRUE(fs::is_symlink(work / link)) << link << " stays where the colleague put it";
+    }
 }

@@ -6,6 +6,7 @@
 #include "support/scenario.h"
 #include "tape/tape_menu.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -161,43 +162,58 @@ TEST(TapeMenu, TheHeadingCarriesTheTimeItIsLaidOut)
 TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
 {
     const std::string file = "/hjem/strimmel.pdf";
+    const std::string save = "Kan ikke lagre strimmelen i /hjem/strimmel.pdf.\r\n";
+    const std::string print = "Strimmelen ble ikke skrevet ut til /hjem/strimmel.pdf.\r\n";
+    const std::string none = "\r\nIngen fil er laget eller endret.";
+    // Each says what failed, as far as it is known: "full" only when the
+    // system said so.
+    struct Why {
+        int error = 0;
+        std::string link {};
+        bool taken = false;
+    };
     // clang-format off
     const struct {
         const char* entry;
         TapeOutcome outcome;
         std::string where;
+        Why why;
         const char* title;
-        const char* text;
+        std::string text;
     } cases[] = {
-        {"Lagre strimmelen som …", TapeOutcome::Done, file, nullptr, nullptr},
-        {"Lagre strimmelen som …", TapeOutcome::Cancelled, file, nullptr, nullptr},
-        {"Skriv ut strimmelen …", TapeOutcome::Done, file, nullptr, nullptr}, // to a PDF file
-        {"Skriv ut strimmelen …", TapeOutcome::Done, "", nullptr, nullptr},   // to a printer
-        {"Lagre strimmelen som …", TapeOutcome::NotOpened, file, "Lagre strimmelen",
-         "Kan ikke lagre strimmelen i /hjem/strimmel.pdf.\r\n"
-         "Mappen finnes ikke, eller programmet får ikke skrive der.\r\nIngen fil er laget eller endret."},
-        {"Lagre strimmelen som …", TapeOutcome::NotWritten, file, "Lagre strimmelen",
-         "Kan ikke lagre strimmelen i /hjem/strimmel.pdf.\r\n"
-         "Disken er full, eller skrivingen ble avbrutt.\r\nIngen fil er laget eller endret."},
-        {"Lagre strimmelen som …", TapeOutcome::NoSuchType, "/hjem/strimmel.doc", "Lagre strimmelen",
+        {"Lagre strimmelen som …", TapeOutcome::Done, file, {}, nullptr, ""},
+        {"Lagre strimmelen som …", TapeOutcome::Cancelled, file, {}, nullptr, ""},
+        {"Skriv ut strimmelen …", TapeOutcome::Done, file, {}, nullptr, ""}, // to a PDF file
+        {"Skriv ut strimmelen …", TapeOutcome::Done, "", {}, nullptr, ""},   // to a printer
+        {"Lagre strimmelen som …", TapeOutcome::NotOpened, file, {ENOENT}, "Lagre strimmelen", save + "Mappen finnes ikke." + none},
+        {"Lagre strimmelen som …", TapeOutcome::NotOpened, file, {EACCES}, "Lagre strimmelen",
+         save + "Programmet får ikke skrive der." + none},
+        {"Lagre strimmelen som …", TapeOutcome::NotOpened, file, {0, "/hjem/delt/strimmel.pdf"}, "Lagre strimmelen",
+         save + "/hjem/delt/strimmel.pdf er en lenke som tilhører en annen bruker, og brukes ikke." + none},
+        {"Lagre strimmelen som …", TapeOutcome::NotWritten, file, {ENOSPC}, "Lagre strimmelen", save + "Disken er full." + none},
+        {"Lagre strimmelen som …", TapeOutcome::NotWritten, file, {EDQUOT}, "Lagre strimmelen", save + "Disken er full." + none},
+        {"Lagre strimmelen som …", TapeOutcome::NotWritten, file, {EFBIG}, "Lagre strimmelen",
+         save + "Filen ble større enn grensen systemet setter for filstørrelse." + none},
+        {"Lagre strimmelen som …", TapeOutcome::NotWritten, file, {EIO}, "Lagre strimmelen", save + "Disken meldte en feil." + none},
+        {"Lagre strimmelen som …", TapeOutcome::NotWritten, file, {}, "Lagre strimmelen", save + "Filen ble ikke skrevet ferdig." + none},
+        {"Lagre strimmelen som …", TapeOutcome::NotWritten, file, {0, "", true}, "Lagre strimmelen",
+         save + "Den nye filen ved siden av ble tatt bort eller byttet ut av noen andre mens den ble skrevet." + none},
+        {"Lagre strimmelen som …", TapeOutcome::NoSuchType, "/hjem/strimmel.doc", {}, "Lagre strimmelen",
          "Kan ikke lagre strimmelen i /hjem/strimmel.doc.\r\n"
-         "Strimmelen lagres bare som PDF (.pdf), ren tekst (.txt), regneark (.xlsx) eller regneark i norsk format (.csv).\r\n"
-         "Ingen fil er laget eller endret."},
-        {"Skriv ut strimmelen …", TapeOutcome::Cancelled, "", nullptr, nullptr},
-        {"Skriv ut strimmelen …", TapeOutcome::NotWritten, file, "Skriv ut strimmelen",
-         "Strimmelen ble ikke skrevet ut til /hjem/strimmel.pdf.\r\nDisken er full, eller skrivingen ble avbrutt.\r\n"
-         "Ingen fil er laget eller endret."},
-        {"Skriv ut strimmelen …", TapeOutcome::NotOpened, file, "Skriv ut strimmelen",
-         "Strimmelen ble ikke skrevet ut til /hjem/strimmel.pdf.\r\nMappen finnes ikke, eller programmet får ikke skrive der."
-         "\r\nIngen fil er laget eller endret."},
-        {"Skriv ut strimmelen …", TapeOutcome::NotPrinted, "", "Skriv ut strimmelen",
+         "Strimmelen lagres bare som PDF (.pdf), ren tekst (.txt), regneark (.xlsx) eller regneark i norsk format (.csv)." + none},
+        {"Skriv ut strimmelen …", TapeOutcome::Cancelled, "", {}, nullptr, ""},
+        {"Skriv ut strimmelen …", TapeOutcome::NotWritten, file, {ENOSPC}, "Skriv ut strimmelen", print + "Disken er full." + none},
+        {"Skriv ut strimmelen …", TapeOutcome::NotWritten, file, {0, "", true}, "Skriv ut strimmelen",
+         print + "Den nye filen ved siden av ble tatt bort eller byttet ut av noen andre mens den ble skrevet." + none},
+        {"Skriv ut strimmelen …", TapeOutcome::NotOpened, file, {ENOTDIR}, "Skriv ut strimmelen", print + "Mappen finnes ikke." + none},
+        {"Skriv ut strimmelen …", TapeOutcome::NotPrinted, "", {}, "Skriv ut strimmelen",
          "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."},
     };
     // clang-format on
     for (const auto& c : cases) {
         TapeHarness h;
         h.start();
-        h.output.result = {c.outcome, c.where};
+        h.output.result = {c.outcome, c.where, c.why.error, c.why.link, c.why.taken};
         h.run("1"); // the notice lines are disabled and blank
         h.choose("List1", c.entry);
         // Only a tape that went to a file says where, on the lower notice line.

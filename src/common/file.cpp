@@ -2,6 +2,7 @@
 #include "common/file.h"
 
 #include "common/file_calls.h"
+#include "common/file_resolve.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,48 +45,65 @@ long long file_calls::consult(FileCall call, long long n)
     return hook ? hook(call, n) : n;
 }
 
-// Opens path_ as a regular file or not at all.
-void File::openPath(Access access, bool create)
+// Opens path_ as a regular file or not at all, following only the user's
+// own links (file_resolve.h).
+void File::openPath(Access access, bool create, const fs::path& shownFrom)
 {
     const int flags = openFlags(access, create);
-    // A look before the open: opening a device may already do something.
-    struct stat st {};
-    if (::stat(path_.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            status_ = S_ISDIR(st.st_mode) ? Status::IsFolder : Status::NotRegular;
+    // A link put at the last name between the look and the open is looked
+    // at again, as any other link.
+    for (int looks = 0; looks < 8; ++looks) {
+        const ResolvedName at = ResolvedName::of(path_, shownFrom);
+        if (!at.ok()) {
+            status_ = at.status();
             return;
         }
-    } else if (errno != ENOENT) {
-        fail(errno);
-        return;
-    } else if (create && consult(FileCall::Create, 0) < 0) {
-        fail(errno);
+        // A look before the open: opening a device may already do something.
+        struct stat st {};
+        if (::fstatat(at.folder(), at.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (S_ISLNK(st.st_mode)) continue;
+            if (!S_ISREG(st.st_mode)) {
+                status_ = S_ISDIR(st.st_mode) ? Status::IsFolder : Status::NotRegular;
+                return;
+            }
+        } else if (errno != ENOENT) {
+            fail(errno);
+            return;
+        } else if (create && consult(FileCall::Create, 0) < 0) {
+            fail(errno);
+            return;
+        }
+        // Without O_NONBLOCK a FIFO put there since the look would hold the
+        // open until someone writes into it.
+        const int fd = consult(FileCall::Open, 0) < 0
+                           ? -1
+                           : ::openat(at.folder(), at.name().c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
+        if (fd < 0 && errno == ELOOP) continue;
+        if (fd < 0) {
+            fail(errno);
+            return;
+        }
+        const bool looked = consult(FileCall::Stat, 0) >= 0 && ::fstat(fd, &st) == 0;
+        const int err = errno;
+        if (!looked || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            if (!looked)
+                fail(err);
+            else
+                status_ = S_ISDIR(st.st_mode) ? Status::IsFolder : Status::NotRegular;
+            return;
+        }
+        const int mode = ::fcntl(fd, F_GETFL);
+        if (mode >= 0) ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK);
+        fd_ = fd;
+        knownSize_ = static_cast<long long>(st.st_size);
+        links_ = static_cast<long long>(st.st_nlink);
+        viaLink_ = at.followedLink();
+        id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+        status_ = Status::Ok;
         return;
     }
-    // Without O_NONBLOCK a FIFO put there since the look would hold the
-    // open until someone writes into it.
-    const int fd = consult(FileCall::Open, 0) < 0 ? -1 : ::open(path_.c_str(), flags | O_NONBLOCK | O_NOCTTY, 0644);
-    if (fd < 0) {
-        fail(errno);
-        return;
-    }
-    const bool looked = consult(FileCall::Stat, 0) >= 0 && ::fstat(fd, &st) == 0;
-    const int err = errno;
-    if (!looked || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        if (!looked)
-            fail(err);
-        else
-            status_ = S_ISDIR(st.st_mode) ? Status::IsFolder : Status::NotRegular;
-        return;
-    }
-    const int mode = ::fcntl(fd, F_GETFL);
-    if (mode >= 0) ::fcntl(fd, F_SETFL, mode & ~O_NONBLOCK);
-    fd_ = fd;
-    knownSize_ = static_cast<long long>(st.st_size);
-    links_ = static_cast<long long>(st.st_nlink);
-    id_ = {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-    status_ = Status::Ok;
+    fail(ELOOP);
 }
 
 File File::open(const Folder& folder, std::string_view name, Access access, bool create)
@@ -98,16 +116,16 @@ File File::open(const Folder& folder, std::string_view name, Access access, bool
     const fs::path* fixed = folder.chosen(name);
     if (fixed) {
         f.path_ = *fixed;
-        f.openPath(access, create);
+        f.openPath(access, create, folder.path());
     } else {
         // The usual case, the name as written, costs one open; only a miss
         // pays for the case-blind search through the folder.
         f.path_ = folder.path() / fromUtf8(name);
-        f.openPath(access, false);
+        f.openPath(access, false, folder.path());
         if (!f.isOpen() && f.status_ == Status::NotFound) {
             f.path_ = folder.resolve(name);
             const bool making = create && f.path_.filename() == fromUtf8(name) && folder.listingCurrent();
-            f.openPath(access, create);
+            f.openPath(access, create, folder.path());
             if (making && f.isOpen()) folder.added(name);
         }
     }
@@ -120,16 +138,14 @@ std::optional<FileId> fileIdOf(const Folder& folder, std::string_view name)
 {
     if (!isPlainFileName(name)) return std::nullopt;
     const fs::path* fixed = folder.chosen(name);
+    const ResolvedName at = ResolvedName::of(fixed ? *fixed : resolveName(folder.path(), name), folder.path());
     struct stat st {};
-    if (::stat((fixed ? *fixed : resolveName(folder.path(), name)).c_str(), &st) != 0) return std::nullopt;
+    if (!at.ok() || ::fstatat(at.folder(), at.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(st.st_mode))
+        return std::nullopt;
     return FileId {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-bool File::hasOtherNames() const
-{
-    std::error_code ec;
-    return links_ > 1 || fs::is_symlink(fs::symlink_status(path_, ec));
-}
+bool File::hasOtherNames() const { return links_ > 1 || viaLink_; }
 
 File File::openOrCreate(const Folder& folder, std::string_view name)
 {
@@ -139,8 +155,8 @@ File File::openOrCreate(const Folder& folder, std::string_view name)
 }
 
 File::File(File&& o) noexcept
-    : fd_(o.fd_), locked_(o.locked_), status_(o.status_), knownSize_(o.knownSize_), links_(o.links_), id_(o.id_),
-      path_(std::move(o.path_))
+    : fd_(o.fd_), locked_(o.locked_), status_(o.status_), knownSize_(o.knownSize_), links_(o.links_), viaLink_(o.viaLink_),
+      id_(o.id_), path_(std::move(o.path_))
 {
     o.fd_ = -1;
     o.locked_ = false;
@@ -155,6 +171,7 @@ File& File::operator=(File&& o) noexcept
         status_ = o.status_;
         knownSize_ = o.knownSize_;
         links_ = o.links_;
+        viaLink_ = o.viaLink_;
         id_ = o.id_;
         path_ = std::move(o.path_);
         o.fd_ = -1;
@@ -303,7 +320,7 @@ bool File::flushToDisk()
     return true;
 }
 
-File File::createNew(const fs::path& path)
+File File::createIn(int folder, const std::string& name, const fs::path& path)
 {
     File f;
     f.path_ = path;
@@ -311,7 +328,7 @@ File File::createNew(const fs::path& path)
         f.fail(errno);
         return f;
     }
-    f.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    f.fd_ = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
     if (f.fd_ < 0) {
         f.fail(errno);
         return f;

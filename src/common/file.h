@@ -31,8 +31,9 @@ struct FileId {
 class File {
 public:
     enum class Access { Read, ReadWrite };
-    // InTheWay: what stands where a file's new content was to go beside it
-    // (".name.ny") is a folder or no regular file.
+    // ForeignLink: a symbolic
+    // link on the way belongs to another user, and was not followed (see
+    // file_resolve.h). TooBig: more than the program reads of such a file.
     enum class Status {
         Ok,
         BadName,
@@ -43,13 +44,16 @@ public:
         NoSpace,
         TooLarge,
         NameTaken,
-        InTheWay,
         Busy,
+        ForeignLink,
+        TooBig,
         Failed
     };
 
     // Opens folder/name (case-blind). With create, a missing file is made
-    // empty under the given name. Only a regular file is opened: a folder,
+    // empty under the given name. A symbolic link on the way is followed
+    // only where it is the user's own or root's (ForeignLink otherwise; see
+    // file_resolve.h). Only a regular file is opened: a folder,
     // a device, a FIFO or a socket, directly or behind a link, is refused
     // before a byte is read or written, and the open never waits for a
     // FIFO's other end. The first file a name opens is the one it stays
@@ -59,9 +63,10 @@ public:
     // the program's data files come into being when first read. A file
     // that may be read but not written still opens.
     static File openOrCreate(const Folder& folder, std::string_view name);
-    // A new file at path, for reading and writing, made by this call: never
-    // one that was there (or a link) already. Mode 0644 less the umask.
-    static File createNew(const std::filesystem::path& path);
+    // A new file named name in the open folder, for reading and writing,
+    // made by this call: never one that was there (or a link) already.
+    // Mode 0644 less the umask; path is how it is told.
+    static File createIn(int folder, const std::string& name, const std::filesystem::path& path);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -111,7 +116,7 @@ public:
 
 private:
     File() = default;
-    void openPath(Access access, bool create);
+    void openPath(Access access, bool create, const std::filesystem::path& shownFrom);
     void fail(int err);
     int openLockFile() const;
     void unlock();
@@ -120,11 +125,12 @@ private:
     Status status_ = Status::Failed;
     long long knownSize_ = -1; // length seen at open, until the file changes
     long long links_ = 1;
+    bool viaLink_ = false; // the name led to the file through a link
     FileId id_;
     std::filesystem::path path_;
 };
 
-// Which file folder/name is (links followed), if it is there.
+// Which file folder/name is (the user's own links followed), if it is there.
 std::optional<FileId> fileIdOf(const Folder& folder, std::string_view name);
 
 // The one Bokmål sentence for what went wrong with a file or folder.
@@ -137,8 +143,10 @@ File::Status fileStatus(std::error_code ec);
 // short write), before a file is opened and looked at (its length), and
 // before it is read.
 // Answering -1 with errno set makes the call fail as the system would; a
-// test may also end the process there.
-enum class FileCall { Create, Write, Reserve, Truncate, Flush, Rename, Open, Stat, Read };
+// test may also end the process there. Made is told once a new file beside
+// a chosen one has been made, before a byte goes in: what a test does to
+// it then, a colleague could do.
+enum class FileCall { Create, Write, Reserve, Truncate, Flush, Rename, Open, Stat, Read, Made };
 void setFileFaultsForTesting(std::function<long long(FileCall call, long long n)> hook);
 
 } // namespace valkalk

@@ -2,8 +2,8 @@
 #include "common/file_beside.h"
 
 #include "common/file_calls.h"
-#include "common/file_replace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <random>
 #include <string>
@@ -22,20 +22,12 @@ using namespace file_calls;
 namespace {
 
 constexpr std::string_view nameLetters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr std::string_view mark = ".valkalk-";
 constexpr size_t randomLetters = 6;
 
-// ".name.XXXXXX", as make() names the new file of target name.
-bool newFileName(std::string_view entry, std::string_view name)
+void syncFolder(int folder)
 {
-    if (entry.size() != 1 + name.size() + 1 + randomLetters || entry[0] != '.' || entry.substr(1, name.size()) != name ||
-        entry[1 + name.size()] != '.')
-        return false;
-    return entry.substr(entry.size() - randomLetters).find_first_not_of(nameLetters) == std::string_view::npos;
-}
-
-void syncFolder(const fs::path& dir)
-{
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -43,16 +35,37 @@ void syncFolder(const fs::path& dir)
 
 } // namespace
 
-int removeLeftovers(const fs::path& target, std::chrono::seconds olderThan)
+std::string temporaryName(std::string_view target)
 {
-    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    const std::string name = target.filename().string();
-    DIR* d = ::opendir(dir.c_str());
-    if (!d) return 0;
+    static std::mt19937 pick {std::random_device {}()};
+    std::uniform_int_distribution<size_t> letter(0, nameLetters.size() - 1);
+    std::string name = "." + std::string(target) + std::string(mark);
+    for (size_t i = 0; i < randomLetters; ++i) name += nameLetters[letter(pick)];
+    return name;
+}
+
+std::optional<std::string> temporaryTarget(std::string_view entry)
+{
+    const size_t tail = mark.size() + randomLetters;
+    if (entry.size() < 2 + tail || entry[0] != '.') return std::nullopt;
+    const std::string_view end = entry.substr(entry.size() - tail);
+    if (end.substr(0, mark.size()) != mark || end.substr(mark.size()).find_first_not_of(nameLetters) != std::string_view::npos)
+        return std::nullopt;
+    return std::string(entry.substr(1, entry.size() - 1 - tail));
+}
+
+int removeLeftovers(int folder, std::string_view target, std::chrono::seconds olderThan)
+{
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!d) {
+        if (listed >= 0) ::close(listed);
+        return 0;
+    }
     const auto now = std::chrono::system_clock::now();
     int removed = 0;
     while (const dirent* e = ::readdir(d)) {
-        if (!newFileName(e->d_name, name)) continue;
+        if (temporaryTarget(e->d_name) != target) continue;
         struct stat st {};
         // Never through a link, never another user's, never one still written to.
         if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
@@ -65,61 +78,122 @@ int removeLeftovers(const fs::path& target, std::chrono::seconds olderThan)
     return removed;
 }
 
+int removeLeftovers(const fs::path& target, std::chrono::seconds olderThan)
+{
+    const ResolvedName at = ResolvedName::of(target.parent_path().empty() ? fs::path(".") : target.parent_path());
+    if (!at.ok()) return 0;
+    const int folder = ::openat(at.folder(), at.name().c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return 0;
+    const int removed = removeLeftovers(folder, toUtf8(target.filename()), olderThan);
+    ::close(folder);
+    return removed;
+}
+
 FileBeside::FileBeside(fs::path chosen) : chosen_(std::move(chosen)) {}
 
 FileBeside::~FileBeside()
 {
     if (fd_ >= 0) ::close(fd_);
-    if (!temp_.empty() && !committed_) ::unlink(temp_.c_str());
+    if (!tempName_.empty() && !committed_) ::unlinkat(folder_, tempName_.c_str(), 0);
+    if (folder_ >= 0) ::close(folder_);
+}
+
+bool FileBeside::failWith(int err)
+{
+    error_ = err;
+    return false;
 }
 
 bool FileBeside::make()
 {
-    target_ = followLinks(chosen_);
+    if (fd_ >= 0 || committed_) return false;
+    // A link of the user's own put at the last name between the look and
+    // the make is looked at again.
     struct stat st {};
-    const bool exists = ::lstat(target_.c_str(), &st) == 0;
-    if (!exists && errno != ENOENT) return false;
-    // A chain of links that never ends, a folder, a device: nothing to replace.
-    if (exists && !S_ISREG(st.st_mode)) return false;
-    // A file the user made read-only keeps what it holds.
-    if (exists && ::access(target_.c_str(), W_OK) != 0) return false;
-    removeLeftovers(target_);
-
-    std::random_device seed;
-    std::mt19937 pick(seed());
-    std::uniform_int_distribution<size_t> letter(0, nameLetters.size() - 1);
-    const fs::path dir = target_.parent_path();
-    for (int tries = 0; tries < 100 && fd_ < 0; ++tries) {
-        std::string name = "." + target_.filename().string() + ".";
-        for (size_t i = 0; i < randomLetters; ++i) name += nameLetters[letter(pick)];
-        const fs::path temp = dir / name;
-        if (consult(FileCall::Create, 0) < 0) return false;
-        // 0666 less the umask, as any new file; an old file's own permissions.
-        fd_ = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd_ >= 0)
-            temp_ = temp;
-        else if (errno != EEXIST)
-            return false;
+    bool exists = false;
+    for (int looks = 0;; ++looks) {
+        if (looks == 8) return failWith(ELOOP);
+        ResolvedName at = ResolvedName::of(chosen_);
+        if (at.status() == File::Status::ForeignLink) {
+            refused_ = at.refusedLink();
+            return failWith(0);
+        }
+        if (!at.ok()) return failWith(at.error());
+        exists = ::fstatat(at.folder(), at.name().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists && errno != ENOENT) return failWith(errno);
+        if (exists && S_ISLNK(st.st_mode)) continue;
+        // A folder, a device: nothing to replace.
+        if (exists && !S_ISREG(st.st_mode)) return failWith(S_ISDIR(st.st_mode) ? EISDIR : ENXIO);
+        // A file the user made read-only keeps what it holds.
+        if (exists && ::faccessat(at.folder(), at.name().c_str(), W_OK, 0) != 0) return failWith(errno);
+        if (folder_ >= 0) ::close(folder_);
+        folder_ = at.folder() >= 0 ? ::fcntl(at.folder(), F_DUPFD_CLOEXEC, 0) : -1;
+        if (folder_ < 0) return failWith(errno);
+        targetName_ = at.name();
+        target_ = at.path();
+        break;
     }
-    if (fd_ < 0) return false;
-    return !exists || ::fchmod(fd_, st.st_mode & 07777) == 0;
+    removeLeftovers(folder_, targetName_);
+
+    for (int tries = 0; tries < 100 && fd_ < 0; ++tries) {
+        const std::string name = temporaryName(targetName_);
+        if (consult(FileCall::Create, 0) < 0) return failWith(errno);
+        // 0666 less the umask, as any new file; an old file's own permissions.
+        fd_ = ::openat(folder_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd_ >= 0) {
+            tempName_ = name;
+            temp_ = target_.parent_path() / name;
+        } else if (errno != EEXIST) {
+            return failWith(errno);
+        }
+    }
+    if (fd_ < 0) return failWith(EEXIST);
+    if (consult(FileCall::Made, 0) < 0) return failWith(errno);
+    return !exists || ::fchmod(fd_, st.st_mode & 07777) == 0 || failWith(errno);
+}
+
+bool FileBeside::write(const char* data, size_t n)
+{
+    if (fd_ < 0) return failWith(EBADF);
+    // Whatever goes wrong, the file is not whole: nothing after it counts.
+    if (writeFailed_) return false;
+    writeFailed_ = true;
+    for (size_t done = 0; done < n;) {
+        const long long allowed = consult(FileCall::Write, static_cast<long long>(n - done));
+        if (allowed < 0) return failWith(errno);
+        const size_t want = std::min(n - done, static_cast<size_t>(allowed));
+        const ssize_t r = want ? ::write(fd_, data + done, want) : 0;
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) return failWith(errno);
+        if (r == 0) return failWith(ENOSPC); // no room for even one byte
+        done += static_cast<size_t>(r);
+    }
+    writeFailed_ = false;
+    return true;
 }
 
 bool FileBeside::commit()
 {
     if (fd_ < 0 || committed_) return false;
-    // The new file must still be the one made, now written to its end.
+    if (consult(FileCall::Flush, 0) < 0 || ::fsync(fd_) != 0) return failWith(errno);
+    // The new file's name must still lead to the file written: in a folder
+    // others may change, it may have been taken away or swapped for
+    // something else, which the rename would then put in the target's place.
     struct stat mine {
     }, named {};
-    if (::fstat(fd_, &mine) != 0 || ::lstat(temp_.c_str(), &named) != 0 || mine.st_dev != named.st_dev ||
-        mine.st_ino != named.st_ino)
-        return false;
-    if (consult(FileCall::Flush, 0) < 0 || ::fsync(fd_) != 0) return false;
-    if (consult(FileCall::Rename, 0) < 0 || ::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+    if (::fstat(fd_, &mine) != 0) return failWith(errno);
+    if (::fstatat(folder_, tempName_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || mine.st_dev != named.st_dev ||
+        mine.st_ino != named.st_ino) {
+        replaced_ = true;
+        tempName_.clear(); // not ours to remove
+        return failWith(0);
+    }
+    if (consult(FileCall::Rename, 0) < 0 || ::renameat(folder_, tempName_.c_str(), folder_, targetName_.c_str()) != 0)
+        return failWith(errno);
     committed_ = true;
     ::close(fd_);
     fd_ = -1;
-    syncFolder(target_.parent_path());
+    syncFolder(folder_);
     return true;
 }
 

@@ -6,6 +6,7 @@
 // stays free of platform calls. Its pieces, each with a header of its own:
 //   folder.h        a folder's names, matched case-blind (folder_listing.h)
 //   file.h          one file opened by such a name, and its fault seam
+//   file_resolve.h  names resolved following only the user's own links
 //   file_replace.h  files replaced whole, one or several at once
 //   folder_claim.h  one program's hold on its working folder
 // This header brings them all.
@@ -13,5 +14,6 @@
 
 #include "common/file.h"
 #include "common/file_replace.h"
+#include "common/file_resolve.h"
 #include "common/folder.h"
 #include "common/folder_claim.h"

@@ -2,6 +2,7 @@
 #include "common/file.h"
 
 #include "common/file_calls.h"
+#include "common/file_resolve.h"
 
 #include <cerrno>
 #include <system_error>
@@ -20,8 +21,9 @@ std::string fileProblem(File::Status status)
     case File::Status::NoSpace: return "Disken er full.";
     case File::Status::TooLarge: return "Filen har flere poster enn programmet kan nummerere.";
     case File::Status::NameTaken: return "Det finnes en fil med dette navnet.";
-    case File::Status::InTheWay: return "En mappe eller en spesialfil står i veien for filens nye innhold.";
     case File::Status::Busy: return "Et annet program holder på med filen. Prøv igjen om litt.";
+    case File::Status::ForeignLink: return linkProblem(lastRefusedLink());
+    case File::Status::TooBig: return "Filen er større enn programmet leser.";
     case File::Status::Failed: break;
     }
     return "Filen kan ikke brukes.";

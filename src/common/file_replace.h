@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Files replaced whole rather than written in place: Fkonf.dat when
-// another journal is chosen, the seven rate files together on "Lagre".
+// another journal is chosen, the seven rate files (and where the rates
+// came from) together on "Lagre".
 // Each new content goes into a File of its own beside the old one and
 // takes the old one's name by a rename, so no kill leaves half of it.
 // Part of the file module (file_io.h).
@@ -17,16 +18,13 @@
 
 namespace valkalk {
 
-// The file a chain of symbolic links ends in, whether or not it exists yet
-// (a new save through a link); the path itself when it is no link.
-std::filesystem::path followLinks(std::filesystem::path p);
-
 // Replaces the whole content of folder/name at once: the bytes go into a
-// new file beside it (".name.ny"), reach the disk, and the new file is then
-// renamed over the old one, so a kill at any moment leaves the old content
-// or the new, never a mixture or nothing. A link stays a link: the file it
-// names is replaced, and keeps its permissions. What is there must be a
-// regular file the program may write, or nothing.
+// new file beside it (".name.valkalk-XXXXXX", see file_beside.h), reach
+// the disk, and the new file is then renamed over the old one, so a kill at
+// any moment leaves the old content or the new, never a mixture or nothing.
+// A link of the user's own stays a link: the file it names is replaced, and
+// keeps its permissions; another user's is refused (ForeignLink). What is
+// there must be a regular file the program may write, or nothing.
 File::Status replaceFile(const Folder& folder, std::string_view name, std::string_view bytes);
 
 // Several files replaced together: every new file is written beside its
@@ -42,9 +40,9 @@ struct ReplaceResult {
     // why; or the rename that failed.
     std::vector<std::pair<std::size_t, File::Status>> failed;
     std::size_t renamed = 0; // how many are new: all or none, unless a rename failed
-    // Of a file that failed InTheWay: what stands in the way, by name, and
-    // what it is ("en mappe"), by the file's place in the list.
-    std::vector<std::pair<std::size_t, std::pair<std::string, std::string>>> inTheWay;
+    // Of a file that failed ForeignLink: the link refused, as the user is
+    // told it, by the file's place in the list.
+    std::vector<std::pair<std::size_t, std::string>> refusedLinks;
     bool ok() const { return failed.empty(); }
 };
 ReplaceResult replaceFiles(const Folder& folder, const std::vector<Replacement>& files);

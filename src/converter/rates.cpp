@@ -2,6 +2,7 @@
 #include "converter/rates.h"
 
 #include "common/codepage.h"
+#include "common/file_resolve.h"
 #include "common/numbers.h"
 #include "common/titles.h"
 
@@ -89,21 +90,24 @@ std::string Converter::readRateRecord(const char* name, bool& unread, File::Stat
     unread = false;
     if (f.isOpen() && f.readAt(0, record.data(), record.size(), got)) return record.substr(0, got);
     why = f.status();
-    unread = why != File::Status::NotFound && why != File::Status::NotRegular && why != File::Status::IsFolder &&
-             fileIdOf(folder_, name).has_value();
+    // Another user's link stays as it is: never read, never written over.
+    unread = why == File::Status::ForeignLink || (why != File::Status::NotFound && why != File::Status::NotRegular &&
+                                                  why != File::Status::IsFolder && fileIdOf(folder_, name).has_value());
     return "";
 }
 
 void Converter::loadRates()
 {
-    std::string names;
+    std::string names, links;
     File::Status why = File::Status::Ok;
     auto load = [&](const char* file, size_t at) {
         bool unread = false;
         File::Status status = File::Status::Ok;
         const std::string record = readRateRecord(file, unread, status);
         unread_[at] = unread;
-        if (unread) {
+        if (unread && status == File::Status::ForeignLink) {
+            links += linkProblem(lastRefusedLink()) + "\r\n";
+        } else if (unread) {
             names += (names.empty() ? "" : ", ") + std::string(file);
             why = why == File::Status::Ok || why == status ? status : File::Status::Failed;
         }
@@ -122,6 +126,8 @@ void Converter::loadRates()
                         ".\r\n" + fileProblem(why) +
                         "\r\nFeltet står tomt. Filen beholdes som den er til du gir feltet en ny kurs og lagrer.",
                     title::error);
+    // A link another user put in the folder is named, and left where it is.
+    if (!links.empty()) boxes_.warn(links + "Feltet står tomt, og lenken blir stående.", title::error);
 
     // Where they came from, as long as the fields still hold what it
     // vouches for (a rate file edited by hand, or a save cut short between
@@ -185,7 +191,9 @@ RateSource Converter::fieldsSource() const
 
 // A rate file holds one record; bytes past it (a file made by hand) stay
 // as they were when the record is written. A tail that cannot be read is
-// never dropped: the save fails, with the file named.
+// never dropped: the save fails, with the file named. Nor is one longer
+// than rateTailBound read: a file of any length must not take the
+// program's memory (a sparse one of 100 GB is a moment's work).
 bool Converter::withTail(const char* name, std::string& record, File::Status& why) const
 {
     File f = File::open(folder_, name, File::Access::Read, false);
@@ -196,6 +204,10 @@ bool Converter::withTail(const char* name, std::string& record, File::Status& wh
         return false;
     }
     if (length <= rateRecordLength) return true;
+    if (length - rateRecordLength > rateTailBound) {
+        why = File::Status::TooBig;
+        return false;
+    }
     std::string tail(static_cast<size_t>(length - rateRecordLength), ' ');
     size_t got = 0;
     if (!f.readAt(rateRecordLength, tail.data(), tail.size(), got)) {
@@ -242,19 +254,25 @@ void Converter::saveRates()
     // Every file that failed is named, and why: once when they all failed
     // for the same reason, else each beside its own.
     const auto& failed = r.failed;
-    // What stands in the way beside a file is named as what it is.
-    auto problem = [&r](size_t index, File::Status why) {
-        for (const auto& [at, blocker] : r.inTheWay)
-            if (at == index) return blocker.first + " er " + blocker.second + " og står i veien. Flytt eller slett den.";
+    // A refused link, and a file too long to keep, are named each by itself.
+    auto problem = [&r, &files](size_t index, File::Status why) {
+        for (const auto& [at, link] : r.refusedLinks)
+            if (at == index) return linkProblem(link);
+        if (why == File::Status::TooBig)
+            return files[index].name + " er større enn 1 MiB, mer enn en kursfil kan være, og blir stående som den er.";
         return fileProblem(why);
     };
     std::string names, reasons;
     const bool oneReason = std::all_of(failed.begin(), failed.end(), [&](const auto& f) {
-        return f.second == failed[0].second && f.second != File::Status::InTheWay;
+        return f.second == failed[0].second && f.second != File::Status::ForeignLink && f.second != File::Status::TooBig;
     });
     for (const auto& [index, why] : failed) {
         names += (names.empty() ? "" : ", ") + files[index].name;
-        if (!oneReason) reasons += (failed.size() > 1 ? files[index].name + ": " : "") + problem(index, why) + "\r\n";
+        // A sentence that names its file needs no name before it.
+        const std::string said = problem(index, why);
+        if (!oneReason)
+            reasons +=
+                (failed.size() > 1 && !said.starts_with(files[index].name + " ") ? files[index].name + ": " : "") + said + "\r\n";
     }
     if (oneReason) reasons = fileProblem(failed[0].second) + "\r\n";
     std::string outcome = "Ingen av kursfilene er endret.";

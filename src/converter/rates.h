@@ -25,6 +25,10 @@
 namespace valkalk {
 
 inline constexpr int rateRecordLength = 10;
+// A rate file holds one record; what a file made by hand holds past it is
+// kept as it was by a save, up to this much. A longer tail is not read: the
+// save leaves that file, and so the whole table, as it is.
+inline constexpr long long rateTailBound = 1 << 20; // 1 MiB
 inline constexpr const char* rateLeavePrompt = "Endringer i kursfeltet. Vil du lagre ny verdi? ";
 
 // A rate or an amount as the converter reads it: the numeric reading,
@@ -104,7 +108,7 @@ private:
     bool changedSinceSaved() const;
     void keepSaved();
     // The record with the bytes the file holds past it; false when they
-    // could not be read.
+    // could not be read, or are more than rateTailBound (TooBig).
     bool withTail(const char* name, std::string& record, File::Status& why) const;
     void set(Control* c, std::string text) { form_.setText(*c, std::move(text)); }
 

@@ -2,6 +2,7 @@
 #include "journal/journal_files.h"
 
 #include "common/codepage.h"
+#include "common/file_beside.h"
 #include "common/numbers.h"
 #include "converter/currencies.h"
 #include "converter/rate_source.h"
@@ -55,10 +56,6 @@ const std::vector<Own>& ownFiles()
                 list.push_back({c.saveFile, c.currency == Currency::Free
                                                 ? std::string("programmets fil for kursen på den valgfrie valutaen")
                                                 : std::string("programmets fil for kursen på ") + c.label});
-        // Each is replaced through a new file beside it.
-        for (size_t i = 0, n = list.size(); i < n; ++i)
-            list.push_back({"." + list[i].file + ".ny",
-                            "programmets mellomfil for" + list[i].role.substr(std::string("programmets fil for").size())});
         for (const char* program : {"valkalk", "install", "libvalkalk_core.so", "libvalkalk_qtview.so"})
             list.push_back({program, "en av programfilene til valutakalkulatoren"});
         return list;
@@ -70,6 +67,15 @@ std::optional<std::string> ownFileRole(std::string_view name)
 {
     for (const Own& o : ownFiles())
         if (sameFileName(name, o.file)) return o.role;
+    // Each data file is replaced through a new file beside it.
+    std::string lowered(name);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string_view dataRole = "programmets fil for";
+    if (const auto target = temporaryTarget(lowered))
+        for (const Own& o : ownFiles())
+            if (sameFileName(*target, o.file) && o.role.starts_with(dataRole))
+                return "programmets mellomfil for" + o.role.substr(dataRole.size());
     return std::nullopt;
 }
 

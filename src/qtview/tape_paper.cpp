@@ -161,7 +161,7 @@ private:
 // line feed) or a CSV (a header, then a row of tape_csv per row of the tape).
 class TextLines : public Steps {
 public:
-    TextLines(const TapeDocument& doc, QFile& file, TapeFormat format)
+    TextLines(const TapeDocument& doc, QIODevice& file, TapeFormat format)
         : doc_(doc), file_(file), format_(format), rows_(doc.lineCount, doc.line)
     {}
     bool step() override
@@ -185,13 +185,13 @@ public:
         return linesDone() < doc_.lineCount;
     }
     std::int64_t linesDone() const override { return format_ == TapeFormat::Csv ? rows_.linesRead() : next_; }
-    bool failed() const override { return failed_ || file_.error() != QFileDevice::NoError; }
+    bool failed() const override { return failed_; }
 
 private:
     static constexpr int blockLines = 1000;
     bool failed_ = false, begun_ = false;
     const TapeDocument& doc_;
-    QFile& file_;
+    QIODevice& file_;
     TapeFormat format_;
     std::int64_t next_ = 0;
     TapeRows rows_;
@@ -223,10 +223,10 @@ private:
 // user stops them: false then. A short tape at once; a long one behind a
 // window-modal progress dialog, up from the first step on, which lets the
 // window draw between steps and takes all its input.
-bool runSteps(Steps& steps, const QFileDevice* file, std::int64_t lines, std::int64_t linesAtOnce, QWidget* parent,
+bool runSteps(Steps& steps, const FileBeside* file, std::int64_t lines, std::int64_t linesAtOnce, QWidget* parent,
               const QString& title, const std::string& label)
 {
-    auto failed = [&] { return steps.failed() || (file && file->error() != QFileDevice::NoError); };
+    auto failed = [&] { return steps.failed() || (file && file->failed()); };
     if (lines <= linesAtOnce) {
         while (steps.step() && !failed()) {}
         return true;
@@ -250,18 +250,34 @@ void backToWindow(QWidget* parent)
 }
 
 std::filesystem::path pathOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString pathOf(const std::filesystem::path& path) { return QFile::decodeName(path.c_str()); }
 
-// Qt's PDF engine says nothing when a write fails (a full disk leaves a
-// file without its end), so a PDF printed to a file is looked at before it
-// takes the chosen file's place: it must end as every PDF ends.
-bool wholePdf(const QString& path)
+// Qt's writers (QPdfWriter, the text and CSV lines) on the new file's own
+// descriptor: what they write never goes by a name, and a write that
+// fails is kept with its reason, which Qt's PDF engine would not tell.
+class BesideDevice : public QIODevice {
+public:
+    explicit BesideDevice(FileBeside& file) : file_(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 n) override
+    {
+        if (file_.failed() || !file_.write(data, static_cast<std::size_t>(n))) return -1;
+        return n;
+    }
+
+private:
+    FileBeside& file_;
+};
+
+// What the user is told of a file that was not made or not written.
+void tellWhy(TapeResult& r, TapeOutcome outcome, const FileBeside& file)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 16) return false;
-    if (!file.seek(file.size() - qMin<qint64>(file.size(), 64))) return false;
-    const QByteArray tail = file.readAll();
-    return file.error() == QFileDevice::NoError && tail.trimmed().endsWith("%%EOF");
+    r.outcome = outcome;
+    r.error = file.error();
+    r.refusedLink = file.refusedLink();
+    r.newFileTaken = file.replaced();
 }
 
 } // namespace
@@ -327,42 +343,69 @@ TapeResult QtTapeOutput::print(const TapeDocument& doc)
     TapeResult r {TapeOutcome::Cancelled, shown(target).toStdString()};
     if (!chosen) return r;
 
-    // A print to a file goes into a new file beside the chosen one, which
-    // takes its place only once it is whole.
-    std::optional<FileBeside> file;
-    if (!target.isEmpty()) {
-        file.emplace(pathOf(target));
-        if (!file->make()) {
-            r.outcome = TapeOutcome::NotOpened;
-            return r;
-        }
-        printer.setOutputFileName(pathOf(file->path()));
-    }
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        r.outcome = file ? TapeOutcome::NotOpened : TapeOutcome::NotPrinted;
-        return r;
-    }
     const bool someRange = printer.printRange() == QPrinter::PageRange && !printer.pageRanges().isEmpty();
     const QPageRanges ranges = printer.pageRanges();
-    RollPages pages(doc, painter, [&](int page) { return !someRange || ranges.contains(page); });
-    const bool whole = runSteps(pages, nullptr, doc.lineCount, linesAtOnce, parent_, QString::fromUtf8(title::printTape),
-                                "Skriver ut strimmelen …");
-    // Qt's print engines cannot take back a job begun: a stopped print
-    // sends the pages drawn so far, and a print to a file is removed.
-    if (!whole) printer.abort();
-    const bool ended = painter.end();
+    auto wanted = [&](int page) { return !someRange || ranges.contains(page); };
+    if (target.isEmpty()) {
+        QPainter painter;
+        if (!painter.begin(&printer)) {
+            r.outcome = TapeOutcome::NotPrinted;
+            return r;
+        }
+        RollPages pages(doc, painter, wanted);
+        const bool whole = runSteps(pages, nullptr, doc.lineCount, linesAtOnce, parent_, QString::fromUtf8(title::printTape),
+                                    "Skriver ut strimmelen …");
+        // Qt's print engines cannot take back a job begun: a stopped print
+        // sends the pages drawn so far.
+        if (!whole) printer.abort();
+        const bool ended = painter.end();
+        backToWindow(parent_);
+        if (!whole) return r;
+        r.outcome = ended && printer.printerState() != QPrinter::Error ? TapeOutcome::Done : TapeOutcome::NotPrinted;
+        if (r.outcome == TapeOutcome::Done) {
+            printedToFile_ = false;
+            lastPrinter_ = printer.printerName();
+        }
+        return r;
+    }
+
+    // A print to a file is a PDF of the printer's pages, written into a new
+    // file beside the chosen one through its own descriptor (Qt's printer
+    // would open the file by its name), which takes the chosen one's place
+    // only once it is whole.
+    FileBeside file(pathOf(target));
+    if (!file.make()) {
+        tellWhy(r, TapeOutcome::NotOpened, file);
+        return r;
+    }
+    bool whole = false;
+    {
+        BesideDevice out(file);
+        QPdfWriter writer(&out);
+        writer.setPageLayout(printer.pageLayout());
+        writer.setResolution(printer.resolution());
+        writer.setPdfVersion(printer.pdfVersion());
+        writer.setTitle(printer.docName());
+        writer.setCreator(printer.creator());
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            tellWhy(r, TapeOutcome::NotWritten, file);
+            return r;
+        }
+        RollPages pages(doc, painter, wanted);
+        whole = runSteps(pages, &file, doc.lineCount, linesAtOnce, parent_, QString::fromUtf8(title::printTape),
+                         "Skriver ut strimmelen …");
+        painter.end();
+    }
     backToWindow(parent_);
-    if (!whole) return r;
-    const bool printed = ended && printer.printerState() != QPrinter::Error;
-    if (file)
-        r.outcome = printed && wholePdf(pathOf(file->path())) && file->commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;
-    else
-        r.outcome = printed ? TapeOutcome::Done : TapeOutcome::NotPrinted;
-    if (r.outcome == TapeOutcome::Done) {
-        printedToFile_ = !target.isEmpty();
-        lastPrinter_ = printedToFile_ ? QString() : printer.printerName();
-        if (printedToFile_) folder_ = QFileInfo(target).absolutePath();
+    if (!whole) return r; // stopped: the new file goes
+    if (!file.failed() && file.commit()) {
+        r.outcome = TapeOutcome::Done;
+        printedToFile_ = true;
+        lastPrinter_.clear();
+        folder_ = QFileInfo(target).absolutePath();
+    } else {
+        tellWhy(r, TapeOutcome::NotWritten, file);
     }
     return r;
 }
@@ -380,27 +423,24 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
 
     FileBeside file(pathOf(target.path));
     if (!file.make()) {
-        r.outcome = TapeOutcome::NotOpened;
+        tellWhy(r, TapeOutcome::NotOpened, file);
         return r;
     }
     const QString title = QString::fromUtf8(title::saveTape);
     const std::string label = "Lagrer strimmelen …";
     bool whole = false, failed = false;
     if (target.format == TapeFormat::Xlsx) {
-        TapeWorkbook book(file.path().string(), doc.journal, rowsPerSheet);
+        // The workbook's writer takes a name: the descriptor's own, which
+        // leads to the new file whatever becomes of its name in the folder.
+        TapeWorkbook book("/proc/self/fd/" + std::to_string(file.fd()), doc.journal, rowsPerSheet);
         WorkbookRows rows(doc, book);
         whole = runSteps(rows, nullptr, doc.lineCount, textLinesAtOnce, parent_, title, label);
         failed = whole && !book.finish();
     } else {
-        QFile out(pathOf(file.path()));
-        if (!out.open(QIODevice::WriteOnly)) {
-            r.outcome = TapeOutcome::NotOpened;
-            return r;
-        }
+        BesideDevice out(file);
         if (target.format != TapeFormat::Pdf) {
             TextLines lines(doc, out, target.format);
-            whole = runSteps(lines, &out, doc.lineCount, textLinesAtOnce, parent_, title, label);
-            failed = lines.failed();
+            whole = runSteps(lines, &file, doc.lineCount, textLinesAtOnce, parent_, title, label);
         } else {
             QPdfWriter writer(&out);
             writer.setTitle(qs(doc.title));
@@ -409,19 +449,18 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
             writer.setPageMargins(QMarginsF(4, 8, 4, 8), QPageLayout::Millimeter);
             QPainter painter(&writer);
             RollPages pages(doc, painter, [](int) { return true; });
-            whole = runSteps(pages, &out, doc.lineCount, linesAtOnce, parent_, title, label);
+            whole = runSteps(pages, &file, doc.lineCount, linesAtOnce, parent_, title, label);
             painter.end();
         }
-        // What is still buffered must reach the file before it takes the
-        // chosen name: a file that lost its end must not.
-        failed = failed || !out.flush() || out.error() != QFileDevice::NoError;
-        out.close();
-        failed = failed || out.error() != QFileDevice::NoError;
     }
     backToWindow(parent_);
     if (!whole) return r; // stopped by the user: the new file goes, nothing is kept
-    r.outcome = !failed && file.commit() ? TapeOutcome::Done : TapeOutcome::NotWritten;
-    if (r.outcome == TapeOutcome::Done) folder_ = QFileInfo(target.path).absolutePath();
+    if (!failed && !file.failed() && file.commit()) {
+        r.outcome = TapeOutcome::Done;
+        folder_ = QFileInfo(target.path).absolutePath();
+    } else {
+        tellWhy(r, TapeOutcome::NotWritten, file);
+    }
     return r;
 }
 

@@ -2,8 +2,11 @@
 #include "tape/tape_menu.h"
 
 #include "common/dates.h"
+#include "common/file_resolve.h"
 #include "common/titles.h"
 #include "help/notices.h"
+
+#include <cerrno>
 
 namespace valkalk {
 
@@ -83,11 +86,31 @@ void TapeMenu::copyTape(std::size_t maxBytes)
 
 namespace {
 
-// Why a file of the tape was not made, in the user's words.
-std::string whyNotWritten(TapeOutcome outcome)
+// Why a file of the tape was not made, in the user's words: only what is
+// known. "Full" is said only when the system said so.
+std::string whyNotWritten(const TapeResult& r)
 {
-    return outcome == TapeOutcome::NotOpened ? "Mappen finnes ikke, eller programmet får ikke skrive der."
-                                             : "Disken er full, eller skrivingen ble avbrutt.";
+    if (!r.refusedLink.empty()) return linkProblem(r.refusedLink);
+    if (r.newFileTaken) return "Den nye filen ved siden av ble tatt bort eller byttet ut av noen andre mens den ble skrevet.";
+    switch (r.error) {
+    case 0: return r.outcome == TapeOutcome::NotOpened ? "Filen kunne ikke lages der." : "Filen ble ikke skrevet ferdig.";
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+        return "Disken er full.";
+    case EFBIG: return "Filen ble større enn grensen systemet setter for filstørrelse.";
+    case ENOENT:
+    case ENOTDIR: return "Mappen finnes ikke.";
+    case EACCES:
+    case EPERM: return "Programmet får ikke skrive der.";
+    case EROFS: return "Disken er skrivebeskyttet.";
+    case EISDIR: return "Det finnes en mappe med dette navnet.";
+    case ENXIO: return "Dette er ikke en vanlig fil, men en enhet, et rør eller en sokkel.";
+    case ELOOP: return "Navnet fører gjennom for mange lenker.";
+    case EIO: return "Disken meldte en feil.";
+    default: return "Systemet meldte feil nummer " + std::to_string(r.error) + ".";
+    }
 }
 
 } // namespace
@@ -100,7 +123,7 @@ void TapeMenu::print()
     if (r.outcome == TapeOutcome::Done || r.outcome == TapeOutcome::Cancelled) return;
     // Printed to a file (the print dialog offers PDF), or to a printer.
     boxes_.warn(r.where.empty() ? "Strimmelen ble ikke skrevet ut.\r\nSkriveren tok ikke imot utskriften."
-                                : "Strimmelen ble ikke skrevet ut til " + r.where + ".\r\n" + whyNotWritten(r.outcome) +
+                                : "Strimmelen ble ikke skrevet ut til " + r.where + ".\r\n" + whyNotWritten(r) +
                                       "\r\nIngen fil er laget eller endret.",
                 title::printTape);
 }
@@ -114,7 +137,7 @@ void TapeMenu::save()
     const std::string why =
         r.outcome == TapeOutcome::NoSuchType
             ? "Strimmelen lagres bare som PDF (.pdf), ren tekst (.txt), regneark (.xlsx) eller regneark i norsk format (.csv)."
-            : whyNotWritten(r.outcome);
+            : whyNotWritten(r);
     boxes_.warn("Kan ikke lagre strimmelen i " + r.where + ".\r\n" + why + "\r\nIngen fil er laget eller endret.",
                 title::saveTape);
 }

@@ -39,6 +39,13 @@ enum class TapeOutcome {
 struct TapeResult {
     TapeOutcome outcome = TapeOutcome::Cancelled;
     std::string where; // the file chosen, as the user sees its name
+    // Why a file was not made or not written, as far as it is known: the
+    // system's error number (ENOSPC ...; 0 when not known), another user's
+    // link that was refused, or the new file taken away or swapped for
+    // something else while it was being written.
+    int error = 0;
+    std::string refusedLink {};
+    bool newFileTaken = false;
 };
 
 class TapeOutput {

@@ -3,9 +3,11 @@
 // never a crash, and the journal still whole records afterwards. The same
 // bytes as a reply from the central bank: refused, or whole positive rates.
 #include "converter/bank_rates.h"
+#include "converter/rates.h"
 #include "journal/journal.h"
 #include "mainwindow/main_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -26,8 +28,9 @@ void require(bool ok)
 struct Quiet : valkalk::MessageBoxes {
     valkalk::BoxAnswer present(const std::string&, const std::string&, valkalk::BoxIcon, valkalk::BoxButtons) override
     {
-        return valkalk::BoxAnswer::No;
+        return yes ? valkalk::BoxAnswer::Yes : valkalk::BoxAnswer::No;
     }
+    bool yes = false;
 };
 
 struct Noon : valkalk::Clock {
@@ -90,5 +93,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const valkalk::JournalResult count = valkalk::countRecords(folder(), w->journalChooser->text);
     require(count.ok() && w->tape->lines.count() == count.count);
     require(w->postingCounter->text == std::to_string(count.count));
+
+    // The same bytes at the head of a rate file with a tail of any length,
+    // up to far more than memory, almost all of it a hole: "Lagre" keeps a
+    // tail within its bound and leaves a longer one's file as it is, never
+    // reading more than the bound.
+    if (size >= 4) {
+        const std::uint32_t pages = (static_cast<std::uint32_t>(data[0]) << 16) | (static_cast<std::uint32_t>(data[1]) << 8) |
+                                    static_cast<std::uint32_t>(data[2]);
+        const long long length = static_cast<long long>(bytes.size()) + static_cast<long long>(pages) * 4096;
+        const fs::path dkk = folder() / "dkkurs.krs";
+        put("dkkurs.krs", bytes);
+        require(::truncate(dkk.c_str(), length) == 0);
+        boxes.yes = true;
+        w->form.click(w->form.get("Command16"));
+        const long long now = static_cast<long long>(fs::file_size(dkk));
+        require(length - valkalk::rateRecordLength > valkalk::rateTailBound
+                    ? now == length
+                    : now == std::max<long long>(length, valkalk::rateRecordLength));
+    }
     return 0;
 }

@@ -5,6 +5,7 @@
 // and as text, printed through QPrinter into a PDF file, a long tape
 // behind the progress dialog, a save that fails or is stopped. Only the
 // dialogs' answers are supplied; everything after them runs for real.
+#include "common/file.h"
 #include "common/process.h"
 #include "gui/tape_window.h"
 #include "mainwindow/main_window.h"
@@ -31,10 +32,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <utility>
 
 using namespace valkalk;
@@ -111,6 +116,11 @@ struct Watch {
 using Fixture = TapeWindow;
 
 } // namespace
+
+// How a save fails: no folder to save in, a file size limit (ulimit -f)
+// that stops the file part-way, or a disk with no room (the system's
+// ENOSPC, through the file module's fault seam).
+enum Failure { NoFolder, SizeLimit, NoRoom };
 
 class TapePaperGui : public QObject {
     Q_OBJECT
@@ -354,23 +364,25 @@ private slots:
 
     void aFailedSaveWarnsAndLeavesNoFile_data()
     {
-        QTest::addColumn<bool>("fullDisk");
+        QTest::addColumn<int>("failure");
         QTest::addColumn<int>("format");
         QTest::addColumn<int>("lines");   // in the journal read onto the tape
         QTest::addColumn<int>("limitKb"); // how far a file may grow
-        QTest::newRow("no such folder, text") << false << int(TapeFormat::Text) << 32766 << 64;
-        QTest::newRow("full disk, text") << true << int(TapeFormat::Text) << 32766 << 64;
-        QTest::newRow("full disk, PDF") << true << int(TapeFormat::Pdf) << 32766 << 64;
-        QTest::newRow("no such folder, workbook") << false << int(TapeFormat::Xlsx) << 32766 << 64;
-        QTest::newRow("full disk, workbook") << true << int(TapeFormat::Xlsx) << 32766 << 64;
-        QTest::newRow("full disk, a short workbook") << true << int(TapeFormat::Xlsx) << 500 << 4;
+        QTest::newRow("no such folder, text") << int(NoFolder) << int(TapeFormat::Text) << 32766 << 64;
+        QTest::newRow("size limit, text") << int(SizeLimit) << int(TapeFormat::Text) << 32766 << 64;
+        QTest::newRow("size limit, PDF") << int(SizeLimit) << int(TapeFormat::Pdf) << 32766 << 64;
+        QTest::newRow("no such folder, workbook") << int(NoFolder) << int(TapeFormat::Xlsx) << 32766 << 64;
+        QTest::newRow("size limit, workbook") << int(SizeLimit) << int(TapeFormat::Xlsx) << 32766 << 64;
+        QTest::newRow("size limit, a short workbook") << int(SizeLimit) << int(TapeFormat::Xlsx) << 500 << 4;
         // Written at once, its end still in the buffer when the disk fills.
-        QTest::newRow("full disk, a short text") << true << int(TapeFormat::Text) << 500 << 4;
-        QTest::newRow("full disk, a short PDF") << true << int(TapeFormat::Pdf) << 60 << 1;
+        QTest::newRow("size limit, a short text") << int(SizeLimit) << int(TapeFormat::Text) << 500 << 4;
+        QTest::newRow("size limit, a short PDF") << int(SizeLimit) << int(TapeFormat::Pdf) << 60 << 1;
+        QTest::newRow("no room, CSV") << int(NoRoom) << int(TapeFormat::Csv) << 32766 << 64;
+        QTest::newRow("no room, a short PDF") << int(NoRoom) << int(TapeFormat::Pdf) << 60 << 1;
     }
     void aFailedSaveWarnsAndLeavesNoFile()
     {
-        QFETCH(bool, fullDisk);
+        QFETCH(int, failure);
         QFETCH(int, format);
         QFETCH(int, lines);
         QFETCH(int, limitKb);
@@ -378,31 +390,133 @@ private slots:
         f.click("Command10");
         f.dir.write("fil", "ikke en mappe");
         f.dir.write("strimmel", "den gamle strimmelen\n");
-        const std::string name = fullDisk ? "strimmel" : "fil/strimmel";
+        const std::string name = failure != NoFolder ? "strimmel" : "fil/strimmel";
         f.target = {QString::fromStdString((f.dir.path() / name).string()), TapeFormat(format)};
         const auto files = f.dir.files();
 
         // The file may grow no further than the limit: a disk that fills up.
         rlimit before {};
         getrlimit(RLIMIT_FSIZE, &before);
-        if (fullDisk) {
+        if (failure == SizeLimit) {
             keepRunningAtFileSizeLimit(); // as the program does first thing
             rlimit limit {static_cast<rlim_t>(limitKb) * 1024, before.rlim_max};
             setrlimit(RLIMIT_FSIZE, &limit);
         }
+        long long room = static_cast<long long>(limitKb) * 1024;
+        if (failure == NoRoom)
+            setFileFaultsForTesting([&room](FileCall call, long long n) -> long long {
+                if (call != FileCall::Write) return n;
+                if (room <= 0) {
+                    errno = ENOSPC;
+                    return -1;
+                }
+                room -= n;
+                return n;
+            });
         f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
         QTRY_VERIFY_WITH_TIMEOUT(!f.boxes.shown.empty(), 120000);
         setrlimit(RLIMIT_FSIZE, &before);
+        setFileFaultsForTesting(nullptr);
 
         QCOMPARE(f.boxes.shown.size(), size_t(1));
         const ShownBox& box = f.boxes.shown[0];
         QCOMPARE(box.title, std::string("Lagre strimmelen"));
         QCOMPARE(box.icon, BoxIcon::Exclamation);
-        const std::string why = fullDisk ? "Disken er full, eller skrivingen ble avbrutt."
-                                         : "Mappen finnes ikke, eller programmet får ikke skrive der.";
+        // Only what is known: the workbook's writer tells no reason.
+        const std::string why = failure == NoFolder ? "Mappen finnes ikke."
+                                : failure == NoRoom ? "Disken er full."
+                                : TapeFormat(format) == TapeFormat::Xlsx
+                                    ? "Filen ble ikke skrevet ferdig."
+                                    : "Filen ble større enn grensen systemet setter for filstørrelse.";
         QCOMPARE(box.text, "Kan ikke lagre strimmelen i " + f.target.path.toStdString() + ".\r\n" + why +
                                "\r\nIngen fil er laget eller endret.");
         QCOMPARE(f.dir.files(), files); // the old file as it was, no half-written one beside it
+    }
+
+    // A colleague who may change the folder watches it (inotify) and swaps
+    // each new file of ours for a link to the user's private file the
+    // moment it appears. Every save kind and a print to a file go on
+    // writing into the file they made, through its descriptor: the private
+    // file keeps every byte, no file takes the chosen name, and the message
+    // says what happened. The save waits, once its new file is made, until
+    // the swap is done, so the colleague always wins the race he would
+    // sometimes win, and any write by the new file's name would land in the
+    // private file.
+    void aNewFileSwappedForALinkLeadsNoWriteElsewhere_data()
+    {
+        QTest::addColumn<int>("format"); // -1: a print to a file
+        QTest::newRow("PDF") << int(TapeFormat::Pdf);
+        QTest::newRow("text") << int(TapeFormat::Text);
+        QTest::newRow("workbook") << int(TapeFormat::Xlsx);
+        QTest::newRow("CSV") << int(TapeFormat::Csv);
+        QTest::newRow("print to a file") << -1;
+    }
+    void aNewFileSwappedForALinkLeadsNoWriteElsewhere()
+    {
+        QFETCH(int, format);
+        Fixture f(journalOf(3000));
+        f.click("Command10");
+        TempDir home;
+        const std::string privateText = "mine private notater\n";
+        home.write("notater.txt", privateText);
+        const std::filesystem::path d = f.dir.path();
+        const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        QVERIFY(watch >= 0 && ::inotify_add_watch(watch, d.c_str(), IN_CREATE) >= 0);
+        std::atomic<int> swapped {0};
+        std::atomic<bool> done {false};
+        std::thread colleague([&] {
+            alignas(inotify_event) char buffer[4096];
+            while (!done) {
+                const ssize_t n = ::read(watch, buffer, sizeof buffer);
+                if (n <= 0) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                    continue;
+                }
+                for (ssize_t at = 0; at < n;) {
+                    const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                    at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+                    const std::string name = e->len ? e->name : "";
+                    if (name.find(".valkalk-") == std::string::npos) continue;
+                    const std::filesystem::path link = d / ".lenke";
+                    if (::symlink((home.path() / "notater.txt").c_str(), link.c_str()) == 0 &&
+                        ::rename(link.c_str(), (d / name).c_str()) == 0)
+                        ++swapped;
+                }
+            }
+        });
+        setFileFaultsForTesting([&swapped](FileCall call, long long n) {
+            for (int waited = 0; call == FileCall::Made && swapped == 0 && waited < 5000; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return n;
+        });
+        const QString out = QString::fromStdString((d / (format < 0 ? "utskrift.pdf" : "strimmel")).string());
+        if (format < 0) {
+            f.paper.setUpPrinter = [&](QPrinter& printer, QWidget*, const QString&) {
+                printer.setOutputFormat(QPrinter::PdfFormat);
+                printer.setOutputFileName(out);
+                return true;
+            };
+            f.chooseOnTape("Skriv ut strimmelen …", f.w->tapeCount() - 1);
+        } else {
+            f.target = {out, TapeFormat(format)};
+            f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!f.boxes.shown.empty(), 60000);
+        setFileFaultsForTesting(nullptr);
+        done = true;
+        colleague.join();
+        ::close(watch);
+
+        QCOMPARE(swapped.load(), 1);
+        QCOMPARE(home.read("notater.txt"), privateText);
+        QCOMPARE(home.names(), std::vector<std::string> {"notater.txt"});
+        QVERIFY(!std::filesystem::exists(std::filesystem::symlink_status(out.toStdString())));
+        QCOMPARE(f.boxes.shown.size(), size_t(1));
+        const std::string taken =
+            ".\r\nDen nye filen ved siden av ble tatt bort eller byttet ut av noen andre mens den ble skrevet.\r\n"
+            "Ingen fil er laget eller endret.";
+        QCOMPARE(f.boxes.shown[0].text, (format < 0 ? "Strimmelen ble ikke skrevet ut til " : "Kan ikke lagre strimmelen i ") +
+                                            out.toStdString() + taken);
     }
 
     void aPrintToAFileOnAFullDiskWarnsAndKeepsTheOldFile_data()
@@ -437,9 +551,9 @@ private slots:
 
         QCOMPARE(f.boxes.shown.size(), size_t(1));
         QCOMPARE(f.boxes.shown[0].title, std::string("Skriv ut strimmelen"));
-        QCOMPARE(f.boxes.shown[0].text,
-                 "Strimmelen ble ikke skrevet ut til " + out.toStdString() +
-                     ".\r\nDisken er full, eller skrivingen ble avbrutt.\r\nIngen fil er laget eller endret.");
+        QCOMPARE(f.boxes.shown[0].text, "Strimmelen ble ikke skrevet ut til " + out.toStdString() +
+                                            ".\r\nFilen ble større enn grensen systemet setter for filstørrelse.\r\n"
+                                            "Ingen fil er laget eller endret.");
         QCOMPARE(f.dir.files(), files); // the old file as it was, nothing half-written beside it
 
         // With room again the same print lands whole, over the old file.
@@ -597,11 +711,16 @@ private slots:
             f.dir.write(real, "den gamle");
             std::filesystem::create_symlink(link2, d / link1);
             std::filesystem::create_symlink(d / real, d / link2);
-            const std::string old = "." + real + ".Gammel", fresh = "." + real + ".Fersk1";
+            // A killed run's new file goes once it is old, another's still
+            // being written stays; the user's own ".backup" stays however old.
+            const std::string old = "." + real + ".valkalk-Gammel", fresh = "." + real + ".valkalk-Fersk1";
+            const std::string backup = "." + real + ".backup";
             f.dir.write(old, "drept");
             f.dir.write(fresh, "skrives");
-            const timespec then {::time(nullptr) - 600, 0}, times[2] = {then, then};
+            f.dir.write(backup, "brukerens egen");
+            const timespec then {::time(nullptr) - 3600, 0}, times[2] = {then, then};
             QCOMPARE(::utimensat(AT_FDCWD, (d / old).c_str(), times, 0), 0);
+            QCOMPARE(::utimensat(AT_FDCWD, (d / backup).c_str(), times, 0), 0);
 
             typed = QString::fromStdString((d / link1).string());
             f.chooseOnTape(print ? "Skriv ut strimmelen …" : "Lagre strimmelen som …", 0);
@@ -617,9 +736,10 @@ private slots:
             QCOMPARE(std::filesystem::read_symlink(d / link1), std::filesystem::path(link2));
             QCOMPARE(std::filesystem::read_symlink(d / link2), d / real);
             QVERIFY2(!f.dir.exists(old) && f.dir.read(fresh) == "skrives", type);
+            QVERIFY2(f.dir.read(backup) == "brukerens egen", type);
         }
         QVERIFY(asked >= 4);                            // each dialog asked before it let the old file go
-        QCOMPARE(f.dir.names().size(), before + 5 * 4); // and nothing else beside them
+        QCOMPARE(f.dir.names().size(), before + 5 * 5); // and nothing else beside them
         QVERIFY(f.boxes.shown.empty());
     }
 
