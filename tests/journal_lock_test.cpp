@@ -100,8 +100,11 @@ void expectEveryEntryOnce(const std::string& journal, const std::vector<std::pai
             }
         ASSERT_TRUE(known) << "record " << at / recordLength + 1 << " is '" << r << "'";
     }
-    for (size_t i = 0; i < writers.size(); ++i)
-        if (static_cast<int>(i) != mayFail) EXPECT_EQ(next[i], writers[i].first + writers[i].second) << "writer " << i;
+    for (size_t i = 0; i < writers.size(); ++i) {
+        if (static_cast<int>(i) != mayFail) {
+            EXPECT_EQ(next[i], writers[i].first + writers[i].second) << "writer " << i;
+        }
+    }
 }
 
 } // namespace

@@ -13,7 +13,7 @@ valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 dist=$(cd "$(dirname "$0")/../../dist" && pwd) # the rate files as delivered, one a currency
 # shellcheck source=x_server.sh
 . "$(dirname "$0")/x_server.sh"
-require_tools Xvfb xdotool setxkbmap xset xclip xprop openbox python3 flock
+require_tools Xvfb xdotool setxkbmap xset xclip xprop openbox python3
 
 work=$(mktemp -d)
 cleanup() {
