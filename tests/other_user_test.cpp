@@ -20,6 +20,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -27,7 +28,6 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
-#include <grp.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -264,11 +264,12 @@ bool grantUser(const fs::path& p, uid_t user, unsigned ownerPerm, unsigned userP
     struct {
         std::uint32_t version = 2;
         Entry e[5];
-    } acl {2, {{0x01, static_cast<std::uint16_t>(ownerPerm), undefined},
-               {0x02, static_cast<std::uint16_t>(userPerm), user},
-               {0x04, static_cast<std::uint16_t>(otherPerm), undefined},
-               {0x10, static_cast<std::uint16_t>(userPerm), undefined},
-               {0x20, static_cast<std::uint16_t>(otherPerm), undefined}}};
+    } acl {2,
+           {{0x01, static_cast<std::uint16_t>(ownerPerm), undefined},
+            {0x02, static_cast<std::uint16_t>(userPerm), user},
+            {0x04, static_cast<std::uint16_t>(otherPerm), undefined},
+            {0x10, static_cast<std::uint16_t>(userPerm), undefined},
+            {0x20, static_cast<std::uint16_t>(otherPerm), undefined}}};
     return ::setxattr(p.c_str(), "system.posix_acl_access", &acl, sizeof acl, 0) == 0;
 }
 

@@ -137,8 +137,7 @@ File File::openOrCreate(const Folder& folder, std::string_view name)
 }
 
 File::File(File&& o) noexcept
-    : fd_(o.fd_), status_(o.status_), knownSize_(o.knownSize_), links_(o.links_), id_(o.id_),
-      path_(std::move(o.path_))
+    : fd_(o.fd_), status_(o.status_), knownSize_(o.knownSize_), links_(o.links_), id_(o.id_), path_(std::move(o.path_))
 {
     o.fd_ = -1;
 }

@@ -11,9 +11,9 @@
 #include <cerrno>
 #include <string>
 
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace valkalk {

@@ -96,7 +96,8 @@ JournalResult Journal::post(RecordNumber first, const std::vector<std::string>& 
     if (r.ok())
         markSeen(r);
     else
-        warnNotWritten(r.status, r.status == File::Status::Busy ? "Posteringen er ikke ført inn." : "Posteringen er ikke lagret.");
+        warnNotWritten(r.status,
+                       r.status == File::Status::Busy ? "Posteringen er ikke ført inn." : "Posteringen er ikke lagret.");
     return r;
 }
 

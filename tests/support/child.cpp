@@ -72,8 +72,10 @@ std::vector<std::string> inChildrenAtOnce(const std::vector<ReadyCheck>& checks,
         close(fd);
         int status = 0;
         waitpid(pid, &status, 0);
-        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) verdict += "hung for " + std::to_string(seconds) + " s";
-        else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) verdict += "child died with status " + std::to_string(status);
+        if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+            verdict += "hung for " + std::to_string(seconds) + " s";
+        else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            verdict += "child died with status " + std::to_string(status);
         verdicts.push_back(verdict);
     }
     return verdicts;

@@ -123,8 +123,7 @@ void TempDir::makeOdd(const std::string& name, OddFile kind) const
 std::vector<std::string> TempDir::names() const
 {
     std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(path_))
-        out.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -133,8 +132,7 @@ std::map<std::string, std::string> TempDir::files() const
 {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(path_))
-        if (e.is_regular_file())
-            out[e.path().filename().string()] = readFile(e.path());
+        if (e.is_regular_file()) out[e.path().filename().string()] = readFile(e.path());
     return out;
 }
 
