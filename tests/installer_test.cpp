@@ -216,5 +216,5 @@ TEST(Installer, TheInstalledRatesAreFoundAndTheProgramStaysExecutable)
     EXPECT_EQ(main->freeName->text, "GBP       ");
     std::size_t entries = 0;
     for (auto& e : fs::directory_iterator(target)) entries += e.is_regular_file();
-    EXPECT_EQ(entries, copyList().size() + 2) << "the files copied, the first journal and its lock; no second rate file";
+    EXPECT_EQ(entries, copyList().size() + 1) << "the files copied and the first journal; no second rate file";
 }

@@ -138,7 +138,7 @@ TEST(JournalCommands, ANameOutsideTheFolderTouchesNoFile)
         EXPECT_EQ(h.dir.names().size(), 2 + rates) << name << ": the journal, Fkonf.dat and the rate files";
         std::size_t files = 0;
         for (auto& e : std::filesystem::recursive_directory_iterator(h.dir.path())) files += e.is_regular_file();
-        EXPECT_EQ(files, 3 + rates) << name << ": and the journal's lock, nothing anywhere else";
+        EXPECT_EQ(files, 2 + rates) << name << ": nothing anywhere else";
     }
 }
 

@@ -4,9 +4,10 @@
 // back to, and answers "ok" on every socket name a start might ask. The
 // owner's start still opens its window, and a second start finds that
 // window in the owner's own place. The launcher's folder keeps the other
-// user out of the journals, and one who may only read a journal holds no
-// posting up. Root plays the other user (nobody), and the owner where he
-// must be an ordinary user too; elsewhere the tests are skipped, and under
+// user out of the journals; one who may only read a journal can delay a
+// posting but change nothing; and two users who share a journal lose no
+// record. Root plays the other user (nobody), and the owners where they
+// must be ordinary users too; elsewhere the tests are skipped, and under
 // CI=true they fail.
 #include "common/folder_claim.h"
 #include "mainwindow/main_window.h"
@@ -28,6 +29,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -232,12 +234,57 @@ TEST(AnotherUser, CannotReadTheJournalsInTheLaunchersFolder)
     EXPECT_EQ(verdict, "");
 }
 
+namespace {
+
+// A window's click on each digit of entry, then on "+".
+void post(MainWindow& w, int entry)
+{
+    for (const char d : std::to_string(entry)) w.form.click(*w.digitButtons[static_cast<size_t>(d - '0')]);
+    w.form.click(*w.operatorButtons[0]);
+}
+
+std::string recordOf(int entry)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "+%06d.00", entry);
+    return valkalk::test::rec(text);
+}
+
+// Becomes uid of group gid, in the groups given besides.
+bool become(uid_t uid, gid_t gid, const std::vector<gid_t>& groups)
+{
+    return ::setgroups(groups.size(), groups.data()) == 0 && ::setgid(gid) == 0 && ::setuid(uid) == 0;
+}
+
+// A POSIX access ACL, as the kernel takes it (what setfacl writes): the
+// owner's, user's, group's, mask's and others' permissions.
+bool grantUser(const fs::path& p, uid_t user, unsigned ownerPerm, unsigned userPerm, unsigned otherPerm)
+{
+    struct Entry {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    };
+    constexpr std::uint32_t undefined = 0xffffffff;
+    struct {
+        std::uint32_t version = 2;
+        Entry e[5];
+    } acl {2,
+           {{0x01, static_cast<std::uint16_t>(ownerPerm), undefined},
+            {0x02, static_cast<std::uint16_t>(userPerm), user},
+            {0x04, static_cast<std::uint16_t>(otherPerm), undefined},
+            {0x10, static_cast<std::uint16_t>(userPerm), undefined},
+            {0x20, static_cast<std::uint16_t>(otherPerm), undefined}}};
+    return ::setxattr(p.c_str(), "system.posix_acl_access", &acl, sizeof acl, 0) == 0;
+}
+
+} // namespace
+
 // The owner, an ordinary user of the test's own, posts into a journal in a
-// folder others may enter; the other user, who may only read it, holds
-// every lock he can take on it: flock, fcntl and open-file-description
-// read locks. None holds up the owner's posting: it lands at once, with
-// nothing waiting and no word of a busy journal.
-TEST(AnotherUser, WhoMayOnlyReadTheJournalHoldsNoPostingUp)
+// folder others may enter; the other user, who may only read it, holds a
+// read lock over the whole of it (and a flock, which holds up nothing).
+// The posting is kept out after a wait: the owner is told in the journal's
+// name and nothing changes. Once the other lets go, the same press posts it.
+TEST(AnotherUser, WhoMayOnlyReadTheJournalCanDelayAPostingButChangeNothing)
 {
     if (!rootOrSkip()) GTEST_SKIP() << "needs root to play two local users";
     constexpr uid_t owner = 60111;
@@ -247,12 +294,13 @@ TEST(AnotherUser, WhoMayOnlyReadTheJournalHoldsNoPostingUp)
     fs::create_directory(work);
     ASSERT_EQ(::chown(work.c_str(), owner, owner), 0);
     ::chmod(work.c_str(), 0755);
-    int started[2], locked[2];
+    int started[2], locked[2], letGo[2];
     ASSERT_EQ(::pipe(started), 0);
     ASSERT_EQ(::pipe(locked), 0);
+    ASSERT_EQ(::pipe(letGo), 0);
 
-    // The other user: once the owner's window is up, every lock he can
-    // take; how many he holds, told; then held until killed.
+    // The other user: once the owner's window is up, his locks; then let
+    // go when told.
     const pid_t other = ::fork();
     if (other == 0) {
         if (::setgid(nobody) != 0 || ::setuid(nobody) != 0) _exit(2);
@@ -261,20 +309,15 @@ TEST(AnotherUser, WhoMayOnlyReadTheJournalHoldsNoPostingUp)
         char held = 0;
         const int fd = ::open((work / "forste.dad").c_str(), O_RDONLY);
         if (fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) == 0) ++held;
-        const int posix = ::open((work / "forste.dad").c_str(), O_RDONLY);
+        const int ofd = ::open((work / "forste.dad").c_str(), O_RDONLY);
         struct flock lock {};
         lock.l_type = F_RDLCK;
         lock.l_whence = SEEK_SET;
-        if (posix >= 0 && ::fcntl(posix, F_SETLK, &lock) == 0) ++held;
-        const int ofd = ::open((work / "forste.dad").c_str(), O_RDONLY);
         if (ofd >= 0 && ::fcntl(ofd, F_OFD_SETLK, &lock) == 0) ++held;
-        // Anything else in the folder he can open, locked as well.
-        for (const auto& e : fs::directory_iterator(work)) {
-            const int any = ::open(e.path().c_str(), O_RDONLY | O_NONBLOCK);
-            if (any >= 0 && ::flock(any, LOCK_SH | LOCK_NB) == 0 && e.path().filename().string().starts_with(".valkalk-"))
-                held = 'L'; // the journal's lock file: it must stay out of his reach
-        }
         if (::write(locked[1], &held, 1) != 1) _exit(4);
+        if (::read(letGo[0], &c, 1) != 1) _exit(5);
+        ::close(ofd);
+        if (::write(locked[1], "l", 1) != 1) _exit(4);
         for (;;) ::pause();
     }
 
@@ -290,22 +333,95 @@ TEST(AnotherUser, WhoMayOnlyReadTheJournalHoldsNoPostingUp)
             if (::write(started[1], "s", 1) != 1) return "no word to the other user";
             char held = 0;
             if (::read(locked[0], &held, 1) != 1) return "the other user said nothing";
-            if (held == 'L') return "the other user could lock the journal's lock file";
-            if (held != 3) return "the other user held " + std::to_string(held) + " of his three locks";
-            const auto before = std::chrono::steady_clock::now();
-            w->form.click(*w->digitButtons[5]);
+            if (held != 2) return "the other user held " + std::to_string(held) + " of his two locks";
+            const std::string before = journal(work);
+            post(*w, 5);
+            CHECK_IN_CHILD(boxes.shown.size() == 1);
+            CHECK_IN_CHILD(boxes.shown[0].text ==
+                           "Journalen forste.dad er låst av et annet program. Posteringen er ikke ført inn.");
+            CHECK_IN_CHILD(journal(work) == before);
+            if (::write(letGo[1], "g", 1) != 1 || ::read(locked[0], &held, 1) != 1) return "the other user did not let go";
             w->form.click(*w->operatorButtons[0]);
-            const auto took = std::chrono::steady_clock::now() - before;
-            CHECK_IN_CHILD(w->inputs.waiting() == 0);
-            CHECK_IN_CHILD(journal(work).substr(20) == valkalk::test::rec("+000005.00"));
-            CHECK_IN_CHILD(w->lowerNotice->text != keysWaitNotice);
-            CHECK_IN_CHILD(boxes.shown.empty());
-            CHECK_IN_CHILD(took < std::chrono::milliseconds(journalWaitMs));
+            CHECK_IN_CHILD(journal(work) == before + recordOf(5));
+            CHECK_IN_CHILD(boxes.shown.size() == 1);
             return "";
         },
         false, 30);
     stop(other);
     EXPECT_EQ(verdict, "");
+}
+
+// Two ordinary users post a few hundred records each, at once, into one
+// journal they share: by their group, in a folder with setgid and in one
+// without, and by an ACL that names the second user. Nothing is lost,
+// every record is whole, and each window's counter points at its own
+// record after each of its postings.
+TEST(TwoUsers, SharingAJournalLoseNothing)
+{
+    if (!rootOrSkip()) GTEST_SKIP() << "needs root to play two local users";
+    constexpr uid_t first = 60111, second = 60112;
+    constexpr gid_t shared = 60200;
+    constexpr int each = 200;
+    enum class Share { Group, GroupSetgid, Acl };
+    for (const Share share : {Share::Group, Share::GroupSetgid, Share::Acl}) {
+        SCOPED_TRACE(static_cast<int>(share));
+        TempDir sandbox;
+        ::chmod(sandbox.path().c_str(), 0755);
+        const fs::path work = sandbox.path() / "felles";
+        fs::create_directory(work);
+        valkalk::test::TempDir::writeFile(work / "forste.dad", "");
+        const gid_t group = share == Share::Acl ? first : shared;
+        for (const fs::path& p : {work, work / "forste.dad"}) ASSERT_EQ(::chown(p.c_str(), first, group), 0);
+        if (share == Share::Acl) {
+            ::chmod(work.c_str(), 0755);
+            ::chmod((work / "forste.dad").c_str(), 0644);
+            if (!grantUser(work, second, 7, 7, 5) || !grantUser(work / "forste.dad", second, 6, 6, 4)) {
+                EXPECT_NE(std::getenv("CI"), std::string("true")) << "no ACLs on this file system";
+                continue;
+            }
+        } else {
+            ::chmod(work.c_str(), share == Share::GroupSetgid ? 02775 : 0775);
+            ::chmod((work / "forste.dad").c_str(), 0664);
+        }
+        auto writer = [&](uid_t uid, gid_t gid, std::vector<gid_t> groups, int from) {
+            return [=](const std::function<void()>& ready) -> std::string {
+                if (!become(uid, gid, groups)) return "cannot become " + std::to_string(uid);
+                ::umask(002);
+                valkalk::test::ScriptedBoxes boxes;
+                valkalk::test::FixedClock clock;
+                auto w = makeMainWindow(work, boxes, clock);
+                startUp(*w);
+                w->form.setShown(true);
+                ready();
+                for (int entry = from; entry < from + each; ++entry) {
+                    post(*w, entry);
+                    const long long at = std::stoll(w->postingCounter->text);
+                    if (journal(work).substr(static_cast<size_t>(at - 1) * 20, 20) != recordOf(entry))
+                        return "the counter after " + std::to_string(entry) + " points at another record";
+                }
+                return boxes.shown.empty() ? "" : "a box: " + boxes.shown[0].text;
+            };
+        };
+        const std::vector<gid_t> none, inShared {shared};
+        const auto verdicts = valkalk::test::inChildrenAtOnce({
+            writer(first, share == Share::Acl ? first : shared, none, 100000),
+            writer(second, second, share == Share::Acl ? none : inShared, 200000),
+        });
+        for (const std::string& v : verdicts) EXPECT_EQ(v, "");
+        // Both stamps, then each writer's entries in its order.
+        const std::string j = journal(work);
+        ASSERT_EQ(j.size(), (2 + 2 * each) * 20u);
+        int next[2] = {100000, 200000};
+        for (size_t at = 0; at < j.size(); at += 20) {
+            const std::string r = j.substr(at, 20);
+            if (r.rfind("  Kl: ", 0) == 0) continue;
+            const int who = r == recordOf(next[0]) ? 0 : r == recordOf(next[1]) ? 1 : -1;
+            ASSERT_GE(who, 0) << "record " << at / 20 + 1 << " is '" << r << "'";
+            ++next[who];
+        }
+        EXPECT_EQ(next[0], 100000 + each);
+        EXPECT_EQ(next[1], 200000 + each);
+    }
 }
 
 namespace {

@@ -110,7 +110,8 @@ private:
     // cannot be read.
     std::int64_t refreshCounter(const Posted* written = nullptr);
 
-    void postEntry(std::int64_t record);
+    // False when another program held the journal and nothing was written.
+    bool postEntry(std::int64_t record);
     void showPercentage();
     void percentDigit(int digit);
     void percentPoint();

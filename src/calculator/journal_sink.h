@@ -17,6 +17,9 @@ struct Posted {
     bool ok = false;
     std::int64_t first = 0; // the record a posting began at
     std::int64_t count = 0; // the records the journal holds afterwards
+    // Another program held the journal: nothing was written, and the same
+    // posting may be made again once it lets go.
+    bool lockedOut = false;
 };
 
 class JournalSink {

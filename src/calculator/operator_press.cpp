@@ -48,16 +48,17 @@ void AddingMachine::applyPending(ApplyMode mode)
     if (mode != ApplyMode::Button) setEntry(formatGeneral(s_.total));
 }
 
-void AddingMachine::postEntry(std::int64_t recordNumber)
+bool AddingMachine::postEntry(std::int64_t recordNumber)
 {
     std::string record = symbolOf(s_.pendingOp) + mask2(s_.tapeValue);
     const Posted r = journal_.post(recordNumber, {record});
     if (!r.ok) {
         forgetPosting();
-        return;
+        return !r.lockedOut;
     }
     journal_.showCounter(r.count);
     rememberPosting(r.first, std::move(record));
+    return true;
 }
 
 void AddingMachine::operatorPress(Operator op, PressKind kind)
@@ -72,11 +73,19 @@ void AddingMachine::operatorPress(Operator op, PressKind kind)
     }
     if (kind == PressKind::Key) display_.focusOperator(op);
 
+    const double tapeValueBefore = s_.tapeValue;
     s_.tapeValue = enteredValue();
     const std::int64_t record = journal_.nextRecord();
     bool posted = false;
     if (!s_.resultShown && readNumber(mask2(s_.tapeValue)) != 0) {
-        postEntry(record);
+        if (!postEntry(record)) {
+            // Kept out by another program's lock: the press is as if not
+            // made, the entry still on the tape and in its row, so the
+            // same press posts it once the journal is free.
+            s_.tapeValue = tapeValueBefore;
+            if (kind != PressKind::Program) --s_.opPresses;
+            return;
+        }
         posted = true;
     }
 

@@ -6,11 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <map>
 #include <utility>
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,11 +153,10 @@ File File::openOrCreate(const Folder& folder, std::string_view name)
 }
 
 File::File(File&& o) noexcept
-    : fd_(o.fd_), locked_(o.locked_), status_(o.status_), knownSize_(o.knownSize_), links_(o.links_), viaLink_(o.viaLink_),
-      id_(o.id_), path_(std::move(o.path_))
+    : fd_(o.fd_), status_(o.status_), knownSize_(o.knownSize_), links_(o.links_), viaLink_(o.viaLink_), id_(o.id_),
+      path_(std::move(o.path_))
 {
     o.fd_ = -1;
-    o.locked_ = false;
 }
 
 File& File::operator=(File&& o) noexcept
@@ -167,7 +164,6 @@ File& File::operator=(File&& o) noexcept
     if (this != &o) {
         close();
         fd_ = o.fd_;
-        locked_ = std::exchange(o.locked_, false);
         status_ = o.status_;
         knownSize_ = o.knownSize_;
         links_ = o.links_;
@@ -348,101 +344,8 @@ bool File::setMode(unsigned mode)
     return true;
 }
 
-namespace {
-
-// The locks this program holds, by the file they are of: the lock file's
-// descriptor (-1 where the file itself is locked) and how many Files share it.
-struct Held {
-    int fd = -1;
-    int count = 0;
-};
-
-std::map<std::pair<std::uint64_t, std::uint64_t>, Held>& heldLocks()
-{
-    static std::map<std::pair<std::uint64_t, std::uint64_t>, Held> held;
-    return held;
-}
-
-} // namespace
-
-// The lock file beside the file's last name, open, or -1 when none can be
-// had. Only those who may write the file may open it: each class of users
-// that may write the file may read and write it, no one else.
-int File::openLockFile() const
-{
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0) return -1;
-    fs::path last = path_;
-    std::error_code ec;
-    if (fs::is_symlink(fs::symlink_status(path_, ec))) last = fs::canonical(path_, ec);
-    if (ec) return -1;
-    const fs::path lockPath = last.parent_path() / (".valkalk-" + std::to_string(st.st_ino) + ".lock");
-    const mode_t writers = st.st_mode & 0222;
-    const mode_t mode = writers | static_cast<mode_t>(writers << 1);
-    const int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
-    if (fd < 0) return -1;
-    struct stat ls {};
-    if (::fstat(fd, &ls) != 0 || !S_ISREG(ls.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    // Made with the umask taken off, or left by a file of other rights.
-    if (ls.st_uid == ::geteuid() && (ls.st_mode & 07777) != mode) ::fchmod(fd, mode);
-    return fd;
-}
-
-bool File::lockExclusive(int waitMs)
-{
-    if (fd_ < 0) return false;
-    if (locked_) return true;
-    auto& held = heldLocks();
-    const auto key = std::pair {id_.device, id_.inode};
-    if (auto it = held.find(key); it != held.end()) {
-        ++it->second.count;
-        locked_ = true;
-        knownSize_ = -1;
-        return true;
-    }
-    const int lockFd = openLockFile();
-    const int target = lockFd >= 0 ? lockFd : fd_;
-    // Whoever holds the file only ever holds it inside one of its own
-    // operations; a short wait sees it through.
-    for (int waited = 0;; waited += 2) {
-        if (::flock(target, LOCK_EX | LOCK_NB) == 0) break;
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) {
-            if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) break; // no locks on this file system
-            fail(errno);
-            if (lockFd >= 0) ::close(lockFd);
-            return false;
-        }
-        if (waited >= waitMs) {
-            status_ = Status::Busy;
-            if (lockFd >= 0) ::close(lockFd);
-            return false;
-        }
-        ::usleep(2000);
-    }
-    held[key] = {lockFd, 1};
-    locked_ = true;
-    knownSize_ = -1;
-    return true;
-}
-
-void File::unlock()
-{
-    if (!locked_) return;
-    locked_ = false;
-    auto& held = heldLocks();
-    auto it = held.find({id_.device, id_.inode});
-    if (it == held.end() || --it->second.count > 0) return;
-    if (it->second.fd >= 0) ::close(it->second.fd);
-    held.erase(it);
-}
-
 void File::close()
 {
-    unlock();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;

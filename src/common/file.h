@@ -28,6 +28,10 @@ struct FileId {
     bool operator==(const FileId&) const = default;
 };
 
+// How long a write waits for another writer's lock: a writer holds it
+// only for its count, write and sync, which a slow disk may stretch.
+inline constexpr int lockWaitMs = 2000;
+
 class File {
 public:
     enum class Access { Read, ReadWrite };
@@ -100,28 +104,21 @@ public:
     // then tells why the write failed, never Ok.
     bool writeOrRollBack(long long offset, std::string_view bytes, std::string_view old, bool flush = false);
     bool flushToDisk(); // fdatasync or the like
-    // Holds the file for this program alone until it is closed: another
-    // program's lock on the same file, through any name or link, waits
-    // for it, and it for theirs. Gives up (Busy) after waitMs; the window's
-    // thread waits no longer than a moment. A lock this program already
-    // holds on the file (through another File) is shared, not waited for.
-    // The lock is taken on a lock file beside the file's last name
-    // (".valkalk-<inode>.lock"), which only those who may write the file
-    // can open: a reader's lock of any kind on the file itself holds up
-    // nothing. Where no lock file can be had (a folder the user may not
-    // write), the file itself is locked. The length is looked at anew
-    // afterwards: whoever held the file may have grown it.
-    bool lockExclusive(int waitMs = 100);
+    // Holds the file for this descriptor alone until it is closed: every
+    // other writer of the file, through any name or link, in this program
+    // or another, waits for it, and it for them. The lock is a write lock
+    // on one byte of the file far past any record (file_lock.cpp); a
+    // reader's read lock over that byte holds it up too. Gives up (Busy)
+    // after waitMs. The length is looked at anew afterwards: whoever held
+    // the file may have grown it.
+    bool lockExclusive(int waitMs = lockWaitMs);
     void close();
 
 private:
     File() = default;
     void openPath(Access access, bool create, const std::filesystem::path& shownFrom);
     void fail(int err);
-    int openLockFile() const;
-    void unlock();
     int fd_ = -1;
-    bool locked_ = false;
     Status status_ = Status::Failed;
     long long knownSize_ = -1; // length seen at open, until the file changes
     long long links_ = 1;
@@ -132,6 +129,10 @@ private:
 
 // Which file folder/name is (the user's own links followed), if it is there.
 std::optional<FileId> fileIdOf(const Folder& folder, std::string_view name);
+
+// Removes the lock file an earlier version kept beside journal, where it
+// is a regular file of the user's own.
+void removeOldLockFile(const Folder& folder, std::string_view journal);
 
 // The one Bokmål sentence for what went wrong with a file or folder.
 std::string fileProblem(File::Status status);

@@ -120,13 +120,7 @@ void Form::click(Control& c)
 {
     if (!c.enabled || !c.visible) return;
     if (c.kind == ControlKind::Button && focused_ != &c) setFocus(c);
-    auto act = [&c] {
-        if (c.enabled && c.onClick) c.onClick();
-    };
-    if (gate)
-        gate(&c, act);
-    else
-        act();
+    if (c.enabled && c.onClick) c.onClick();
 }
 
 void Form::press(Control& c)
@@ -169,11 +163,7 @@ void Form::doubleClick(Control& c)
 void Form::keyDown(int keyCode, char typed)
 {
     ++inputs_;
-    if (!onKeyDown) return;
-    if (gate)
-        gate(nullptr, [this, keyCode, typed] { onKeyDown(keyCode, typed); });
-    else
-        onKeyDown(keyCode, typed);
+    if (onKeyDown) onKeyDown(keyCode, typed);
 }
 
 void Form::pickFromList(Control& combo, int index)

@@ -55,11 +55,6 @@ public:
     // Every listener hears, in the order they came.
     void listenToContent(std::function<void(Control&)> listener) { contentListeners_.push_back(std::move(listener)); }
     std::function<void()> onClose; // the window closed from its frame
-    // Where the window's own handling of a click (control) or a key-down
-    // (null) runs: at once when unset. A window whose handlers must wait
-    // their turn (another program holds what they write) runs them later,
-    // in order; the focus a click moves has moved already.
-    std::function<void(Control* control, std::function<void()> input)> gate;
 
     Control& add(Control c);
     Control* find(std::string_view name);

@@ -53,6 +53,7 @@ void Journal::startUp()
     set(controls_.chooser, journalNames()[static_cast<size_t>(fileIndex_)]);
     // The list opens on the journal in use.
     form_.select(*controls_.chooser, fileIndex_);
+    for (const std::string& journal : journalNames()) removeOldLockFile(folder_, journal);
 
     // A count that fails leaves the counter without a number: the stamp
     // then counts again as it appends, and never lands on record 1.
@@ -66,28 +67,27 @@ void Journal::startStamp()
     const RecordNumber record = nextRecord();
     const JournalResult stamp = writeRecords(folder_, name(), record, {startTime_}, true, &seen_);
     if (stamp.ok()) markSeen(stamp);
+    // Kept out by another program's lock, the stamp leaves no number for a
+    // record that was never written: the next posting takes its place.
+    if (stamp.status == File::Status::Busy) return;
     if (stamp.ok() || record > 0) showCounter(stamp.ok() ? stamp.first : record);
-}
-
-bool Journal::whileHeld(int waitMs, const std::function<void()>& run)
-{
-    // A name that is no journal, or a file that will not open, holds
-    // nothing up: what runs says what is wrong with it. A journal not there
-    // yet is not made here (every key comes this way): the posting that
-    // makes it takes its own lock.
-    File held = usableJournalName(name()) ? File::open(folder_, name(), File::Access::ReadWrite, false)
-                                          : File::open(folder_, "", File::Access::Read, false);
-    if (held.isOpen() && !held.lockExclusive(waitMs) && held.status() == File::Status::Busy) return false;
-    run();
-    return true;
 }
 
 void Journal::warnNotWritten(File::Status status, const std::string& undone)
 {
+    if (status == File::Status::Busy) {
+        boxes_.warn(lockedBy(undone), title::error);
+        return;
+    }
     const std::string problem = status == File::Status::BadName
                                     ? badJournalName(folder_, name())
                                     : "Kan ikke skrive til journalfilen " + name() + ".\r\n" + fileProblem(status);
     boxes_.warn(problem + "\r\n" + undone, title::error);
+}
+
+std::string Journal::lockedBy(const std::string& undone) const
+{
+    return "Journalen " + name() + " er låst av et annet program. " + undone;
 }
 
 JournalResult Journal::post(RecordNumber first, const std::vector<std::string>& texts)
@@ -96,7 +96,8 @@ JournalResult Journal::post(RecordNumber first, const std::vector<std::string>& 
     if (r.ok())
         markSeen(r);
     else
-        warnNotWritten(r.status, "Posteringen er ikke lagret.");
+        warnNotWritten(r.status,
+                       r.status == File::Status::Busy ? "Posteringen er ikke ført inn." : "Posteringen er ikke lagret.");
     return r;
 }
 

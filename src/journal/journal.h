@@ -26,7 +26,6 @@
 #include "forms/form.h"
 #include "journal/journal_files.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,14 +44,9 @@ public:
     void bind();
     // Start-up: Fkonf.dat's choice into the chooser, the journal counted,
     // and the time stamp put on the tape; startStamp writes the stamp into
-    // the journal (through what holds it, which may have to wait for it).
-    // A step that fails is passed over without a word.
+    // the journal. A step that fails is passed over without a word.
     void startUp();
     void startStamp();
-    // Runs run while this program holds the selected journal's lock, had
-    // within waitMs: what it writes there meets no other window's writing.
-    // False, run not run, when another program holds it.
-    bool whileHeld(int waitMs, const std::function<void()>& run);
 
     // The commands, each on the file the chooser names.
     void selectJournal(); // a name chosen from the chooser's list
@@ -97,6 +91,8 @@ private:
     bool usableOrWarn();
     void warnUnreadable(File::Status status);
     void warnNotWritten(File::Status status, const std::string& undone);
+    // What the user is told of a write another program's lock kept out.
+    std::string lockedBy(const std::string& undone) const;
     bool loadTape();
     void set(Control* c, std::string text) { form_.setText(*c, std::move(text)); }
 

@@ -156,6 +156,10 @@ void Journal::emptyJournal()
         boxes_.warn(badJournalName(folder_, name()), title::error);
         return;
     }
+    if (r.status == File::Status::Busy) {
+        boxes_.warn(lockedBy("Innholdet er ikke slettet."), title::error);
+        return;
+    }
     if (!r.ok()) {
         boxes_.warn("Kan ikke slette innholdet i journalfilen " + name() + ".\r\n" + fileProblem(r.status), title::error);
         return;

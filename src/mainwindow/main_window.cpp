@@ -3,11 +3,6 @@
 
 #include "mainwindow/control_table.h"
 
-#include "common/titles.h"
-
-#include <algorithm>
-#include <iterator>
-
 namespace valkalk {
 
 WindowControls::WindowControls()
@@ -39,18 +34,9 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
                                                               displayRows[5], displayRows[6], displayRows[7], resultRow},
                                                              [this] { return journal.name(); }, clock, boxes, notices),
       keys {&machine,      digitButtons,    pointButton,   equalsButton,
-            percentButton, sumBackInButton, clsHomeButton, [this] { clearAll(false); }},
-      inputs(notices, [this](int waitMs, const std::function<void()>& run) { return journal.whileHeld(waitMs, run); })
+            percentButton, sumBackInButton, clsHomeButton, [this] { clearAll(false); }}
 {
     form.setBoxes(&boxes);
-    // Every key, and every click that works the calculator or the journal,
-    // runs while the journal is held, or waits its turn.
-    form.gate = [this](Control* c, std::function<void()> input) {
-        if (c && !worksCalculatorOrJournal(c))
-            input();
-        else
-            inputs.run(std::move(input));
-    };
     // Closed from its frame, the window ends as "Avslutte" does, once the
     // focus has left its control (a typed rate is asked about first).
     form.onClose = [this] { exitProgram(*this); };
@@ -96,18 +82,6 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     });
 }
 
-bool MainWindow::worksCalculatorOrJournal(const Control* c) const
-{
-    const Control* const calculator[] = {pointButton, equalsButton,  percentButton,     cancelButton,
-                                         clsButton,   clsHomeButton, deleteLastButton,  sumBackInButton,
-                                         stampButton, readAllButton, emptyJournalButton};
-    if (std::find(std::begin(calculator), std::end(calculator), c) != std::end(calculator)) return true;
-    if (std::find(digitButtons.begin(), digitButtons.end(), c) != digitButtons.end()) return true;
-    if (std::find(operatorButtons.begin(), operatorButtons.end(), c) != operatorButtons.end()) return true;
-    // The transfer buttons take the calculator's sum.
-    return std::any_of(currency.begin(), currency.end(), [c](const CurrencyControls& cc) { return cc.transfer == c; });
-}
-
 void MainWindow::showRateSource()
 {
     const std::string said = rateSourceDetail(converter.fieldsSource());
@@ -143,7 +117,7 @@ void MainWindow::clearNotices()
 
 namespace {
 
-Posted posted(const JournalResult& r) { return {r.ok(), r.first, r.count}; }
+Posted posted(const JournalResult& r) { return {r.ok(), r.first, r.count, r.status == File::Status::Busy}; }
 
 } // namespace
 
@@ -173,23 +147,16 @@ void startUp(MainWindow& w)
     // Key preview: the window sees every key before the focused control.
     w.form.onKeyDown = [&w](int code, char typed) { keyDispatch(w.form, w.keys, code, typed); };
     w.machine.reset();
-    // From here on a failing step is passed over without a word, but for a
-    // journal another window holds: the stamp then waits for it, and the
-    // notice line says so.
+    // From here on a failing step is passed over without a word.
     w.journal.startUp();
-    w.inputs.run([&w] { w.journal.startStamp(); });
+    w.journal.startStamp();
     w.converter.loadRates();
     w.machine.start();
 }
 
 void exitProgram(MainWindow& w)
 {
-    // What still waits for the journal gets one more chance; what cannot
-    // be written is not dropped without a word.
-    if (const std::size_t left = w.inputs.finish(journalLastWaitMs); left > 0)
-        w.boxes.warn("Journalen " + w.journal.name() + " var i bruk i et annet vindu, så " + std::to_string(left) +
-                         (left == 1 ? " tastetrykk eller klikk" : " tastetrykk og klikk") + " ble ikke ført inn.",
-                     title::error);
+    // Every posting is on the disk already: nothing is left to wait for.
     w.form.setShown(false);
     if (w.onExit) w.onExit();
 }

@@ -22,7 +22,6 @@
 #include "help/notices.h"
 #include "journal/journal.h"
 #include "keyboard/keyboard.h"
-#include "mainwindow/input_queue.h"
 #include "tape/tape_menu.h"
 
 #include <array>
@@ -102,10 +101,6 @@ struct MainWindow : WindowControls, private TapeDisplay, private JournalSink {
     RateFetch rateFetch; // its services are set by whoever shows the window
     TapeMenu tapeMenu;
     KeyTargets keys;
-    // The keys and the clicks that work the calculator and the journal,
-    // each while the journal is held; they wait their turn while another
-    // window holds it. Its timers are set by whoever shows the window.
-    InputQueue inputs;
 
     // "Cls" and "Cls (Home)": every conversion field blanked, the notice
     // lines too where asked, then the calculator cleared.
@@ -114,8 +109,6 @@ struct MainWindow : WindowControls, private TapeDisplay, private JournalSink {
 private:
     // The tooltip of "Dagens kurs er:": where the rates in the fields came from.
     void showRateSource();
-    // Whether a click on c works the calculator or the journal.
-    bool worksCalculatorOrJournal(const Control* c) const;
     // What the machine shows, on the window's controls.
     std::int64_t lineCount() const override { return tape->lines.count(); }
     std::string line(std::int64_t index) const override { return tape->lines.line(index); }

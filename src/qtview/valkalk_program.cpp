@@ -69,7 +69,6 @@ int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
     window->rateFetch.web = &web;
     window->rateFetch.rateDate = &rateDate;
     window->rateFetch.timers = &timers;
-    window->inputs.timers = &timers;
     window->rateFetch.pointer = &pointer;
     window->tapeMenu.clipboard = &clipboard;
     window->tapeMenu.output = &paper;

@@ -96,8 +96,8 @@ start_first from_launcher "$one"; pid1=$pid; win1=$win
 [ -n "$win1" ] || { cat "$work/app.log"; exit 1; }
 start_first in_folder "$two"; win2=$win
 if eventually shown "$pid1" && eventually calculators_are 2 && [ "$(stamps "$one")" -eq 1 ] &&
-   [ "$(stamps "$two")" -eq 1 ] && ! find "$two" -mindepth 1 -maxdepth 1 -printf '%f\n' | grep -qviE '^([a-z]+\.dad|[a-z]+\.krs|fkonf\.dat|\.valkalk-[0-9]+\.lock)$'; then
-  ok "two folders run side by side, one stamp each, no file but journals, rates and the journal's lock"
+   [ "$(stamps "$two")" -eq 1 ] && ! find "$two" -mindepth 1 -maxdepth 1 -printf '%f\n' | grep -qviE '^([a-z]+\.dad|[a-z]+\.krs|fkonf\.dat)$'; then
+  ok "two folders run side by side, one stamp each, no file but journals and rates"
 else
   bad "two folders: $(calculators) windows, stamps $(stamps "$one")/$(stamps "$two"), files: $(find "$two" -mindepth 1 -maxdepth 1 -printf '%f ')"
 fi

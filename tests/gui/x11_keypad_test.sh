@@ -13,7 +13,7 @@ valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 dist=$(cd "$(dirname "$0")/../../dist" && pwd) # the rate files as delivered, one a currency
 # shellcheck source=x_server.sh
 . "$(dirname "$0")/x_server.sh"
-require_tools Xvfb xdotool setxkbmap xset xclip xprop openbox python3 flock
+require_tools Xvfb xdotool setxkbmap xset xclip xprop openbox python3
 
 work=$(mktemp -d)
 cleanup() {
@@ -321,28 +321,40 @@ run_tape_menu() {
   stop_app
 }
 
-# Another program holds the journal's lock while keypad keys are typed: the
-# keys wait, in order, and every one of them is in the journal once the lock
-# comes free. Nothing is written while it is held.
+# Another program holds a read lock over the journal while keypad keys are
+# typed, and lets go within the wait a posting gives it: the posting waits,
+# the keys typed meanwhile wait in the window's own queue, and every one of
+# them is in the journal, in order, once the lock comes free. Nothing is
+# written while it is held (the holder looks just before it lets go).
 run_held_lock() {
   dir="$work/held"; mkdir -p "$dir"
   start_app "$dir"
   xdotool mousemove --window "$win" 260 160
   xset q | grep -q "Num Lock: *on" || xdotool key 77
-  lock="$dir/.valkalk-$(stat -c %i "$dir/forste.dad").lock"
   cp "$dir/forste.dad" "$work/held.before"
-  exec 9>>"$lock"
-  flock -x 9
+  rm -f "$work/held.locked" "$work/held.verdict"
+  python3 - "$dir/forste.dad" "$work/held.before" "$work/held.locked" "$work/held.verdict" <<'PY' &
+import fcntl, os, sys, time
+journal, before, locked, verdict = sys.argv[1:]
+fd = os.open(journal, os.O_RDONLY)
+fcntl.lockf(fd, fcntl.LOCK_SH)
+open(locked, "w").close()
+time.sleep(1.2)
+same = open(journal, "rb").read() == open(before, "rb").read()
+open(verdict, "w").write("same" if same else "changed")
+os.close(fd)
+PY
+  holder=$!
+  wait_for 10 test -e "$work/held.locked"
   # 5 + 3 + Ctrl, 2 x 4 Ctrl
-  xdotool key --delay 60 84 86 89 86 37 88 63 83 37
-  sleep 1
-  if cmp -s "$dir/forste.dad" "$work/held.before"; then echo "ok: nothing written while the lock is held"
+  xdotool key --delay 40 84 86 89 86 37 88 63 83 37
+  wait "$holder"
+  if [ "$(cat "$work/held.verdict" 2>/dev/null)" = same ]; then echo "ok: nothing written while the lock is held"
   else echo "FAIL: the journal changed while another program held its lock"; fail=1; fi
-  flock -u 9; exec 9>&-
   expected=$(printf '%-20s' '+000005.00' '+000003.00' '+000000.00' '--------------------' '= 8' \
     '--------------------' '+000002.00' 'x000004.00' '--------------------' '= 8' '--------------------')
   if wait_for 10 records_are "$dir" "$expected"; then
-    echo "ok: the keys typed while the lock was held are all in the journal"
+    echo "ok: the keys typed while the lock was held are all in the journal, in order"
   else
     echo "FAIL: keys typed while the lock was held"; echo "expected: $expected"; echo "actual:   $(records "$dir")"
     fail=1

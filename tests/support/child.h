@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace valkalk::test {
 
@@ -15,6 +16,12 @@ namespace valkalk::test {
 // ended, so a hang fails. The verdict comes back as text: empty when all
 // held.
 std::string inChild(const std::function<std::string()>& check, bool unprivileged = false, int seconds = 60);
+
+// Runs each check in a forked child of its own, all at once: each calls
+// ready when set up, and goes on once every one has. The verdicts, in the
+// order given.
+using ReadyCheck = std::function<std::string(const std::function<void()>& ready)>;
+std::vector<std::string> inChildrenAtOnce(const std::vector<ReadyCheck>& checks, int seconds = 120);
 
 } // namespace valkalk::test
 

@@ -120,19 +120,10 @@ void TempDir::makeOdd(const std::string& name, OddFile kind) const
     }
 }
 
-namespace {
-
-// The lock files the program keeps beside its journals, which every test
-// of what a folder holds passes over (the lock's own tests look for them).
-bool isLockFile(const std::string& name) { return name.starts_with(".valkalk-") && name.ends_with(".lock"); }
-
-} // namespace
-
 std::vector<std::string> TempDir::names() const
 {
     std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(path_))
-        if (!isLockFile(e.path().filename().string())) out.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -141,8 +132,7 @@ std::map<std::string, std::string> TempDir::files() const
 {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(path_))
-        if (e.is_regular_file() && !isLockFile(e.path().filename().string()))
-            out[e.path().filename().string()] = readFile(e.path());
+        if (e.is_regular_file()) out[e.path().filename().string()] = readFile(e.path());
     return out;
 }
 

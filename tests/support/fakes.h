@@ -170,7 +170,7 @@ public:
     std::string read(const std::string& name) const; // "" when missing
     bool exists(const std::string& name) const;
     void makeOdd(const std::string& name, OddFile kind) const;
-    // The names in the folder, whatever they are, but the journals' lock files.
+    // The names in the folder, whatever they are.
     std::vector<std::string> names() const;
     // Every file in the folder by its name, with its bytes (the same).
     std::map<std::string, std::string> files() const;
