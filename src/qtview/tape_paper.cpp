@@ -387,7 +387,12 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
     const std::string label = "Lagrer strimmelen …";
     bool whole = false, failed = false;
     if (target.format == TapeFormat::Xlsx) {
-        TapeWorkbook book(file.path().string(), doc.journal, rowsPerSheet);
+        DescriptorSink sink(file.path());
+        if (!sink.ok()) {
+            r.outcome = TapeOutcome::NotOpened;
+            return r;
+        }
+        TapeWorkbook book(sink, doc.journal, {.rowsPerSheet = rowsPerSheet});
         WorkbookRows rows(doc, book);
         whole = runSteps(rows, nullptr, doc.lineCount, textLinesAtOnce, parent_, title, label);
         failed = whole && !book.finish();

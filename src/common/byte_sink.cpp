@@ -1,0 +1,61 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/byte_sink.h"
+
+#include "common/file_calls.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace valkalk {
+
+using namespace file_calls;
+
+DescriptorSink::DescriptorSink(const std::filesystem::path& made)
+    : fd_(::open(made.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC)), owned_(true)
+{
+}
+
+DescriptorSink::~DescriptorSink()
+{
+    if (owned_ && fd_ >= 0) ::close(fd_);
+}
+
+bool DescriptorSink::write(std::string_view bytes)
+{
+    if (fd_ < 0 || failed_) return false;
+    while (!bytes.empty()) {
+        const long long allowed = consult(FileCall::Write, static_cast<long long>(bytes.size()));
+        const ssize_t n = allowed < 0 ? -1
+                          : allowed == 0
+                              ? 0
+                              : ::pwrite(fd_, bytes.data(), std::min(bytes.size(), static_cast<size_t>(allowed)),
+                                         static_cast<off_t>(offset_));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            failed_ = true;
+            return false;
+        }
+        offset_ += static_cast<std::uint64_t>(n);
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+bool DescriptorSink::readBack(std::uint64_t offset, char* into, std::size_t size)
+{
+    if (fd_ < 0) return false;
+    while (size > 0) {
+        const ssize_t n = ::pread(fd_, into, size, static_cast<off_t>(offset));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        offset += static_cast<std::uint64_t>(n);
+        into += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace valkalk
