@@ -9,11 +9,14 @@ constexpr std::string_view replacement = "\xEF\xBF\xBD"; // U+FFFD
 
 bool isHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
-// "_x" four hex digits "_": what a reader would take for an escape.
+// "_x", hex digits, "_": what a reader may take for an escape (Calc
+// takes fewer digits than four, too).
 bool looksEscaped(std::string_view text, size_t at)
 {
-    return text.size() - at >= 7 && text[at + 1] == 'x' && isHex(text[at + 2]) && isHex(text[at + 3]) &&
-           isHex(text[at + 4]) && isHex(text[at + 5]) && text[at + 6] == '_';
+    if (text.size() - at < 4 || text[at + 1] != 'x') return false;
+    size_t i = at + 2;
+    while (i < text.size() && isHex(text[i])) ++i;
+    return i > at + 2 && i < text.size() && text[i] == '_';
 }
 
 void appendEscape(std::string& out, unsigned code)

@@ -13,7 +13,7 @@ enum class XmlText {
     // A cell's text: the controls XML cannot hold (all below a blank but
     // the tab and the line feed), U+FFFE and U+FFFF go in the
     // spreadsheet's own escape "_x0001_", which readers turn back; a
-    // "_x0041_" the text itself holds gets its "_" escaped, so that it
+    // "_x0041_" (or "_x41_") the text itself holds gets its "_" escaped, so that it
     // stays as it is.
     Cell,
     // An attribute's value between double quotes, or the text of an

@@ -210,6 +210,130 @@ private slots:
         QSKIP(qPrintable("missing: " + missing.join(", ")));
     }
 
+    // Texts that XML cannot hold as they are, or that a reader could take
+    // for markup or a formula, in the cells and in the journal's name (its
+    // title and sheet): every part still parses, Calc opens the workbook
+    // and shows each text as it was, bytes that are no UTF-8 as U+FFFD.
+    void hostileTextsKeepTheWorkbookWellFormed()
+    {
+        TempDir dir;
+        const QString fffd = QString(QChar(0xFFFD));
+        // clang-format off
+        const struct {
+            std::string text;
+            QString shown;
+        } cases[] = {
+            {"a\x01" "b\x1F" "c\x7F", QString("a") + QChar(1) + "b" + QChar(0x1F) + "c" + QChar(0x7F)},
+            {"]]> <b>&amp;</b> <!-- x -->", "]]> <b>&amp;</b> <!-- x -->"},
+            {"a\rb\r\nc", "a\nb\nc"}, // Calc's own line breaks
+            {"\t innrykk", "\t innrykk"},
+            {"slutt \n", "slutt \n"},
+            {"\xED\xA0\x80" "lav\xED\xB0\x80", fffd + fffd + fffd + "lav" + fffd + fffd + fffd}, // lone surrogates
+            {"\xEF\xBF\xBE\xEF\xBF\xBF", QString(QChar(0xFFFE)) + QChar(0xFFFF)},
+            {"_x0041_ og _X0042_ og _x00_ og _x_ og _x1", "_x0041_ og _X0042_ og _x00_ og _x_ og _x1"},
+            {"\xC3\x28 \xC0\xAF \xF4\x90\x80\x80 \xFF", fffd + "( " + fffd + fffd + " " + fffd + fffd + fffd + fffd + " " + fffd},
+            {"=1+1", "=1+1"},
+            {"@SUM(A1) \"sitat\" 'og' \xE2\x82\xAC \xF0\x9F\x98\x80", QString::fromUtf8("@SUM(A1) \"sitat\" 'og' € 😀")},
+        };
+        // clang-format on
+        const std::string journal = "rå\xED\xA0\x80\xEF\xBF\xBE<&>\"]]>\x01.dad";
+        std::vector<TapeRow> rows;
+        for (const auto& c : cases) {
+            TapeRow row;
+            row.line = static_cast<std::int64_t>(rows.size()) + 1;
+            row.text = c.text;
+            rows.push_back(row);
+        }
+        const QString file = QString::fromStdString((dir.path() / "fiendtlig.xlsx").string());
+        QVERIFY(writeWorkbook(file.toStdString(), journal, rows, {}));
+
+        const QJsonObject book = readerSays({scripts + "/xlsx_cells.py", file})[file].toObject();
+        QVERIFY2(!book.isEmpty(), "openpyxl read nothing");
+        QVERIFY2(book["badParts"].toObject().isEmpty(), QJsonDocument(book["badParts"].toObject()).toJson().constData());
+        QCOMPARE(book["title"].toString(), "rå" + fffd + fffd + fffd + QChar(0xFFFD) + "<&>\"]]>" + fffd + ".dad");
+        // A sheet name holds no "[" or "]", nor what is no character.
+        const QString sheet = QString::fromUtf8("rå__<&>\"__>_.dad");
+        QCOMPARE(book["sheets"].toArray()[0].toObject()["name"].toString(), sheet);
+        const QJsonArray cells = book["sheets"].toArray()[0].toObject()["rows"].toArray();
+        for (size_t i = 0; i < std::size(cases); ++i)
+            QCOMPARE(cells[int(i) + 1].toArray()[4].toObject()["t"].toString(), QString("s"));
+
+        const QJsonObject calc = calcSays(QString::fromStdString(dir.path().string()), "nb-NO", {QJsonObject {{"path", file}}})[file].toObject();
+        QVERIFY2(!calc.isEmpty(), "Calc did not open the workbook");
+        QCOMPARE(calc["sheets"].toArray()[0].toString(), sheet);
+        const QJsonArray got = calc["rows"].toArray();
+        QCOMPARE(got.size(), int(std::size(cases)) + 1);
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const QJsonObject cell = got[int(i) + 1].toArray()[4].toObject();
+            QCOMPARE(cell["t"].toString(), QString("TEXT"));
+            QCOMPARE(cell["s"].toString(), cases[i].shown);
+        }
+    }
+
+    // A tape of more lines than a sheet has rows: the rows go on in a
+    // second sheet, each with its header, and Calc's sum of every posting
+    // on both is the tape's result, in both locales. The tape is written
+    // by the workbook writer straight away (the window's way to it is the
+    // same as for a short tape, above), and openpyxl reads it in
+    // read-only mode, row by row: listing every cell of a million rows
+    // would take the readers hours.
+    void aTapeLongerThanASheetGoesOnAndAddsUp()
+    {
+        TempDir dir;
+        constexpr std::int64_t postings = TapeWorkbook::maxRowsPerSheet + 5;
+        // Quarters: every sum of them is exact, whatever order a reader adds in.
+        double total = 0;
+        for (std::int64_t i = 0; i < postings; ++i) total += static_cast<double>(i % 1000) + 0.25;
+        const std::string result = "= " + formatGeneral(total), dashes(24, '-');
+        TapeRows reader(postings + 3, [&](std::int64_t i) {
+            if (i < postings) {
+                char line[16];
+                std::snprintf(line, sizeof line, "+%06d.25", static_cast<int>(i % 1000));
+                return std::string(line);
+            }
+            return i == postings + 1 ? result : dashes;
+        });
+        const QString file = QString::fromStdString((dir.path() / "lang.xlsx").string());
+        {
+            QFile made(file);
+            QVERIFY(made.open(QIODevice::NewOnly));
+        }
+        DescriptorSink sink {std::filesystem::path(file.toStdString())};
+        TapeWorkbook book(sink, "forste.dad");
+        for (TapeRow row; reader.next(row);) book.add(row);
+        QVERIFY(book.finish());
+
+        const QJsonObject read = readerSays({scripts + "/xlsx_cells.py", "--summary", file})[file].toObject();
+        QVERIFY2(!read.isEmpty(), "openpyxl read nothing");
+        QVERIFY(read["badParts"].toObject().isEmpty());
+        const QJsonArray sheets = read["sheets"].toArray();
+        QCOMPARE(sheets.size(), 2);
+        QCOMPARE(sheets[0].toObject()["name"].toString(), QString("forste.dad"));
+        QCOMPARE(sheets[1].toObject()["name"].toString(), QString("forste.dad (2)"));
+        QCOMPARE(sheets[0].toObject()["rows"].toInt(), 1048576); // a sheet's every row
+        QCOMPARE(sheets[1].toObject()["rows"].toInt(), 9);
+        QCOMPARE(sheets[0].toObject()["types"].toArray()[3].toArray(), QJsonArray {"n"});
+        for (const QJsonValue s : sheets) QVERIFY(s.toObject()["linesRunOn"].toBool());
+        // The postings, and the result once more.
+        QCOMPARE(sheets[0].toObject()["sum"].toDouble() + sheets[1].toObject()["sum"].toDouble(), 2 * total);
+
+        const QJsonArray formulas {
+            "=SUM($'forste.dad'.D2:D1048576)+SUMIF($'forste.dad (2)'.B2:B20;\"postering\";$'forste.dad (2)'.D2:D20)",
+            "=$'forste.dad (2)'.D8", "=COUNT($'forste.dad'.D1:D1048576)", "=$'forste.dad (2)'.A2"};
+        for (const QString locale : {"en-US", "nb-NO"}) {
+            const QJsonObject calc = calcSays(QString::fromStdString(dir.path().string()), locale,
+                                              {QJsonObject {{"path", file}, {"cells", false}, {"formulas", formulas}}})[file]
+                                         .toObject();
+            QVERIFY2(!calc.isEmpty(), qPrintable("Calc read nothing in " + locale));
+            QCOMPARE(calc["sheets"].toArray(), (QJsonArray {"forste.dad", "forste.dad (2)"}));
+            const QJsonArray v = calc["formulas"].toArray();
+            QCOMPARE(v[0].toDouble(), total);
+            QCOMPARE(v[1].toDouble(), total);
+            QCOMPARE(v[2].toInt(), int(TapeWorkbook::maxRowsPerSheet));
+            QCOMPARE(v[3].toInt(), int(TapeWorkbook::maxRowsPerSheet) + 1); // the lines run on
+        }
+    }
+
     void theWorkbookAndTheCsvReadBackAsData()
     {
         std::string journal;
