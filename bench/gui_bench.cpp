@@ -13,6 +13,7 @@
 #include "bench_journals.h"
 #include "bench_ratios.h"
 #include "calculator/adding_machine.h"
+#include "common/byte_sink.h"
 #include "common/codepage.h"
 #include "journal/journal.h"
 #include "mainwindow/main_window.h"
@@ -20,7 +21,6 @@
 #include "qtview/tape_paper.h"
 #include "qtview/tape_view.h"
 #include "support/fakes.h"
-#include "common/byte_sink.h"
 #include "tape/tape_menu.h"
 #include "tape/tape_xlsx.h"
 

@@ -299,9 +299,9 @@ TEST(TapeXlsx, TheReadBackTakesOnlyAWholeWorkbook)
     const std::string book = workbookOf(rows);
     EXPECT_TRUE(readsBackWhole(book, sheets));
     EXPECT_TRUE(readsBackWhole(workbookOf(rows, {.rowsPerSheet = 3, .zip64From = 0}), sheets)); // in ZIP64 records
-    EXPECT_FALSE(readsBackWhole(book, {4, 4, 5}));                                             // a row short
-    EXPECT_FALSE(readsBackWhole(book, {4, 4, 4, 1}));                                          // a sheet short
-    EXPECT_FALSE(readsBackWhole(book.substr(0, book.size() - 1), sheets));                     // its end cut off
+    EXPECT_FALSE(readsBackWhole(book, {4, 4, 5}));                                              // a row short
+    EXPECT_FALSE(readsBackWhole(book, {4, 4, 4, 1}));                                           // a sheet short
+    EXPECT_FALSE(readsBackWhole(book.substr(0, book.size() - 1), sheets));                      // its end cut off
     EXPECT_FALSE(readsBackWhole(book.substr(0, book.size() / 2), sheets));
     // A byte of the first sheet's deflated rows turned.
     std::string damaged = book;

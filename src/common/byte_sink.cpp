@@ -15,8 +15,7 @@ using namespace file_calls;
 
 DescriptorSink::DescriptorSink(const std::filesystem::path& made)
     : fd_(::open(made.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC)), owned_(true)
-{
-}
+{}
 
 DescriptorSink::~DescriptorSink()
 {
@@ -28,11 +27,9 @@ bool DescriptorSink::write(std::string_view bytes)
     if (fd_ < 0 || failed_) return false;
     while (!bytes.empty()) {
         const long long allowed = consult(FileCall::Write, static_cast<long long>(bytes.size()));
-        const ssize_t n = allowed < 0 ? -1
-                          : allowed == 0
-                              ? 0
-                              : ::pwrite(fd_, bytes.data(), std::min(bytes.size(), static_cast<size_t>(allowed)),
-                                         static_cast<off_t>(offset_));
+        ssize_t n = allowed < 0 ? -1 : 0; // the test seam's failure, or a write that took nothing
+        if (allowed > 0)
+            n = ::pwrite(fd_, bytes.data(), std::min(bytes.size(), static_cast<size_t>(allowed)), static_cast<off_t>(offset_));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             failed_ = true;

@@ -13,7 +13,7 @@ namespace {
 
 enum Column { LineColumn, KindColumn, OperationColumn, AmountColumn, TextColumn };
 constexpr char columnLetters[] = "ABCDE";
-constexpr int headerStyle = 1, firstFormatStyle = 2; // 0 is the default
+constexpr int firstFormatStyle = 2; // 0 is the default, 1 the header's bold
 
 constexpr std::string_view xmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
 constexpr std::string_view mainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
@@ -115,8 +115,8 @@ std::string sheetNameFor(std::string_view journal, int part)
 {
     std::u32string name = codePoints(journal);
     for (char32_t& c : name)
-        if (c < 0x20 || std::u32string_view(U"[]:*?/\\").find(c) != std::u32string_view::npos ||
-            (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF) // no character in XML
+        if (c < 0x20 || std::u32string_view(U"[]:*?/\\").find(c) != std::u32string_view::npos || (c >= 0xD800 && c <= 0xDFFF) ||
+            c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF) // no character in XML
             c = U'_';
     // Excel wants no apostrophe at either end, and keeps "History" for itself.
     if (!name.empty() && name.front() == U'\'') name.front() = U'_';
@@ -161,7 +161,7 @@ void TapeWorkbook::startSheet()
     for (size_t c = 0; c < tapeColumns.size(); ++c) {
         xml += "<c r=\"";
         xml += columnLetters[c];
-        xml += "1\" s=\"1\" t=\"inlineStr\"><is><t>";
+        xml += "1\" s=\"1\" t=\"inlineStr\"><is><t>"; // the header's bold style
         appendXml(xml, tapeColumns[c], XmlText::Cell);
         xml += "</t></is></c>";
         widths_[c] = shownWidth(tapeColumns[c]) + 1; // bold
@@ -245,7 +245,8 @@ void TapeWorkbook::endSheet()
     // Each column as wide as its widest cell, and a little room.
     for (size_t c = 0; c < tapeColumns.size(); ++c) {
         const std::string n = std::to_string(c + 1);
-        xml += "<col min=\"" + n + "\" max=\"" + n + "\" width=\"" + widthText(widths_[c] + 2) + "\" customWidth=\"1\"/>";
+        xml.append("<col min=\"").append(n).append("\" max=\"").append(n).append("\" width=\"");
+        xml.append(widthText(widths_[c] + 2)).append("\" customWidth=\"1\"/>");
     }
     xml += "</cols><sheetData>";
     DeflatedPiece head;

@@ -69,8 +69,8 @@ private:
     std::vector<std::string> formats_;    // the amounts' number formats, in order of use
     std::string lastFormat_;              // most rows share the one before's
     int lastStyle_ = 0;
-    std::string rowRef_;             // the current row's number, as text
-    std::int64_t rows_ = 0;          // on the current sheet, below the header
+    std::string rowRef_;                    // the current row's number, as text
+    std::int64_t rows_ = 0;                 // on the current sheet, below the header
     std::vector<std::int64_t> rowsBySheet_; // header included
     std::array<double, tapeColumns.size()> widths_ {};
     bool failed_ = false, finished_ = false;

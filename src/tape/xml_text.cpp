@@ -33,7 +33,10 @@ size_t sequenceAt(std::string_view text, size_t at, char32_t& c)
 {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[at + i]); };
     const unsigned lead = byte(0);
-    const size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                          : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                         : 0;
     if (length == 0 || text.size() - at < length) return 0;
     c = lead & (0x7F >> length);
     for (size_t i = 1; i < length; ++i) {
@@ -41,8 +44,7 @@ size_t sequenceAt(std::string_view text, size_t at, char32_t& c)
         c = (c << 6) | (byte(i) & 0x3F);
     }
     // Overlong forms, surrogates and what lies past U+10FFFF are none.
-    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF))
-        return 0;
+    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF)) || (c >= 0xD800 && c <= 0xDFFF)) return 0;
     return length;
 }
 

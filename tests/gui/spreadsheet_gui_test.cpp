@@ -258,7 +258,8 @@ private slots:
         for (size_t i = 0; i < std::size(cases); ++i)
             QCOMPARE(cells[int(i) + 1].toArray()[4].toObject()["t"].toString(), QString("s"));
 
-        const QJsonObject calc = calcSays(QString::fromStdString(dir.path().string()), "nb-NO", {QJsonObject {{"path", file}}})[file].toObject();
+        const QJsonObject calc =
+            calcSays(QString::fromStdString(dir.path().string()), "nb-NO", {QJsonObject {{"path", file}}})[file].toObject();
         QVERIFY2(!calc.isEmpty(), "Calc did not open the workbook");
         QCOMPARE(calc["sheets"].toArray()[0].toString(), sheet);
         const QJsonArray got = calc["rows"].toArray();
@@ -365,8 +366,7 @@ private slots:
         // Beside each workbook the window saves, the same rows as the
         // reference writes them ("-ref").
         auto reference = [&](const std::string& name, std::int64_t rowsPerSheet) {
-            QVERIFY(writeReferenceWorkbook(path(name + "-ref.xlsx").toStdString(), "forste.dad", rowsOfTape(*f.w),
-                                           rowsPerSheet));
+            QVERIFY(writeReferenceWorkbook(path(name + "-ref.xlsx").toStdString(), "forste.dad", rowsOfTape(*f.w), rowsPerSheet));
         };
         for (const auto& [name, format] : {std::pair {"levende.xlsx", TapeFormat::Xlsx}, {"levende.csv", TapeFormat::Csv}}) {
             save(f, name, format);
@@ -393,7 +393,8 @@ private slots:
         // openpyxl: every cell of the live tape's workbook, its type, value
         // and format; the sheet, its header, frozen and wide enough.
         QStringList workbooks;
-        for (const char* name : {"levende", "delt", "lest"}) workbooks << path(name + std::string(".xlsx")) << path(name + std::string("-ref.xlsx"));
+        for (const char* name : {"levende", "delt", "lest"})
+            workbooks << path(name + std::string(".xlsx")) << path(name + std::string("-ref.xlsx"));
         workbooks << path("zip64.xlsx");
         const QJsonObject books = readerSays(QStringList {scripts + "/xlsx_cells.py"} + workbooks);
         QVERIFY2(!books.isEmpty(), "openpyxl read nothing");
@@ -401,10 +402,10 @@ private slots:
         // cell: type, value, number format, boldness; the sheets' names,
         // frozen panes and widths; the title and the author. Every part
         // of every one is well-formed XML.
-        for (const QString& file : workbooks)
-            QVERIFY2(books[file].toObject()["badParts"].toObject().isEmpty(), qPrintable(file));
+        for (const QString& file : workbooks) QVERIFY2(books[file].toObject()["badParts"].toObject().isEmpty(), qPrintable(file));
         for (const char* name : {"levende", "delt", "lest"}) {
-            const QString d = difference(books[path(name + std::string(".xlsx"))], books[path(name + std::string("-ref.xlsx"))], name);
+            const QString d =
+                difference(books[path(name + std::string(".xlsx"))], books[path(name + std::string("-ref.xlsx"))], name);
             QVERIFY2(d.isEmpty(), qPrintable(d));
         }
         QVERIFY2(difference(books[path("zip64.xlsx")], books[path("levende.xlsx")]).isEmpty(), "ZIP64");
@@ -534,12 +535,14 @@ private slots:
                             // The workbook's format shows every digit the amount has.
                             if (!csv && c == 3) {
                                 const double v = w.toObject()["v"].toDouble();
-                                const QString whole = QString::number(std::fabs(v), 'f', decimalsOf(w.toObject()["f"].toString()));
+                                const QString whole =
+                                    QString::number(std::fabs(v), 'f', decimalsOf(w.toObject()["f"].toString()));
                                 QVERIFY2(digitsOf(g["s"].toString()) == digitsOf(whole), qPrintable(at));
                             }
                         } else {
                             QVERIFY2(g["t"].toString() == "TEXT", qPrintable(at));
-                            QCOMPARE(csv ? withoutWordJoiners(g["s"].toString()) : g["s"].toString(), w.toObject()["v"].toString());
+                            QCOMPARE(csv ? withoutWordJoiners(g["s"].toString()) : g["s"].toString(),
+                                     w.toObject()["v"].toString());
                         }
                     }
                 }
