@@ -8,10 +8,12 @@
 // short tape. And a tape of 32,767 lines
 // saved as PDF and as text through the real paper path (progress dialog
 // included), against the same lines written with stdio; as CSV and as a
-// workbook, against the text save.
+// workbook, against the text save; the workbook also against libxlsxwriter
+// writing the same cells, as the program did before it wrote its own.
 #include "bench_journals.h"
 #include "bench_ratios.h"
 #include "calculator/adding_machine.h"
+#include "common/byte_sink.h"
 #include "common/codepage.h"
 #include "journal/journal.h"
 #include "mainwindow/main_window.h"
@@ -20,6 +22,7 @@
 #include "qtview/tape_view.h"
 #include "support/fakes.h"
 #include "tape/tape_menu.h"
+#include "tape/tape_xlsx.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -222,6 +225,32 @@ void WriteCellsWithLibxlsxwriter(benchmark::State& state)
 }
 BENCHMARK(WriteCellsWithLibxlsxwriter)->Unit(benchmark::kMillisecond);
 Ratio xlsxOverLibrary("SaveTapeAsXlsx", "WriteCellsWithLibxlsxwriter");
+
+// The program's own writer for the same cells, read-back included, into
+// a file through its descriptor: the writer alone against the library.
+void WriteCellsWithTapeWorkbook(benchmark::State& state)
+{
+    test::TempDir out;
+    const std::filesystem::path file = out.path() / "celler.xlsx";
+    for (auto _ : state) {
+        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        DescriptorSink sink(fd);
+        TapeWorkbook book(sink, "forste.dad");
+        TapeRow row;
+        row.kind = TapeLineKind::Posting;
+        row.operation = "+";
+        row.numberFormat = "#,##0.00";
+        for (std::int64_t line = 1; line <= paperTape; ++line) {
+            row.line = line;
+            row.amount = 100000.0 + static_cast<double>(line);
+            book.add(row);
+        }
+        if (!book.finish()) state.SkipWithError("the workbook failed");
+        ::close(fd);
+    }
+}
+BENCHMARK(WriteCellsWithTapeWorkbook)->Unit(benchmark::kMillisecond);
+Ratio ownWriterOverLibrary("WriteCellsWithTapeWorkbook", "WriteCellsWithLibxlsxwriter");
 
 void SaveTapeAsPdf(benchmark::State& state) { saveTapeAs(state, TapeFormat::Pdf, "strimmel.pdf"); }
 BENCHMARK(SaveTapeAsPdf)->Unit(benchmark::kMillisecond);

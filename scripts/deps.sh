@@ -10,7 +10,7 @@ set -eu
 
 # The program: its build, its libraries, the man pages and icon the build
 # makes, and the fonts and Wayland plugin it runs with.
-packages="cmake ninja-build ccache g++ make pkg-config qt6-base-dev libgl-dev libxlsxwriter-dev zlib1g-dev
+packages="cmake ninja-build ccache g++ make pkg-config qt6-base-dev libgl-dev zlib1g-dev
   qt6-l10n-tools qt6-wayland fonts-liberation2 librsvg2-bin scdoc dpkg-dev"
 if [ "${1:-}" != run ]; then
   # tests only: the test frameworks, a display server and its tools, the
@@ -20,8 +20,9 @@ if [ "${1:-}" != run ]; then
     dbus at-spi2-core python3-pyatspi desktop-file-utils appstream
     file clang libclang-rt-14-dev lintian man-db strace poppler-utils openssl
     clang-format clang-tidy shellcheck"
-  # tests only: a real spreadsheet program and a reader of workbooks read back the saved tape
-  packages="$packages libreoffice-calc-nogui python3-uno python3-openpyxl"
+  # tests only: a real spreadsheet program and a reader of workbooks read back the saved tape,
+  # and libxlsxwriter writes the same tape as the reference the program's own workbook is held against
+  packages="$packages libreoffice-calc-nogui python3-uno python3-openpyxl libxlsxwriter-dev"
   # benchmarks only: another calculator to time the program's start against
   packages="$packages speedcrunch"
   # tests only: the screen reader as it comes, with its speech

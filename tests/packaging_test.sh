@@ -53,7 +53,7 @@ if command -v dpkg-shlibdeps >/dev/null 2>&1; then
   echo "Depends: $depends"
   check "the package needs Qt 6 widgets" "echo '$depends' | grep -q 'libqt6widgets6'"
   check "the package needs the Liberation fonts" "echo '$depends' | grep -q 'fonts-liberation2'"
-  check "the package needs libxlsxwriter, which writes the workbooks" "echo '$depends' | grep -q 'libxlsxwriter4'"
+  check "the package needs no libxlsxwriter: the program writes its workbooks itself" "! echo '$depends' | grep -q 'xlsxwriter'"
 
   # Debian's checker: any error or warning fails (info and pedantic notes do not).
   if command -v lintian >/dev/null 2>&1; then

@@ -3,12 +3,15 @@
 // every line the calculator and the journal write; calculations of "+" and
 // "-" that add up, on a tape made with the buttons and on the same journal
 // read back; the CSV's bytes and its guard against formulas; a workbook's
-// sheet name. (The files themselves are read back by a real spreadsheet
-// program in the window's tests.)
+// sheet name, its text made XML, and the read-back that keeps a workbook
+// that is not whole from taking the chosen name. (The files themselves
+// are read back by real spreadsheet programs in the window's tests.)
+#include "common/byte_sink.h"
 #include "support/scenario.h"
 #include "tape/tape_csv.h"
 #include "tape/tape_rows.h"
 #include "tape/tape_xlsx.h"
+#include "tape/xml_text.h"
 
 #include <gtest/gtest.h>
 
@@ -207,7 +210,113 @@ TEST(TapeXlsx, ASheetIsNamedAfterTheJournal)
         {"en journal med et svært langt navn.dad", 2, "en journal med et svært lan (2)"},
         {"forste.dad", 12, "forste.dad (12)"},
         {"ab\x01" "c", 1, "ab_c"},
+        {"a\xED\xA0\x80" "b\xEF\xBF\xBE" "c", 1, "a_b_c"}, // a lone surrogate, U+FFFE: no characters
     };
     // clang-format on
     for (const auto& c : cases) EXPECT_EQ(sheetNameFor(c.journal, c.part), c.sheet) << c.journal;
+}
+
+TEST(TapeXlsx, TextIsMadeWellFormedXml)
+{
+    const std::string fffd = "\xEF\xBF\xBD";
+    // clang-format off
+    const struct {
+        std::string text, cell, plain;
+    } cases[] = {
+        {"postering", "postering", "postering"},
+        {"Beløp € 😀", "Beløp € 😀", "Beløp € 😀"},
+        {"<a> & ]]> \"q\"", "&lt;a&gt; &amp; ]]&gt; \"q\"", "&lt;a&gt; &amp; ]]&gt; &quot;q&quot;"},
+        {"a\x01" "b\x1F" "\x7F", "a_x0001_b_x001F_\x7F", "a" + fffd + "b" + fffd + "\x7F"},
+        {std::string("x\0y", 3), "x_x0000_y", "x" + fffd + "y"},
+        {"\t\n\r", "\t\n_x000D_", "\t\n" + fffd},
+        {"\xEF\xBF\xBE\xEF\xBF\xBF", "_xFFFE__xFFFF_", fffd + fffd},
+        {"\xED\xA0\x80", fffd + fffd + fffd, fffd + fffd + fffd},                  // a lone surrogate
+        {"\xC0\xAF\xC3", fffd + fffd + fffd, fffd + fffd + fffd},                  // overlong, cut short
+        {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd, fffd + fffd + fffd + fffd}, // past U+10FFFF
+        {"_x0041_ _x41_ _X41_ _x_ _xg_", "_x005F_x0041_ _x005F_x41_ _X41_ _x_ _xg_", "_x0041_ _x41_ _X41_ _x_ _xg_"},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        std::string cell, plain;
+        appendXml(cell, c.text, XmlText::Cell);
+        appendXml(plain, c.text, XmlText::Plain);
+        EXPECT_EQ(cell, c.cell) << c.text;
+        EXPECT_EQ(plain, c.plain) << c.text;
+    }
+}
+
+namespace {
+
+// A short tape of every kind of line, two sheets of three rows.
+std::vector<TapeRow> everyKind()
+{
+    return rowsOf({"  Kl: 14:05:09", "+000012.50", "-000019.75", dashes, "= -7.25", dashes, "x000002.00", "5%", "Ikke fullført"});
+}
+
+std::string workbookOf(const std::vector<TapeRow>& rows, TapeWorkbook::Options options = {.rowsPerSheet = 3})
+{
+    StringSink sink;
+    TapeWorkbook book(sink, "forste.dad", options);
+    for (const TapeRow& r : rows) book.add(r);
+    EXPECT_TRUE(book.finish());
+    return sink.bytes;
+}
+
+// A sink that takes so many bytes and no more: a disk that fills up.
+struct FullDisk : ByteSink {
+    explicit FullDisk(size_t room) : room(room) {}
+    bool write(std::string_view b) override
+    {
+        if (b.size() > room - held.size()) return false;
+        held.append(b);
+        return true;
+    }
+    bool readBack(std::uint64_t offset, char* into, std::size_t size) override
+    {
+        return offset <= held.size() && size <= held.size() - offset && held.copy(into, size, offset) == size;
+    }
+    std::uint64_t written() const override { return held.size(); }
+    size_t room;
+    std::string held;
+};
+
+bool readsBackWhole(std::string bytes, const std::vector<std::int64_t>& rowsBySheet)
+{
+    StringSink sink;
+    sink.bytes = std::move(bytes);
+    return wholeWorkbook(sink, rowsBySheet);
+}
+
+} // namespace
+
+// What finish() reads back is what the readers need whole: every sheet
+// there, inflating to its end with every row written to it. Whatever a
+// failed write or a damaged disk took away, the check says no.
+TEST(TapeXlsx, TheReadBackTakesOnlyAWholeWorkbook)
+{
+    const std::vector<TapeRow> rows = everyKind();
+    const std::vector<std::int64_t> sheets = {4, 4, 4}; // header included
+    const std::string book = workbookOf(rows);
+    EXPECT_TRUE(readsBackWhole(book, sheets));
+    EXPECT_TRUE(readsBackWhole(workbookOf(rows, {.rowsPerSheet = 3, .zip64From = 0}), sheets)); // in ZIP64 records
+    EXPECT_FALSE(readsBackWhole(book, {4, 4, 5}));                                              // a row short
+    EXPECT_FALSE(readsBackWhole(book, {4, 4, 4, 1}));                                           // a sheet short
+    EXPECT_FALSE(readsBackWhole(book.substr(0, book.size() - 1), sheets));                      // its end cut off
+    EXPECT_FALSE(readsBackWhole(book.substr(0, book.size() / 2), sheets));
+    // A byte of the first sheet's deflated rows turned.
+    std::string damaged = book;
+    damaged[30 + std::string("xl/worksheets/sheet1.xml").size() + 40] ^= 0x55;
+    EXPECT_FALSE(readsBackWhole(damaged, sheets));
+
+    // A disk that fills at any point: finish() says so.
+    for (size_t room : {size_t(0), size_t(100), book.size() / 2, book.size() - 22, book.size() - 1}) {
+        FullDisk disk(room);
+        TapeWorkbook workbook(disk, "forste.dad", {.rowsPerSheet = 3});
+        for (const TapeRow& r : rows) workbook.add(r);
+        EXPECT_FALSE(workbook.finish()) << room;
+    }
+    FullDisk roomEnough(book.size());
+    TapeWorkbook workbook(roomEnough, "forste.dad", {.rowsPerSheet = 3});
+    for (const TapeRow& r : rows) workbook.add(r);
+    EXPECT_TRUE(workbook.finish());
 }

@@ -429,13 +429,16 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
     const QString title = QString::fromUtf8(title::saveTape);
     const std::string label = "Lagrer strimmelen …";
     bool whole = false, failed = false;
+    int sinkError = 0;
     if (target.format == TapeFormat::Xlsx) {
-        // The workbook's writer takes a name: the descriptor's own, which
-        // leads to the new file whatever becomes of its name in the folder.
-        TapeWorkbook book("/proc/self/fd/" + std::to_string(file.fd()), doc.journal, rowsPerSheet);
+        // The workbook goes through the new file's own descriptor, never its
+        // name, whatever becomes of that name in the folder meanwhile.
+        DescriptorSink sink(file.fd());
+        TapeWorkbook book(sink, doc.journal, {.rowsPerSheet = rowsPerSheet});
         WorkbookRows rows(doc, book);
         whole = runSteps(rows, nullptr, doc.lineCount, textLinesAtOnce, parent_, title, label);
         failed = whole && !book.finish();
+        sinkError = sink.error();
     } else {
         BesideDevice out(file);
         if (target.format != TapeFormat::Pdf) {
@@ -460,6 +463,7 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
         folder_ = QFileInfo(target.path).absolutePath();
     } else {
         tellWhy(r, TapeOutcome::NotWritten, file);
+        if (r.error == 0) r.error = sinkError;
     }
     return r;
 }

@@ -92,7 +92,10 @@ std::string formulaSafe(std::string_view text)
 std::string tapeCsvHead()
 {
     std::string head = "\xEF\xBB\xBF";
-    for (const char* column : tapeColumns) head.append(column).append(column == tapeColumns.back() ? "\r\n" : ";");
+    // By place, not by address: a program that links the core may hold a
+    // copy of the names of its own, with literals at other addresses.
+    for (size_t c = 0; c < tapeColumns.size(); ++c)
+        head.append(tapeColumns[c]).append(c + 1 == tapeColumns.size() ? "\r\n" : ";");
     return head;
 }
 

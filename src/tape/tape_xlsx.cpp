@@ -1,24 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tape/tape_xlsx.h"
 
-#include "common/numbers.h"
+#include "tape/xml_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <vector>
-#include <xlsxwriter.h>
-
-#include <dlfcn.h>
-#include <zlib.h>
 
 namespace valkalk {
 
 namespace {
 
-enum Column : lxw_col_t { LineColumn, KindColumn, OperationColumn, AmountColumn, TextColumn };
-constexpr auto columns = static_cast<lxw_col_t>(tapeColumns.size());
+enum Column { LineColumn, KindColumn, OperationColumn, AmountColumn, TextColumn };
+constexpr char columnLetters[] = "ABCDE";
+constexpr int firstFormatStyle = 2; // 0 is the default, 1 the header's bold
+
+constexpr std::string_view xmlHead = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+constexpr std::string_view mainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr std::string_view relNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+constexpr std::string_view packageRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 
 // Characters as a spreadsheet counts them in a name: UTF-16 units.
 size_t unitsOf(char32_t c) { return c >= 0x10000 ? 2 : 1; }
@@ -80,147 +80,34 @@ double shownWidth(std::string_view text)
         std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::uint32_t le(const unsigned char* p, int bytes)
+// A column's width as a sheet holds it: characters of the default font's
+// digit (7 pixels) and its 5 pixels of margin, in 256ths, at most a
+// column's widest.
+std::string widthText(double characters)
 {
-    std::uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-    return v;
+    characters = std::clamp(characters, 1.0, 255.0);
+    const double pixels = std::floor(characters * 7 + 0.5) + 5;
+    const double width = std::floor(pixels / 7 * 256) / 256;
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, width);
+    return ec == std::errc() ? std::string(buffer, end) : "8.43";
 }
 
-// The rows a sheet's XML holds ("<row ") and whether it ends as a sheet
-// ends; -1 when its deflated bytes do not inflate.
-std::int64_t rowsInSheet(std::ifstream& zip, std::uint32_t offset, std::uint32_t size, bool& ended)
+void appendNumber(std::string& out, double value)
 {
-    unsigned char local[30];
-    zip.seekg(offset);
-    if (!zip.read(reinterpret_cast<char*>(local), sizeof local) || le(local, 4) != 0x04034b50) return -1;
-    zip.seekg(offset + 30 + le(local + 26, 2) + le(local + 28, 2));
-    z_stream z {};
-    if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return -1;
-    std::vector<unsigned char> in(1 << 16), out(1 << 16);
-    std::string tail; // the end of what came before, for a "<row " across two pieces
-    std::int64_t rows = 0;
-    int status = Z_OK;
-    for (std::uint32_t left = size; status == Z_OK;) {
-        if (z.avail_in == 0 && left > 0) {
-            const std::uint32_t n = std::min<std::uint32_t>(left, static_cast<std::uint32_t>(in.size()));
-            if (!zip.read(reinterpret_cast<char*>(in.data()), n)) break;
-            left -= n;
-            z.next_in = in.data();
-            z.avail_in = n;
-        }
-        z.next_out = out.data();
-        z.avail_out = static_cast<uInt>(out.size());
-        status = inflate(&z, Z_NO_FLUSH);
-        if (status != Z_OK && status != Z_STREAM_END) break;
-        std::string piece = tail;
-        piece.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
-        for (size_t at = piece.find("<row "); at != std::string::npos; at = piece.find("<row ", at + 1))
-            if (at + 5 > tail.size()) ++rows;
-        tail = piece.substr(piece.size() - std::min<size_t>(piece.size(), 16));
-        if (status == Z_OK && z.avail_in == 0 && left == 0 && z.avail_out != 0) break; // cut short
-    }
-    inflateEnd(&z);
-    ended = tail.find("</worksheet>") != std::string::npos;
-    return status == Z_STREAM_END ? rows : -1;
+    char buffer[32];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value); // the shortest that reads back the same
+    out.append(buffer, ec == std::errc() ? end : buffer);
 }
 
-// libxlsxwriter keeps the sheets in files of its own until it closes the
-// workbook and says nothing when a write to them fails (a full disk, a
-// file-size limit): the workbook then lands without its end, or without
-// rows. So it is read back: every sheet must inflate, hold every row
-// written to it and end as a sheet ends.
-bool wholeWorkbook(const std::string& path, const std::vector<std::int64_t>& rowsBySheet)
+void appendNumber(std::string& out, std::int64_t value)
 {
-    std::ifstream zip(path, std::ios::binary);
-    zip.seekg(0, std::ios::end);
-    const std::streamoff length = zip.tellg();
-    if (!zip || length < 22) return false;
-    // The end of the central directory, within the last 64 KB (a comment).
-    const std::streamoff back = std::min<std::streamoff>(length, 65536 + 22);
-    std::vector<unsigned char> end(static_cast<size_t>(back));
-    zip.seekg(length - back);
-    if (!zip.read(reinterpret_cast<char*>(end.data()), back)) return false;
-    size_t eocd = end.size() - 22 + 1;
-    while (eocd-- > 0 && le(end.data() + eocd, 4) != 0x06054b50) {}
-    if (eocd == static_cast<size_t>(-1)) return false;
-    const std::uint32_t entries = le(end.data() + eocd + 10, 2), dirSize = le(end.data() + eocd + 12, 4),
-                        dirAt = le(end.data() + eocd + 16, 4);
-    std::vector<unsigned char> dir(dirSize);
-    zip.seekg(dirAt);
-    if (!zip.read(reinterpret_cast<char*>(dir.data()), dirSize)) return false;
-    size_t seen = 0;
-    for (std::uint32_t i = 0, at = 0; i < entries; ++i) {
-        if (at + 46 > dir.size() || le(dir.data() + at, 4) != 0x02014b50) return false;
-        const unsigned char* h = dir.data() + at;
-        const std::uint32_t nameLength = le(h + 28, 2);
-        if (at + 46 + nameLength > dir.size()) return false;
-        const std::string name(reinterpret_cast<const char*>(h + 46), nameLength);
-        at += 46 + nameLength + le(h + 30, 2) + le(h + 32, 2);
-        const std::string prefix = "xl/worksheets/sheet";
-        if (!name.starts_with(prefix) || !name.ends_with(".xml")) continue;
-        const size_t sheet = std::stoul(name.substr(prefix.size())) - 1;
-        bool ended = false;
-        if (le(h + 10, 2) != Z_DEFLATED || sheet >= rowsBySheet.size() ||
-            rowsInSheet(zip, le(h + 42, 4), le(h + 20, 4), ended) != rowsBySheet[sheet] || !ended)
-            return false;
-        ++seen;
-    }
-    return seen == rowsBySheet.size();
+    char buffer[24];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, ec == std::errc() ? end : buffer);
 }
 
-} // namespace
-
-namespace {
-
-// libxlsxwriter is opened the first time a workbook is written, not at
-// start-up: it brings libcrypto and minizip with it, which every start
-// would otherwise load, for a save most runs never make.
-struct XlsxWriter {
-    decltype(&::workbook_new_opt) workbook_new_opt = nullptr;
-    decltype(&::workbook_add_format) workbook_add_format = nullptr;
-    decltype(&::format_set_bold) format_set_bold = nullptr;
-    decltype(&::format_set_num_format) format_set_num_format = nullptr;
-    decltype(&::workbook_set_properties) workbook_set_properties = nullptr;
-    decltype(&::workbook_close) workbook_close = nullptr;
-    decltype(&::workbook_add_worksheet) workbook_add_worksheet = nullptr;
-    decltype(&::worksheet_write_string) worksheet_write_string = nullptr;
-    decltype(&::worksheet_freeze_panes) worksheet_freeze_panes = nullptr;
-    decltype(&::worksheet_set_column) worksheet_set_column = nullptr;
-    decltype(&::worksheet_write_number) worksheet_write_number = nullptr;
-    bool loaded = false;
-};
-
-template <typename F>
-bool find(void* library, const char* name, F& f)
-{
-    f = reinterpret_cast<F>(::dlsym(library, name));
-    return f != nullptr;
-}
-
-// Opened once and kept for the run; not loaded (the library missing) makes
-// every workbook fail, and the save says so as for any other failure.
-const XlsxWriter& xlsx()
-{
-    static const XlsxWriter writer = [] {
-        XlsxWriter w;
-        void* library = ::dlopen(VALKALK_XLSXWRITER_SONAME, RTLD_NOW | RTLD_LOCAL);
-        if (!library) return w;
-        w.loaded = find(library, "workbook_new_opt", w.workbook_new_opt) &&
-                   find(library, "workbook_add_format", w.workbook_add_format) &&
-                   find(library, "format_set_bold", w.format_set_bold) &&
-                   find(library, "format_set_num_format", w.format_set_num_format) &&
-                   find(library, "workbook_set_properties", w.workbook_set_properties) &&
-                   find(library, "workbook_close", w.workbook_close) &&
-                   find(library, "workbook_add_worksheet", w.workbook_add_worksheet) &&
-                   find(library, "worksheet_write_string", w.worksheet_write_string) &&
-                   find(library, "worksheet_freeze_panes", w.worksheet_freeze_panes) &&
-                   find(library, "worksheet_set_column", w.worksheet_set_column) &&
-                   find(library, "worksheet_write_number", w.worksheet_write_number);
-        return w;
-    }();
-    return writer;
-}
+std::string sheetPart(size_t sheet) { return "xl/worksheets/sheet" + std::to_string(sheet) + ".xml"; }
 
 } // namespace
 
@@ -228,7 +115,9 @@ std::string sheetNameFor(std::string_view journal, int part)
 {
     std::u32string name = codePoints(journal);
     for (char32_t& c : name)
-        if (c < 0x20 || std::u32string_view(U"[]:*?/\\").find(c) != std::u32string_view::npos) c = U'_';
+        if (c < 0x20 || std::u32string_view(U"[]:*?/\\").find(c) != std::u32string_view::npos || (c >= 0xD800 && c <= 0xDFFF) ||
+            c == 0xFFFE || c == 0xFFFF || c > 0x10FFFF) // no character in XML
+            c = U'_';
     // Excel wants no apostrophe at either end, and keeps "History" for itself.
     if (!name.empty() && name.front() == U'\'') name.front() = U'_';
     if (!name.empty() && name.back() == U'\'') name.back() = U'_';
@@ -244,110 +133,220 @@ std::string sheetNameFor(std::string_view journal, int part)
     return utf8(name + suffix);
 }
 
-TapeWorkbook::TapeWorkbook(const std::string& path, const std::string& journal, std::int64_t rowsPerSheet)
-    : path_(path), journal_(journal), rowsPerSheet_(rowsPerSheet)
+TapeWorkbook::TapeWorkbook(ByteSink& sink, std::string journal, Options options)
+    : sink_(sink), zip_(sink, options.created, options.zip64From), journal_(std::move(journal)), options_(options)
 {
-    // Rows go to the disk as they come, however long the tape.
-    if (!xlsx().loaded) {
-        failed_ = true;
-        return;
-    }
-    lxw_workbook_options options {};
-    options.constant_memory = LXW_TRUE;
-    book_ = xlsx().workbook_new_opt(path.c_str(), &options);
-    if (!book_) {
-        failed_ = true;
-        return;
-    }
-    header_ = xlsx().workbook_add_format(book_);
-    xlsx().format_set_bold(header_);
-    lxw_doc_properties properties {};
-    properties.title = journal_.data();
-    properties.author = const_cast<char*>("valkalk");
-    if (xlsx().workbook_set_properties(book_, &properties) != LXW_NO_ERROR) failed_ = true;
+    options_.rowsPerSheet = std::clamp<std::int64_t>(options_.rowsPerSheet, 1, maxRowsPerSheet);
     startSheet();
 }
 
-TapeWorkbook::~TapeWorkbook()
-{
-    // Given up: only closing lets go of the rows kept on the disk (freeing
-    // keeps their file open); what it writes is not wanted.
-    if (book_) xlsx().workbook_close(book_);
-}
+TapeWorkbook::~TapeWorkbook() = default;
 
-lxw_format* TapeWorkbook::numberFormat(const std::string& format)
+int TapeWorkbook::styleOf(const std::string& format)
 {
-    if (format == lastFormat_) return lastFormatted_;
+    if (format == lastFormat_ && lastStyle_ > 0) return lastStyle_;
     lastFormat_ = format;
-    lxw_format*& f = formats_[format];
-    if (!f) {
-        f = xlsx().workbook_add_format(book_);
-        xlsx().format_set_num_format(f, format.c_str());
-    }
-    return lastFormatted_ = f;
+    auto at = std::find(formats_.begin(), formats_.end(), format);
+    if (at == formats_.end()) at = formats_.insert(formats_.end(), format);
+    return lastStyle_ = firstFormatStyle + static_cast<int>(at - formats_.begin());
 }
 
 void TapeWorkbook::startSheet()
 {
-    ++sheets_;
     rows_ = 0;
     rowsBySheet_.push_back(1); // the header
-    sheet_ = xlsx().workbook_add_worksheet(book_, sheetNameFor(journal_, sheets_).c_str());
-    if (!sheet_) {
-        failed_ = true;
-        return;
-    }
-    for (lxw_col_t c = 0; c < columns; ++c) {
-        if (xlsx().worksheet_write_string(sheet_, 0, c, tapeColumns[c], header_) != LXW_NO_ERROR) failed_ = true;
+    body_ = std::make_unique<DeflatedPiece>();
+    std::string& xml = body_->pending();
+    xml += "<row r=\"1\">";
+    for (size_t c = 0; c < tapeColumns.size(); ++c) {
+        xml += "<c r=\"";
+        xml += columnLetters[c];
+        xml += "1\" s=\"1\" t=\"inlineStr\"><is><t>"; // the header's bold style
+        appendXml(xml, tapeColumns[c], XmlText::Cell);
+        xml += "</t></is></c>";
         widths_[c] = shownWidth(tapeColumns[c]) + 1; // bold
     }
-    xlsx().worksheet_freeze_panes(sheet_, 1, 0);
+    xml += "</row>";
 }
 
-// Each column as wide as its widest cell, and a little room.
-void TapeWorkbook::endSheet()
+void TapeWorkbook::appendText(int column, const std::string& text)
 {
-    if (!sheet_) return;
-    for (lxw_col_t c = 0; c < columns; ++c)
-        if (xlsx().worksheet_set_column(sheet_, c, c, widths_[c] + 2, nullptr) != LXW_NO_ERROR) failed_ = true;
+    if (text.empty()) return;
+    std::string& xml = body_->pending();
+    xml += "<c r=\"";
+    xml += columnLetters[column];
+    xml += rowRef_;
+    xml += needsSpacePreserved(text) ? "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" : "\" t=\"inlineStr\"><is><t>";
+    appendXml(xml, text, XmlText::Cell);
+    xml += "</t></is></c>";
+    widths_[column] = std::max(widths_[column], shownWidth(text));
 }
 
 void TapeWorkbook::add(const TapeRow& row)
 {
-    if (failed_) return;
-    if (rows_ == rowsPerSheet_) {
+    if (failed_ || finished_) return;
+    if (rows_ == options_.rowsPerSheet) {
         endSheet();
-        startSheet();
         if (failed_) return;
+        startSheet();
     }
-    const auto r = static_cast<lxw_row_t>(++rows_);
+    ++rows_;
     ++rowsBySheet_.back();
-    auto ok = [&](lxw_error e) { failed_ = failed_ || e != LXW_NO_ERROR; };
-    auto text = [&](Column c, const std::string& s) {
-        if (s.empty()) return;
-        ok(xlsx().worksheet_write_string(sheet_, r, c, s.c_str(), nullptr));
-        widths_[c] = std::max(widths_[c], shownWidth(s));
-    };
-    ok(xlsx().worksheet_write_number(sheet_, r, LineColumn, static_cast<double>(row.line), nullptr));
+    rowRef_.clear();
+    appendNumber(rowRef_, rows_ + 1);
+    std::string& xml = body_->pending();
+    xml += "<row r=\"";
+    xml += rowRef_;
+    xml += "\"><c r=\"A";
+    xml += rowRef_;
+    xml += "\"><v>";
+    appendNumber(xml, row.line);
+    xml += "</v></c>";
     widths_[LineColumn] = std::max(widths_[LineColumn], static_cast<double>(std::to_string(row.line).size()));
-    text(KindColumn, kindName(row.kind));
-    text(OperationColumn, row.operation);
-    if (row.amount) {
-        ok(xlsx().worksheet_write_number(sheet_, r, AmountColumn, *row.amount, numberFormat(row.numberFormat)));
+    appendText(KindColumn, kindName(row.kind));
+    appendText(OperationColumn, row.operation);
+    if (row.amount && std::isfinite(*row.amount)) {
+        xml += "<c r=\"D";
+        xml += rowRef_;
+        xml += "\" s=\"";
+        appendNumber(xml, static_cast<std::int64_t>(styleOf(row.numberFormat)));
+        xml += "\"><v>";
+        appendNumber(xml, *row.amount);
+        xml += "</v></c>";
         widths_[AmountColumn] = std::max(widths_[AmountColumn], shownWidth(*row.amount, row.numberFormat));
+    } else if (row.amount) {
+        appendText(AmountColumn, std::isnan(*row.amount) ? "NaN" : *row.amount < 0 ? "-Inf" : "Inf");
     }
-    text(TextColumn, row.text);
+    appendText(TextColumn, row.text);
+    xml += "</row>";
+    body_->settle();
+}
+
+// The sheet's head, now that its columns' widths are known, before its
+// rows; then into the zip.
+void TapeWorkbook::endSheet()
+{
+    const size_t sheet = rowsBySheet_.size();
+    body_->append("</sheetData><pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" "
+                  "footer=\"0.3\"/></worksheet>");
+    body_->end(true);
+    std::string xml(xmlHead);
+    xml += "<worksheet xmlns=\"";
+    xml += mainNs;
+    xml += "\" xmlns:r=\"";
+    xml += relNs;
+    xml += "\"><dimension ref=\"A1:E";
+    appendNumber(xml, rows_ + 1);
+    xml += "\"/><sheetViews><sheetView ";
+    if (sheet == 1) xml += "tabSelected=\"1\" ";
+    // The header row frozen: it stays in sight however far one scrolls.
+    xml += "workbookViewId=\"0\"><pane ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\"/>"
+           "<selection pane=\"bottomLeft\"/></sheetView></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/><cols>";
+    // Each column as wide as its widest cell, and a little room.
+    for (size_t c = 0; c < tapeColumns.size(); ++c) {
+        const std::string n = std::to_string(c + 1);
+        xml.append("<col min=\"").append(n).append("\" max=\"").append(n).append("\" width=\"");
+        xml.append(widthText(widths_[c] + 2)).append("\" customWidth=\"1\"/>");
+    }
+    xml += "</cols><sheetData>";
+    DeflatedPiece head;
+    head.append(xml);
+    head.end(false);
+    failed_ = failed_ || !zip_.add(sheetPart(sheet), {&head, body_.get()});
+    body_.reset();
 }
 
 bool TapeWorkbook::finish()
 {
-    if (!book_) return false;
+    if (finished_) return false;
+    finished_ = true;
+    if (failed_) return false;
     endSheet();
-    lxw_workbook* book = book_;
-    book_ = nullptr;
-    // Closing writes the file and frees the workbook, whatever it returns.
-    const lxw_error closed = xlsx().workbook_close(book);
-    return !failed_ && closed == LXW_NO_ERROR && wholeWorkbook(path_, rowsBySheet_);
+    const size_t sheets = rowsBySheet_.size();
+
+    std::string book(xmlHead);
+    book += "<workbook xmlns=\"" + std::string(mainNs) + "\" xmlns:r=\"" + std::string(relNs) +
+            "\"><bookViews><workbookView/></bookViews><sheets>";
+    for (size_t s = 1; s <= sheets; ++s) {
+        book += "<sheet name=\"";
+        appendXml(book, sheetNameFor(journal_, static_cast<int>(s)), XmlText::Plain);
+        book += "\" sheetId=\"" + std::to_string(s) + "\" r:id=\"rId" + std::to_string(s) + "\"/>";
+    }
+    book += "</sheets></workbook>";
+
+    std::string rels(xmlHead);
+    rels += "<Relationships xmlns=\"" + std::string(packageRelNs) + "\">";
+    for (size_t s = 1; s <= sheets; ++s)
+        rels += "<Relationship Id=\"rId" + std::to_string(s) + "\" Type=\"" + std::string(relNs) +
+                "/worksheet\" Target=\"worksheets/sheet" + std::to_string(s) + ".xml\"/>";
+    rels += "<Relationship Id=\"rId" + std::to_string(sheets + 1) + "\" Type=\"" + std::string(relNs) +
+            "/styles\" Target=\"styles.xml\"/></Relationships>";
+
+    // The default font, the header's bold one; each amount format a style.
+    std::string styles(xmlHead);
+    styles += "<styleSheet xmlns=\"" + std::string(mainNs) + "\">";
+    if (!formats_.empty()) {
+        styles += "<numFmts count=\"" + std::to_string(formats_.size()) + "\">";
+        for (size_t f = 0; f < formats_.size(); ++f) {
+            styles += "<numFmt numFmtId=\"" + std::to_string(164 + f) + "\" formatCode=\"";
+            appendXml(styles, formats_[f], XmlText::Plain);
+            styles += "\"/>";
+        }
+        styles += "</numFmts>";
+    }
+    styles += "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font>"
+              "<font><b/><sz val=\"11\"/><name val=\"Calibri\"/><family val=\"2\"/></font></fonts>"
+              "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill "
+              "patternType=\"gray125\"/></fill></fills><borders count=\"1\"><border><left/><right/><top/><bottom/>"
+              "<diagonal/></border></borders><cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" "
+              "borderId=\"0\"/></cellStyleXfs><cellXfs count=\"" +
+              std::to_string(firstFormatStyle + formats_.size()) +
+              "\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/>"
+              "<xf numFmtId=\"0\" fontId=\"1\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyFont=\"1\"/>";
+    for (size_t f = 0; f < formats_.size(); ++f)
+        styles += "<xf numFmtId=\"" + std::to_string(164 + f) +
+                  "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>";
+    styles += "</cellXfs><cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+              "</styleSheet>";
+
+    // The title is the journal's name; the author is the program.
+    char when[32] = "1980-01-01T00:00:00Z";
+    if (const std::tm* utc = std::gmtime(&options_.created)) std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", utc);
+    std::string core(xmlHead);
+    core += "<cp:coreProperties xmlns:cp=\"http://schemas.openxmlformats.org/package/2006/metadata/core-properties\" "
+            "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:dcterms=\"http://purl.org/dc/terms/\" "
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><dc:title>";
+    appendXml(core, journal_, XmlText::Plain);
+    core += "</dc:title><dc:creator>valkalk</dc:creator><cp:lastModifiedBy>valkalk</cp:lastModifiedBy>"
+            "<dcterms:created xsi:type=\"dcterms:W3CDTF\">" +
+            std::string(when) + "</dcterms:created><dcterms:modified xsi:type=\"dcterms:W3CDTF\">" + std::string(when) +
+            "</dcterms:modified></cp:coreProperties>";
+
+    std::string types(xmlHead);
+    types += "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+             "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+             "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+             "<Override PartName=\"/xl/workbook.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>";
+    for (size_t s = 1; s <= sheets; ++s)
+        types += "<Override PartName=\"/" + sheetPart(s) +
+                 "\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/>";
+    types += "<Override PartName=\"/xl/styles.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml\"/>"
+             "<Override PartName=\"/docProps/core.xml\" "
+             "ContentType=\"application/vnd.openxmlformats-package.core-properties+xml\"/></Types>";
+
+    std::string packageRels(xmlHead);
+    packageRels += "<Relationships xmlns=\"" + std::string(packageRelNs) + "\"><Relationship Id=\"rId1\" Type=\"" +
+                   std::string(relNs) +
+                   "/officeDocument\" Target=\"xl/workbook.xml\"/><Relationship Id=\"rId2\" "
+                   "Type=\"http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties\" "
+                   "Target=\"docProps/core.xml\"/></Relationships>";
+
+    const bool written = !failed_ && zip_.add("xl/workbook.xml", book) && zip_.add("xl/_rels/workbook.xml.rels", rels) &&
+                         zip_.add("xl/styles.xml", styles) && zip_.add("docProps/core.xml", core) &&
+                         zip_.add("[Content_Types].xml", types) && zip_.add("_rels/.rels", packageRels) && zip_.finish();
+    return written && wholeWorkbook(sink_, rowsBySheet_);
 }
 
 } // namespace valkalk

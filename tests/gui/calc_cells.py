@@ -11,8 +11,14 @@ A CSV is opened as a Norwegian user opens it: Norwegian (Bokmål) for
 numbers, the file's own separator ";", UTF-8, and with formula evaluation
 switched on, so that a formula that got into the file would run.
 
+Calc runs in the locale the request names (en-US unless told), which
+decides how it shows numbers and reads a workbook's number formats. A
+file with "cells": false gives only its sheets' names and its formulas'
+values (a million rows cell by cell would take an hour).
+
 Usage: calc_cells.py REQUEST.json, where the request is
-  {"files": [{"path": "...", "csv": true, "formulas": ["=SUM(D2:D5)", ...]}]}
+  {"locale": "nb-NO",
+   "files": [{"path": "...", "csv": true, "cells": true, "formulas": ["=SUM(D2:D5)", ...]}]}
 """
 import json
 import os
@@ -64,7 +70,7 @@ def read(desktop, entry):
         cursor.gotoEndOfUsedArea(False)
         end = cursor.getRangeAddress()
         rows = []
-        for r in range(end.EndRow + 1):
+        for r in range(end.EndRow + 1 if entry.get("cells", True) else 0):
             row = []
             for c in range(end.EndColumn + 1):
                 cell = sheet.getCellByPosition(c, r)
@@ -82,10 +88,25 @@ def read(desktop, entry):
         doc.close(True)
 
 
+# The locale of Calc's own settings (Tools, Options, Language settings),
+# whatever the system's.
+SETTINGS = """<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema"
+    xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Setup/L10N"><prop oor:name="ooSetupSystemLocale" oor:op="fuse"><value>%s</value></prop></item>
+<item oor:path="/org.openoffice.Office.Linguistic/General"><prop oor:name="DefaultLocale" oor:op="fuse"><value>%s</value></prop></item>
+</oor:items>
+"""
+
+
 def main():
     with open(sys.argv[1], encoding="utf-8") as f:
         request = json.load(f)
     profile = tempfile.mkdtemp(prefix="calc-profile-")
+    locale = request.get("locale", "en-US")
+    os.makedirs(os.path.join(profile, "user"))
+    with open(os.path.join(profile, "user", "registrymodifications.xcu"), "w", encoding="utf-8") as f:
+        f.write(SETTINGS % (locale, locale))
     pipe = "valkalk_calc_%d" % os.getpid()
     soffice = subprocess.Popen(
         ["soffice", "--headless", "--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck",

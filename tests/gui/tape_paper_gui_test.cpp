@@ -422,12 +422,9 @@ private slots:
         const ShownBox& box = f.boxes.shown[0];
         QCOMPARE(box.title, std::string("Lagre strimmelen"));
         QCOMPARE(box.icon, BoxIcon::Exclamation);
-        // Only what is known: the workbook's writer tells no reason.
         const std::string why = failure == NoFolder ? "Mappen finnes ikke."
                                 : failure == NoRoom ? "Disken er full."
-                                : TapeFormat(format) == TapeFormat::Xlsx
-                                    ? "Filen ble ikke skrevet ferdig."
-                                    : "Filen ble større enn grensen systemet setter for filstørrelse.";
+                                                    : "Filen ble større enn grensen systemet setter for filstørrelse.";
         QCOMPARE(box.text, "Kan ikke lagre strimmelen i " + f.target.path.toStdString() + ".\r\n" + why +
                                "\r\nIngen fil er laget eller endret.");
         QCOMPARE(f.dir.files(), files); // the old file as it was, no half-written one beside it
