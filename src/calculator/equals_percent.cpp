@@ -115,6 +115,9 @@ void AddingMachine::percentPress()
             refreshCounter();
         s_.total = s_.operand / 100;
         setEntry(formatGeneral(s_.total));
+        // The base is posted: a calculation is under way, which "C" notes
+        // as left unfinished, and which no sum taken back in joins.
+        enableSumBackIn(false);
     } else {
         // A sum taken back in is the base: nothing is written now, the
         // number is kept for the "=" that closes the percentage, never
