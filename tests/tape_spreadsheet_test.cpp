@@ -306,11 +306,14 @@ TEST(TapeCsv, FormulaStartersGetAWordJoiner)
         {"x", "x"},
         {"", ""},
         {"=1+1", wj + "=1+1"},
-        {"+", wj + "+"},
-        {"-", wj + "-"},
+        {"+", "+"}, // an operator alone starts no formula
+        {"-", "-"},
+        {"%", "%"},
+        {"=", "="},
+        {"+ ", wj + "+ "},
+        {"==", wj + "=="},
         {"@SUM(A1)", wj + "@SUM(A1)"},
         {"|calc", wj + "|calc"},
-        {"%", wj + "%"},
         {"\t=1", wj + "\t=1"},
         {"\r=1", wj + "\r" + wj + "=1"},
         {"   =1", wj + "   =1"},                  // after blanks
@@ -339,14 +342,14 @@ TEST(TapeCsv, TheFileIsTheNorwegianLayoutOfTheRows)
     EXPECT_EQ(file, "\xEF\xBB\xBF"
                     "Linje;Type;Regneart;Beløp;Tekst\r\n"
                     "1;\"klokkeslett\";;;\"Kl: 14:05:09\"\r\n"
-                    "2;\"postering\";\"\u2060+\";12,5;\r\n"
-                    "3;\"postering\";\"\u2060-\";-19,75;\r\n"
+                    "2;\"postering\";\"+\";12,5;\r\n"
+                    "3;\"postering\";\"-\";-19,75;\r\n"
                     "4;\"strek\";;;\r\n"
-                    "5;\"resultat\";\"\u2060=\";-7,25;\r\n"
+                    "5;\"resultat\";\"=\";-7,25;\r\n"
                     "6;\"strek\";;;\r\n"
                     "7;\"merknad\";;;\"\"\"a\"\";b\"\r\n"
                     "8;\"faktor\";\"x\";2;\r\n"
-                    "9;\"prosent\";\"\u2060%\";5;\r\n");
+                    "9;\"prosent\";\"%\";5;\r\n");
 }
 
 TEST(TapeXlsx, ASheetIsNamedAfterTheJournal)
