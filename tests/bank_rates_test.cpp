@@ -672,8 +672,12 @@ TEST(RateSource, FetchedRatesKeepTheirSourceUntilOneIsTypedOver)
     h.run("yes yes click:Command16"); // the field left, then "Lagre"
     EXPECT_EQ(h.text("Text18"), "Kursene er skrevet inn for hånd");
     EXPECT_EQ(h.dir.read("kurskilde.krs"), "valkalk kurskilde 1\nkilde hand\n");
+    // The next start says nothing of typed rates on the line; the tooltip
+    // still does.
     h.start();
-    EXPECT_EQ(h.text("Text18"), "Kursene er skrevet inn for hånd");
+    EXPECT_EQ(h.text("Text18"), "");
+    EXPECT_EQ(h.text("Text19"), "");
+    EXPECT_EQ(h.c("Label11").toolTip, "Kursene er skrevet inn for hånd.\n" + hint);
 
     // A file that is not the program's says nothing; nor does a source
     // whose rates the rate files no longer hold.
