@@ -20,15 +20,15 @@
 namespace valkalk {
 
 enum class TapeLineKind {
-    Posting,   // an entry after "+" or "-" (a "-" entry counts negative)
-    Factor,    // an entry after "x"
-    Divisor,   // an entry after "/"
+    Posting,    // an entry after "+" or "-" (a "-" entry counts negative)
+    Factor,     // an entry after "x"
+    Divisor,    // an entry after "/"
     Base,       // the entry a percent is taken of
     Percent,    // "5%"
     SumBackIn,  // a sum taken back in by Ins
     Unfinished, // an entry of "+" or "-", or a sum taken back in, whose calculation reached no result
-    Result,    // "= 8", or a percent block's bare amount read back
-    Rule,      // the dash lines around a result
+    Result,     // "= 8", or a percent block's bare amount read back
+    Rule,       // the dash lines around a result
     Time,
     Date,
     Note, // "Ikke fullført" and any other text

@@ -21,11 +21,11 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
-#include <QHelpEvent>
 #include <QPushButton>
 #include <QToolTip>
 #include <QtTest>
@@ -368,8 +368,12 @@ private slots:
     {
         auto* tape = static_cast<TapeView*>(widget(*w->tape));
         const std::int64_t before = w->tape->lines.count();
-        const std::vector<std::string> lines = {"  Kl: 14:05:09",     "  Dat:01-05-2026",   "= 33.3333333333",
-                                                "= 1234.3333333333",  "+123456789.00",      "Ikke fullført",
+        const std::vector<std::string> lines = {"  Kl: 14:05:09",
+                                                "  Dat:01-05-2026",
+                                                "= 33.3333333333",
+                                                "= 1234.3333333333",
+                                                "+123456789.00",
+                                                "Ikke fullført",
                                                 "= -123456.3333333333 og en lang merknad"};
         for (const std::string& l : lines) w->form.addItem(*w->tape, l);
         QTest::qWait(20);

@@ -162,8 +162,7 @@ private slots:
         QTimer::singleShot(10, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
-            for (QAbstractButton* b : box->buttons())
-                names << QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
+            for (QAbstractButton* b : box->buttons()) names << QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
             isDefault = box->defaultButton()->text();
             QTest::keyClick(box, Qt::Key_H);
         });

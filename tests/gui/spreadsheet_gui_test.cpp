@@ -101,8 +101,8 @@ std::vector<Calculation> additiveCalculations(const QJsonArray& rows)
 // how many entries of each operator and what the "+" and "-" ones sum to
 // ("==" finds the text "=": "=" alone would find empty cells).
 const std::vector<QString> operationFormulas = {
-    "=COUNTIF(C2:C200;\"+\")", "=SUMIF(C2:C200;\"+\";D2:D200)", "=COUNTIF(C2:C200;\"-\")",
-    "=SUMIF(C2:C200;\"-\";D2:D200)", "=COUNTIF(C2:C200;\"%\")", "=COUNTIF(C2:C200;\"==\")",
+    "=COUNTIF(C2:C200;\"+\")",       "=SUMIF(C2:C200;\"+\";D2:D200)", "=COUNTIF(C2:C200;\"-\")",
+    "=SUMIF(C2:C200;\"-\";D2:D200)", "=COUNTIF(C2:C200;\"%\")",       "=COUNTIF(C2:C200;\"==\")",
 };
 
 // The same, counted from a sheet's cells as openpyxl read them.
