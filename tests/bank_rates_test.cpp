@@ -340,6 +340,30 @@ struct FetchHarness : Harness {
 
 } // namespace
 
+// The box of "Finne kurser" fetches too: "Hent dagens kurser" sends the
+// request its menus send, "Annen dato …" opens the dialog of another
+// date, OK does neither.
+TEST(RateFetch, FinneKurserOffersTheFetchBesideOk)
+{
+    FetchHarness h;
+    ScriptedRateDate dialog;
+    h.w->rateFetch.rateDate = &dialog;
+    h.run("click:Command23");
+    ASSERT_EQ(h.boxes.shown.size(), 1u);
+    EXPECT_EQ(h.boxes.shown[0].title, "Finne dagens kurs:");
+    EXPECT_EQ(h.boxes.shown[0].buttons, BoxButtons::FetchOrOk);
+    EXPECT_TRUE(h.web.urls.empty());
+    EXPECT_TRUE(dialog.offered.empty());
+    h.run("otherdate click:Command23");
+    EXPECT_EQ(dialog.offered.size(), 1u);
+    EXPECT_TRUE(h.web.urls.empty()) << "the dialog was closed with Avbryt";
+    h.run("fetch click:Command23");
+    ASSERT_EQ(h.web.urls.size(), 1u);
+    EXPECT_NE(h.web.urls[0].find("lastNObservations=1"), std::string::npos);
+    EXPECT_EQ(h.text("Text18"), "Henter kurser fra Norges Bank ...");
+    EXPECT_TRUE(h.boxes.unexpected.empty());
+}
+
 TEST(RateFetch, OfferedOnEveryRateFieldAndRunsOneRequestAtATime)
 {
     const char* const offered[] = {"Text13", "Text7", "Text8", "Text9", "Text11", "Text15", "Text16", "Label11"};
@@ -672,8 +696,12 @@ TEST(RateSource, FetchedRatesKeepTheirSourceUntilOneIsTypedOver)
     h.run("yes yes click:Command16"); // the field left, then "Lagre"
     EXPECT_EQ(h.text("Text18"), "Kursene er skrevet inn for hånd");
     EXPECT_EQ(h.dir.read("kurskilde.krs"), "valkalk kurskilde 1\nkilde hand\n");
+    // The next start says nothing of typed rates on the line; the tooltip
+    // still does.
     h.start();
-    EXPECT_EQ(h.text("Text18"), "Kursene er skrevet inn for hånd");
+    EXPECT_EQ(h.text("Text18"), "");
+    EXPECT_EQ(h.text("Text19"), "");
+    EXPECT_EQ(h.c("Label11").toolTip, "Kursene er skrevet inn for hånd.\n" + hint);
 
     // A file that is not the program's says nothing; nor does a source
     // whose rates the rate files no longer hold.

@@ -96,6 +96,44 @@ const ScenarioRow rows[] = {
      .tape = {"@", "+000200.00", "0.5%", d24, "= 1", d24}, .texts = {{"T10", "= 1"}}},
     {.actions = "2 0 0 % 1 2", .journal = {"+000200.00"}, .tape = {"@", "+000200.00", "12%"},
      .texts = {{"T2", "12%"}, {"Text2", "2"}}},
+    // Only the first entry of a calculation is a base: on a later one, or
+    // pressed twice, the percent does nothing, and the digits after it go
+    // on with the entry.
+    {.actions = "5 + 3 % 4 =", .journal = {"+000005.00", "+000034.00", d20, "= 39", d20},
+     .tape = {"@", "+000005.00", "+000034.00", d24, "= 39", d24}, .texts = {{"T2", "+ 34"}, {"T10", "= 39"}}},
+    {.actions = "2 0 0 % % 5 =", .journal = {"+000200.00", "5% ", d17, "10", d17},
+     .tape = {"@", "+000200.00", "5%", d24, "= 10", d24}, .texts = {{"T10", "= 10"}}},
+    // No amount of an earlier calculation reaches this one: a percentage
+    // without digits is 0, one pressed with no entry is of 0, and after a
+    // result of 0 "Sum inn igjen" brings back 0.
+    {.actions = "2 0 0 % 5 = 3 0 0 % =", .journal = {"+000200.00", "5% ", d17, "10", d17, "+000300.00", "0", d17, "0", d17},
+     .tape = {"@", "+000200.00", "5%", d24, "= 10", d24, "+000300.00", d24, "= 0", d24}, .texts = {{"T10", "= 0"}}},
+    {.actions = "5 + 3 = % 5 =",
+     .journal = {"+000005.00", "+000003.00", d20, "= 8", d20, "+000000.00", "5% ", d17, "0", d17},
+     .tape = {"@", "+000005.00", "+000003.00", d24, "= 8", d24, "5%", d24, "= 0", d24},
+     .texts = {{"T1", "0"}, {"T2", "5% "}, {"T10", "= 0"}}},
+    {.actions = "2 0 0 % 5 = 5 - 5 = Ins",
+     .journal = {"+000200.00", "5% ", d17, "10", d17, "+000005.00", "-000005.00", d20, "= 0", d20, "+000000.00"},
+     .tape = {"@", "+000200.00", "5%", d24, "= 10", d24, "+000005.00", "-000005.00", d24, "= 0", d24, "+000000.00"},
+     .texts = {{"T1", "0"}, {"Lese", "0"}}},
+    // A percentage, then Backspace on a later entry (meant to take back a
+    // digit): it does nothing, so "=" sums what the tape shows, never the
+    // percentage before.
+    {.actions = "key:numpad2 key:numpad0 key:numpad0 key:back key:numpad5 key:control "
+                "key:numpad1 key:numpad2 key:add key:numpad3 key:numpad4 key:back key:numpad3 key:control",
+     .journal = {"+000200.00", "5% ", d17, "10", d17, "+000012.00", "+000343.00", d20, "= 355", d20},
+     .tape = {"@", "+000200.00", "5%", d24, "= 10", d24, "+000012.00", "+000343.00", d24, "= 355", d24},
+     .texts = {{"T10", "= 355"}, {"T2", "+ 343"}}},
+    // Closed from the keypad the percentage leaves total 0: Ins brings
+    // back its result, and after a later result of 0, that 0.
+    {.actions = "key:numpad2 key:numpad0 key:numpad0 key:back key:numpad5 key:control key:insert",
+     .journal = {"+000200.00", "5% ", d17, "10", d17, "+000010.00"},
+     .tape = {"@", "+000200.00", "5%", d24, "= 10", d24, "+000010.00"}, .texts = {{"T1", "10"}}},
+    {.actions = "key:numpad2 key:numpad0 key:numpad0 key:back key:numpad5 key:control "
+                "key:numpad5 key:subtract key:numpad5 key:control key:insert",
+     .journal = {"+000200.00", "5% ", d17, "10", d17, "+000005.00", "-000005.00", d20, "= 0", d20, "+000000.00"},
+     .tape = {"@", "+000200.00", "5%", d24, "= 10", d24, "+000005.00", "-000005.00", d24, "= 0", d24, "+000000.00"},
+     .texts = {{"T1", "0"}}},
 
     // Corrections.
     // One line per entry, also with no operator pending (a second "+"

@@ -64,7 +64,8 @@ TEST(Help, EveryBoxShowsItsTextExactly)
         EXPECT_EQ(h.boxes.shown[0].title, c.title);
         EXPECT_EQ(h.boxes.shown[0].text, c.text) << c.button;
         EXPECT_EQ(h.boxes.shown[0].icon, BoxIcon::Information);
-        EXPECT_EQ(h.boxes.shown[0].buttons, BoxButtons::Ok);
+        // "Finne kurser" also offers the fetch beside OK.
+        EXPECT_EQ(h.boxes.shown[0].buttons, std::string(c.button) == "Command23" ? BoxButtons::FetchOrOk : BoxButtons::Ok);
         EXPECT_EQ(h.journal().size(), 1u) << "help touches no journal";
     }
 }

@@ -113,7 +113,7 @@ TEST(FailedCounts, NeverBecomeARecordNumber)
             Harness h;
             h.dir.write("andre.dad", three);
             h.start();
-            h.run("5 +");
+            h.run("5 + 3 =");
             {
                 const ScopedFileFaults faults = failing(kind);
                 h.run("type:Combo1:andre.dad 8 %");

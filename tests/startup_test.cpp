@@ -18,6 +18,26 @@ std::vector<std::string> enabledOperators(Harness& h)
 
 } // namespace
 
+TEST(StartUp, TheTapesTimeLineReadsTheClockAgain)
+{
+    struct Ticking : Clock {
+        LocalTime time {2026, 1, 8, 14, 5, 9};
+        LocalTime now() override
+        {
+            const LocalTime t = time;
+            ++time.second;
+            return t;
+        }
+    };
+    TempDir dir;
+    ScriptedBoxes boxes;
+    Ticking clock;
+    auto w = makeMainWindow(dir.path(), boxes, clock);
+    startUp(*w);
+    EXPECT_EQ(dir.read("forste.dad"), "  Kl: 14:05:09      ");
+    EXPECT_EQ(w->tape->lines.all(), (std::vector<std::string> {"  Kl: 14:05:10"}));
+}
+
 TEST(StartUp, FirstStartInAnEmptyFolder)
 {
     Harness h;

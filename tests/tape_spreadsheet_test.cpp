@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+#include <random>
+
 using namespace valkalk;
 using namespace valkalk::test;
 
@@ -83,8 +87,34 @@ TEST(TapeRows, EachLineGetsItsKindOperationAmountAndFormat)
          {"1 klokkeslett  [Kl: 14:05:09]", "2 dato  [Dat:08-01-2026]", "3 merknad  [Ikke fullført]", "5 merknad  [ =1+1]",
           "6 merknad  [+abc]", "7 merknad  [5 %]"}},
         {"an entry with no operator pending, a huge one",
-         {" 000007.00", "+10000000000000000.00"},
-         {"1 postering + 7.000000 #,##0.00", "2 postering + 10000000000000000.000000 #,##0.00"}},
+         {" 000007.00", "+10000000000000000.00", dashes, "= 1E+16", dashes},
+         {"1 postering + 7.000000 #,##0.00", "2 postering + 10000000000000000.000000 #,##0.00", "3 strek ",
+          "4 resultat = 10000000000000000.000000 #,##0.00", "5 strek "}},
+        // An entry whose calculation reached no result counts in no sum: one
+        // left with "C", one still open at the tape's end, a base whose
+        // percent never came.
+        {"5 + C, read back; 5 - 3 + and a stamp at the end",
+         {"+000005.00", "Ikke fullført", "+000005.00", "-000003.00", "  Kl: 10:00:00"},
+         {"1 ufullført + 5.000000 #,##0.00", "2 merknad  [Ikke fullført]", "3 ufullført + 5.000000 #,##0.00",
+          "4 ufullført - -3.000000 #,##0.00", "5 klokkeslett  [Kl: 10:00:00]"}},
+        {"200 % 5 =, Ins % 2 5 =, then 554.4 % as the day ends",
+         {"+000200.00", "5%", dashes, "= 10", dashes, "+000010.00", "25%", dashes, "= 2.5", dashes, "+000554.40"},
+         {"1 grunnlag + 200.000000 #,##0.00", "2 prosent % 5.000000 #,##0", "3 strek ", "4 resultat = 10.000000 #,##0",
+          "5 strek ", "6 grunnlag + 10.000000 #,##0.00", "7 prosent % 25.000000 #,##0", "8 strek ",
+          "9 resultat = 2.500000 #,##0.0", "10 strek ", "11 ufullført + 554.400000 #,##0.00"}},
+        {"the same day read back",
+         {"+000200.00", "5% ", "-----------------", "10", "-----------------", "+000010.00", "25%",
+          "-----------------", "2.5", "-----------------", "+000554.40"},
+         {"1 grunnlag + 200.000000 #,##0.00", "2 prosent % 5.000000 #,##0", "3 strek ", "4 resultat = 10.000000 #,##0",
+          "5 strek ", "6 grunnlag + 10.000000 #,##0.00", "7 prosent % 25.000000 #,##0", "8 strek ",
+          "9 resultat = 2.500000 #,##0.0", "10 strek ", "11 ufullført + 554.400000 #,##0.00"}},
+        // "=" before any digit of the percentage: on the tape the base alone
+        // before "= 0"; in the journal row 2's "0" where the percent stands.
+        {"300 % =, on the tape and read back",
+         {"+000300.00", dashes, "= 0", dashes, "+000300.00", "0", "-----------------", "0", "-----------------"},
+         {"1 grunnlag + 300.000000 #,##0.00", "2 strek ", "3 resultat = 0.000000 #,##0", "4 strek ",
+          "5 grunnlag + 300.000000 #,##0.00", "6 prosent % 0.000000 #,##0", "7 strek ", "8 resultat = 0.000000 #,##0",
+          "9 strek "}},
     };
     // clang-format on
     for (const auto& c : cases) {
@@ -94,9 +124,62 @@ TEST(TapeRows, EachLineGetsItsKindOperationAmountAndFormat)
     }
 }
 
-// In every calculation of "+" and "-" only, the postings and a sum taken
-// back in add up to its result: on a tape made with the buttons, and on
-// its journal read back, where Del's blank and the records differ.
+namespace {
+
+// The sums a bookkeeper takes of a tape's rows. In every calculation of
+// "+" and "-" only, the postings and a sum taken back in add up to its
+// result; so over the whole tape they add up to those results; and an
+// entry whose calculation reached no result counts in no sum.
+struct Sums {
+    int results = 0, additive = 0; // results, and those of "+" and "-" only
+    double postings = 0, additiveResults = 0;
+    std::string broken; // the first rule broken, or empty
+};
+
+Sums sumsOf(const std::vector<std::string>& tape)
+{
+    Sums s;
+    double sum = 0;
+    bool additive = true;
+    auto fail = [&](const TapeRow& r, const std::string& what) {
+        if (s.broken.empty()) s.broken = "line " + std::to_string(r.line) + ": " + what;
+    };
+    std::optional<TapeRow> open; // the first counted entry of the calculation under way
+    for (const TapeRow& r : rowsOf(tape)) {
+        switch (r.kind) {
+        case TapeLineKind::Posting:
+        case TapeLineKind::SumBackIn:
+            sum += *r.amount;
+            if (!open) open = r;
+            break;
+        case TapeLineKind::Factor:
+        case TapeLineKind::Divisor:
+        case TapeLineKind::Base:
+        case TapeLineKind::Percent: additive = false; break;
+        case TapeLineKind::Note:
+            if (open) fail(*open, "counted, but its calculation was left");
+            sum = 0, additive = true, open.reset();
+            break;
+        case TapeLineKind::Result:
+            ++s.results;
+            if (additive) {
+                ++s.additive;
+                if (std::fabs(sum - *r.amount) > 1e-9 * std::max(1.0, std::fabs(sum)))
+                    fail(r, "the entries sum to " + std::to_string(sum) + ", the result is " + std::to_string(*r.amount));
+                s.postings += sum;
+                s.additiveResults += *r.amount;
+            }
+            sum = 0, additive = true, open.reset();
+            break;
+        default: break;
+        }
+    }
+    if (open) fail(*open, "counted, but its calculation reached no result");
+    return s;
+}
+
+} // namespace
+
 TEST(TapeRows, CalculationsOfPlusAndMinusAddUp)
 {
     Harness h;
@@ -106,32 +189,109 @@ TEST(TapeRows, CalculationsOfPlusAndMinusAddUp)
     h.run("7 / 3 = Ins + 1 = 5 + 2 + Del 3 = 1 1 0 x 3 = 2 0 0 % 5 = Ins + 4 . 5 = click:Command12 9 - 1 . 2 5 =");
     for (bool readBack : {false, true}) {
         if (readBack) h.run("click:Command10");
-        const std::vector<std::string> tape = h.tape();
-        double sum = 0;
-        bool additive = true;
-        int checked = 0, results = 0;
-        for (const TapeRow& r : rowsOf(tape)) {
-            switch (r.kind) {
-            case TapeLineKind::Posting:
-            case TapeLineKind::SumBackIn: sum += *r.amount; break;
-            case TapeLineKind::Factor:
-            case TapeLineKind::Divisor:
-            case TapeLineKind::Base:
-            case TapeLineKind::Percent: additive = false; break;
-            case TapeLineKind::Note: sum = 0, additive = true; break;
-            case TapeLineKind::Result:
-                ++results;
-                if (additive) {
-                    EXPECT_NEAR(sum, *r.amount, 1e-9) << "line " << r.line << (readBack ? ", read back" : "");
-                    ++checked;
+        const Sums s = sumsOf(h.tape());
+        EXPECT_EQ(s.broken, "") << readBack;
+        EXPECT_EQ(s.results, 11) << readBack;
+        EXPECT_EQ(s.additive, 8) << readBack; // all but x, / and %
+    }
+}
+
+// A bookkeeper's days at random: calculations of "+" and "-" (begun with
+// "Sum inn igjen" or not, with a posting taken back by Del, a stamp, the
+// percent key pressed on a later entry), percentages (closed before their
+// digits, left with "C", or left open), products, "+" and the percent key
+// pressed after a result, calculations left with "C" and the day ending
+// in the middle of one; buttons and keys mixed. On the tape as the window
+// shows it and on the journal read back, every sum holds.
+//
+// Not typed, as the tape cannot tell them: the button's "=" right after
+// an operator (or "Sum inn igjen") repeats the entry, and "=" on a
+// calculation's lone entry closes it without a result, neither with a
+// line of its own; "C" after "Sum inn igjen" keeps the sum as the running
+// total while the tape notes the calculation as left; Del after a "-"
+// entry subtracts it once more (it takes back an addition).
+TEST(TapeRows, EveryDaysSumsAddUp)
+{
+    std::mt19937 rng(20260501);
+    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    auto chance = [&](int percent) { return pick(100) < percent; };
+    for (int day = 0; day < 150; ++day) {
+        std::string keys;
+        auto add = [&](const std::string& k) { keys += k + " "; };
+        auto digit = [&](int d) { add(chance(50) ? std::to_string(d) : "key:numpad" + std::to_string(d)); };
+        // An entry of at most two decimals, as the tape holds it whole.
+        auto entry = [&](bool deadPercent) {
+            const int whole = 1 + pick(4);
+            for (int i = 0; i < whole; ++i) {
+                digit(i == 0 ? 1 + pick(9) : pick(10));
+                if (deadPercent && i == 0) add(chance(50) ? "%" : "key:back");
+            }
+            if (chance(30)) {
+                add(chance(50) ? "." : "key:decimal");
+                for (int i = 1 + pick(2); i > 0; --i) digit(pick(10));
+            }
+        };
+        auto plusOrMinus = [&] {
+            static const char* const ops[] = {"+", "-", "key:add", "key:subtract"};
+            const int op = pick(4);
+            add(ops[op]);
+            return op % 2 == 0;
+        };
+        auto equals = [&] { add(chance(50) ? "=" : "key:control"); };
+        bool closed = false; // the last calculation ended with "="
+        for (int calculations = 2 + pick(8); calculations > 0; --calculations) {
+            const bool last = calculations == 1;
+            const int form = pick(10);
+            bool backIn = false;
+            if (closed && chance(20)) add(chance(50) ? "+" : "key:add"); // does nothing after "="
+            if (chance(10)) add("click:Command12");
+            if (form < 6) {
+                backIn = closed && chance(40);
+                if (backIn)
+                    add(chance(50) ? "Ins" : "key:insert");
+                else
+                    entry(false);
+                for (int n = 1 + pick(4); n > 0; --n) {
+                    const bool added = plusOrMinus();
+                    entry(n > 1 && chance(20));
+                    // Del takes back an entry that was added, as the tips
+                    // say: "+", then Del.
+                    if (n > 1 && added && chance(20)) {
+                        plusOrMinus();
+                        add(chance(50) ? "Del" : "key:del");
+                        entry(false);
+                    }
                 }
-                sum = 0, additive = true;
-                break;
-            default: break;
+            } else if (form < 9) {
+                backIn = closed && chance(30);
+                if (backIn)
+                    add(chance(50) ? "Ins" : "key:insert");
+                else if (!closed || chance(80))
+                    entry(false); // else the percent of no entry, whose base is 0
+                add(chance(50) ? "%" : "key:back");
+                for (int n = pick(3); n > 0; --n) digit(pick(10));
+            } else {
+                entry(false);
+                add(chance(50) ? "x" : "key:multiply");
+                entry(false);
+            }
+            closed = false;
+            if (!backIn && chance(10)) {
+                add(chance(50) ? "C" : "key:home");
+            } else if (!last || chance(50)) {
+                equals();
+                closed = true;
             }
         }
-        EXPECT_EQ(results, 11) << readBack;
-        EXPECT_EQ(checked, 8) << readBack; // all but x, / and %
+        Harness h;
+        h.start();
+        h.run(keys);
+        for (bool readBack : {false, true}) {
+            if (readBack) h.run("click:Command10");
+            const Sums s = sumsOf(h.tape());
+            EXPECT_EQ(s.broken, "") << (readBack ? "read back: " : "") << keys;
+            EXPECT_NEAR(s.postings, s.additiveResults, 1e-6) << keys;
+        }
     }
 }
 
@@ -149,11 +309,14 @@ TEST(TapeCsv, FormulaStartersGetAWordJoiner)
         {"x", "x"},
         {"", ""},
         {"=1+1", wj + "=1+1"},
-        {"+", wj + "+"},
-        {"-", wj + "-"},
+        {"+", "+"}, // an operator alone starts no formula
+        {"-", "-"},
+        {"%", "%"},
+        {"=", "="},
+        {"+ ", wj + "+ "},
+        {"==", wj + "=="},
         {"@SUM(A1)", wj + "@SUM(A1)"},
         {"|calc", wj + "|calc"},
-        {"%", wj + "%"},
         {"\t=1", wj + "\t=1"},
         {"\r=1", wj + "\r" + wj + "=1"},
         {"   =1", wj + "   =1"},                  // after blanks
@@ -182,14 +345,14 @@ TEST(TapeCsv, TheFileIsTheNorwegianLayoutOfTheRows)
     EXPECT_EQ(file, "\xEF\xBB\xBF"
                     "Linje;Type;Regneart;Beløp;Tekst\r\n"
                     "1;\"klokkeslett\";;;\"Kl: 14:05:09\"\r\n"
-                    "2;\"postering\";\"\u2060+\";12,5;\r\n"
-                    "3;\"postering\";\"\u2060-\";-19,75;\r\n"
+                    "2;\"postering\";\"+\";12,5;\r\n"
+                    "3;\"postering\";\"-\";-19,75;\r\n"
                     "4;\"strek\";;;\r\n"
-                    "5;\"resultat\";\"\u2060=\";-7,25;\r\n"
+                    "5;\"resultat\";\"=\";-7,25;\r\n"
                     "6;\"strek\";;;\r\n"
                     "7;\"merknad\";;;\"\"\"a\"\";b\"\r\n"
                     "8;\"faktor\";\"x\";2;\r\n"
-                    "9;\"prosent\";\"\u2060%\";5;\r\n");
+                    "9;\"prosent\";\"%\";5;\r\n");
 }
 
 TEST(TapeXlsx, ASheetIsNamedAfterTheJournal)

@@ -112,6 +112,7 @@ private:
 
     // False when another program held the journal and nothing was written.
     bool postEntry(std::int64_t record);
+    bool percentCanAct() const;
     void showPercentage();
     void percentDigit(int digit);
     void percentPoint();
@@ -134,6 +135,9 @@ private:
     std::array<std::string, 9> rows_; // by Row: what each shows
     MachineKeys keys_;
     bool overflowShown_ = false;
+    // The last "=" closed a percentage and total has not changed since:
+    // when the keypad closed it, total is 0 and the result is percentValue.
+    bool percentClosed_ = false;
     // The tape line of the entry (or percentage) being typed, which its
     // next key replaces: its index and text, -1 while it has none.
     std::int64_t entryLine_ = -1;

@@ -77,6 +77,7 @@ void AddingMachine::deleteLastPosting(bool fromKey)
                 display_.announce("Slettet " + taken);
                 setEntry(formatGeneral(saturate(enteredValue() - s_.operand)));
                 s_.total = saturate(s_.total - s_.operand);
+                percentClosed_ = false;
                 if (s_.displayRow - 1 >= 1 && s_.displayRow - 1 <= 7) setRow(displayRow(s_.displayRow - 1), "0");
                 // The next posting fills the blanked record.
                 journal_.showCounter(p.record - 1);
@@ -104,9 +105,12 @@ void AddingMachine::takeSumBackIn()
         if (s_.total != 0) {
             value = s_.total;
         } else if (s_.operand != 0) {
-            // After a percentage closed from the keyboard total is 0.
-            value = s_.percentValue;
-            s_.total = s_.percentValue;
+            // After a percentage closed from the keyboard total is 0 and
+            // its result is percentValue; after any other result of 0 the
+            // sum is that 0, never the amount of an earlier percentage.
+            value = percentClosed_ ? s_.percentValue : 0;
+            s_.total = value;
+            percentClosed_ = false;
         } else {
             have = false;
         }

@@ -20,7 +20,8 @@ void AddingMachine::equals(bool fromKey)
     std::int64_t record = journal_.nextRecord();
     Posted written;
 
-    if (s_.lastInput == LastInput::Pro) {
+    const bool closesPercentage = s_.lastInput == LastInput::Pro;
+    if (closesPercentage) {
         if (s_.resultShown) record = journal_.counter();
         written = journal_.post(
             record, {rows_[static_cast<size_t>(Row::D2)], percentDashes, formatGeneral(s_.percentValue), percentDashes});
@@ -61,6 +62,7 @@ void AddingMachine::equals(bool fromKey)
     s_.lastInput = LastInput::Ops;
     s_.pendingOp = Operator::Plus;
     s_.displayRow = 1;
+    percentClosed_ = closesPercentage;
     followSelection(refreshCounter(&written));
     enableOperators(false);
     enableSumBackIn(true);
@@ -72,8 +74,33 @@ void AddingMachine::equalsPress() { equals(false); }
 
 void AddingMachine::keyEquals() { equals(true); }
 
+// The percent key acts on the first entry of a calculation, or on a sum
+// taken back in. On a later entry, or pressed again while its percentage
+// is typed, there is nothing of this calculation to take a percentage of:
+// it does nothing, posts nothing, and no amount of an earlier calculation
+// can reach the result. With no entry typed yet the base is 0, as a
+// missing entry counts at the keypad's "=".
+bool AddingMachine::percentCanAct() const
+{
+    if (s_.lastInput == LastInput::Pro) return false;
+    return s_.resultShown || s_.displayRow == 1;
+}
+
 void AddingMachine::percentPress()
 {
+    if (!percentCanAct()) return;
+    // Until its digits come, the percentage is of nothing.
+    s_.percentValue = 0;
+    percentClosed_ = false;
+    if (!s_.resultShown && !(s_.lastInput == LastInput::Nums && entryLine_ >= 0)) {
+        s_.operand = 0;
+        // The rows of the calculation before are no base.
+        for (Row r : {Row::D1, Row::D2, Row::D3, Row::D4, Row::D5, Row::D6, Row::D7, Row::Result})
+            if (rows_[static_cast<size_t>(r)] != "0") {
+                clearRows();
+                break;
+            }
+    }
     s_.keyCount = 0;
     ++s_.displayRow;
     const std::int64_t record = journal_.nextRecord();
@@ -88,11 +115,14 @@ void AddingMachine::percentPress()
             refreshCounter();
         s_.total = s_.operand / 100;
         setEntry(formatGeneral(s_.total));
+        // The base is posted: a calculation is under way, which "C" notes
+        // as left unfinished, and which no sum taken back in joins.
+        enableSumBackIn(false);
     } else {
         // A sum taken back in is the base: nothing is written now, the
-        // number is kept for the "=" that closes the percentage. A number
-        // is kept once: pressed again, it stays the one after the journal's
-        // end, so no record is left unwritten in between. The count only
+        // number is kept for the "=" that closes the percentage, never
+        // one past the journal's end, so no record is left unwritten in
+        // between. The count only
         // looks: what the window last wrote stays what it knows of the
         // journal, so "=" still sees another program's records added since.
         std::int64_t counter = record;

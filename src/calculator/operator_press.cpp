@@ -91,6 +91,7 @@ void AddingMachine::operatorPress(Operator op, PressKind kind)
 
     s_.keyCount = 0;
     if (s_.lastInput == LastInput::Nums) ++s_.stage;
+    if (s_.resultShown || s_.stage == 1 || s_.stage == 2) percentClosed_ = false;
     if (s_.resultShown) {
         s_.operand = 0;
         applyPending(mode);

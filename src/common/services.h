@@ -13,8 +13,13 @@
 namespace valkalk {
 
 enum class BoxIcon { Information, Exclamation };
-enum class BoxButtons { Ok, YesNo };
-enum class BoxAnswer { Ok, Yes, No };
+// FetchOrOk: an information box whose OK stands beside "Hent dagens
+// kurser" and "Annen dato …", the ways to fetch the rates it tells of.
+enum class BoxButtons { Ok, YesNo, FetchOrOk };
+enum class BoxAnswer { Ok, Yes, No, FetchToday, FetchOtherDate };
+
+inline constexpr const char* fetchTodayButton = "Hent dagens kurser";
+inline constexpr const char* fetchOtherDateButton = "Annen dato …";
 
 // Texts use "\r\n" for forced line breaks, as the boxes are specified.
 class MessageBoxes {

@@ -139,7 +139,9 @@ void Converter::loadRates()
     if (f.isOpen() && f.readAt(0, bytes.data(), bytes.size(), got)) read = readRateSource(std::string_view(bytes).substr(0, got));
     stored_ = read.value_or(RateSource {});
     current_ = stored_.origin == RateOrigin::Fetched && !stillHolds(stored_) ? RateSource {} : stored_;
-    if (onSourceSaid && current_.origin != RateOrigin::Unknown) onSourceSaid(rateSourceLine(current_));
+    // The notice line tells only of rates from the bank: typed ones need no
+    // word at every start (the tooltip of the rates' heading still says so).
+    if (onSourceSaid && current_.origin == RateOrigin::Fetched) onSourceSaid(rateSourceLine(current_));
     if (onSourceChanged) onSourceChanged();
 }
 

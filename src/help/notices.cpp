@@ -94,12 +94,12 @@ void NoticeLines::bind()
     lower_->onDblClick = [this] { clear(); };
 }
 
-void findRates(NoticeLines& notices, MessageBoxes& boxes)
+BoxAnswer findRates(NoticeLines& notices, MessageBoxes& boxes)
 {
     notices.enable(true);
     notices.setUpper(ratesAddress);
     notices.setLower(sdrRatesAddress);
-    boxes.inform(findRatesBox().text, findRatesBox().title);
+    return boxes.show(findRatesBox().text, findRatesBox().title, BoxIcon::Information, BoxButtons::FetchOrOk);
 }
 
 } // namespace valkalk

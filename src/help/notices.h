@@ -57,7 +57,9 @@ const std::vector<HelpBox>& helpBoxes();
 // The box "Finne kurser" shows once the notice lines hold the addresses.
 const HelpBox& findRatesBox();
 
-// "Finne kurser": the notice lines take the two addresses, then the box.
-void findRates(NoticeLines& notices, MessageBoxes& boxes);
+// "Finne kurser": the notice lines take the two addresses, then the box,
+// whose buttons also fetch the rates: the answer says which was pressed
+// (FetchToday, FetchOtherDate or Ok).
+BoxAnswer findRates(NoticeLines& notices, MessageBoxes& boxes);
 
 } // namespace valkalk

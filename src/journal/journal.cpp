@@ -59,7 +59,8 @@ void Journal::startUp()
     // then counts again as it appends, and never lands on record 1.
     counterFromCount(countRecords(folder_, name()));
     startTime_ = "  Kl:" + timeText(clock_.now());
-    form_.addItem(*controls_.tape, startTime_);
+    // The tape's line reads the clock again: a second may have passed.
+    form_.addItem(*controls_.tape, "  Kl:" + timeText(clock_.now()));
 }
 
 void Journal::startStamp()

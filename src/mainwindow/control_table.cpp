@@ -273,7 +273,8 @@ std::vector<ControlRow> mainControlTable()
     spoken(add(button(role(&WindowControls::rateHelpButton), "Command19", "Hjelp", 180, 1380, 615, 255)), "Hjelp – kursene");
     spoken(add(button(role(&WindowControls::converterHelpButton), "Command17", "Hjelp", 1500, 2400, 615, 255)),
            "Hjelp – omregningen");
-    add(button(role(&WindowControls::findRatesButton), "Command23", "Finne kurser", 120, 1875, 735, 555));
+    add(button(role(&WindowControls::findRatesButton), "Command23", "Finne kurser", 120, 1875, 735, 555)).control.toolTip =
+        "Hvor du finner dagens kurser, og henting av dem fra Norges Bank";
     for (auto [notice, name, top, heard] : {std::tuple {&WindowControls::upperNotice, "Text18", -30, "Øvre merknadslinje"},
                                             std::tuple {&WindowControls::lowerNotice, "Text19", 210, "Nedre merknadslinje"}}) {
         ControlRow& r = add(field(role(notice), name, "", 4740, top, 4695, 240));

@@ -63,7 +63,14 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
         }
         if (button) button->onClick = [this, &box] { boxes.inform(box.text, box.title); };
     }
-    findRatesButton->onClick = [this] { findRates(notices, boxes); };
+    // The box that tells where the rates are found also fetches them.
+    findRatesButton->onClick = [this] {
+        switch (findRates(notices, boxes)) {
+        case BoxAnswer::FetchToday: rateFetch.fetchToday(); break;
+        case BoxAnswer::FetchOtherDate: rateFetch.askForDate(); break;
+        default: break;
+        }
+    };
     rateFetch.bind(ratesHeading);
     tapeMenu.bind();
 

@@ -171,6 +171,12 @@ void FormView::syncText(Control& c, QWidget* w)
             if (!e->hasFocus()) e->setCursorPosition(0); // a field shows its text from the start
         }
         fitText(c, w, baseFonts_.value(w));
+        // A notice longer than its line (a saved tape's path) is read whole
+        // in its tooltip; a screen reader has the whole text as the field's.
+        if (c.readOnly) {
+            const bool cut = e->fontMetrics().horizontalAdvance(t.trimmed()) > e->contentsRect().width() - 5;
+            e->setToolTip(cut ? t.trimmed() : qs(c.toolTip));
+        }
     } else if (auto* cb = dynamic_cast<ChoiceCombo*>(w)) {
         if (cb->count() != c.lines.count()) {
             cb->clear();

@@ -153,6 +153,13 @@ BoxAnswer QtMessageBoxes::present(const std::string& text, const std::string& ti
     box.setIcon(icon == BoxIcon::Information ? QMessageBox::Information : QMessageBox::Warning);
     // Norwegian buttons; J and N answer, Enter is Ja and Escape is Nei.
     QPushButton* yes = nullptr;
+    QPushButton *today = nullptr, *otherDate = nullptr;
+    if (buttons == BoxButtons::FetchOrOk) {
+        // The ways to fetch beside OK, which stays the default; each is
+        // read out by its caption, and H and A press them.
+        today = box.addButton(QStringLiteral("&") + qs(fetchTodayButton), QMessageBox::ActionRole);
+        otherDate = box.addButton(QStringLiteral("&") + qs(fetchOtherDateButton), QMessageBox::ActionRole);
+    }
     if (buttons == BoxButtons::YesNo) {
         yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("&Nei"), QMessageBox::NoRole);
@@ -173,6 +180,11 @@ BoxAnswer QtMessageBoxes::present(const std::string& text, const std::string& ti
     keys.reset();
     // Without a window manager nothing is active once the box is gone.
     if (parent_) parent_->activateWindow();
+    if (buttons == BoxButtons::FetchOrOk) {
+        if (today && box.clickedButton() == today) return BoxAnswer::FetchToday;
+        if (otherDate && box.clickedButton() == otherDate) return BoxAnswer::FetchOtherDate;
+        return BoxAnswer::Ok;
+    }
     if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
     return box.clickedButton() == yes ? BoxAnswer::Yes : BoxAnswer::No;
 }

@@ -4,12 +4,14 @@
 #include "qtview/accessibility.h"
 #include "qtview/control_widgets.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -136,8 +138,16 @@ void TapeView::paintEvent(QPaintEvent*)
         const bool selected = line == list_.selected;
         if (selected) p.fillRect(r, palette().color(group, QPalette::Highlight));
         p.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        // Cut at the right edge as a classic list box does, never elided.
-        p.drawText(r.adjusted(textMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lineText(line));
+        // A line wider than the roll ("  Dat:01-05-2026", a result with ten
+        // decimals) is drawn a little smaller, so that it reads whole; only
+        // one too long even then is cut at the right edge, as a classic list
+        // box does, never elided. Its whole text is its tooltip.
+        const QRect room = r.adjusted(textMargin, 0, 0, 0);
+        const QString text = lineText(line);
+        const QFont fitted = lineFont(text, room.width());
+        if (fitted != font()) p.setFont(fitted);
+        p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        if (fitted != font()) p.setFont(font());
         if (selected && hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
@@ -146,6 +156,41 @@ void TapeView::paintEvent(QPaintEvent*)
             style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &p, this);
         }
     }
+}
+
+QFont TapeView::lineFont(const QString& text, int room) const
+{
+    const int wide = fontMetrics().horizontalAdvance(text);
+    if (wide <= room || room <= 0) return font();
+    // No smaller than three quarters: the roll's look stays, and a longer
+    // line (a note another program wrote) is cut.
+    const qreal base = font().pointSizeF(), smallest = base * 0.75;
+    QFont f = font();
+    f.setPointSizeF(qMax(smallest, base * room / wide));
+    while (QFontMetrics(f).horizontalAdvance(text) > room && f.pointSizeF() > smallest)
+        f.setPointSizeF(qMax(smallest, f.pointSizeF() * 0.97));
+    return f;
+}
+
+bool TapeView::lineFitsWhole(std::int64_t line) const
+{
+    const QString text = lineText(line);
+    return QFontMetrics(lineFont(text, viewport()->width() - textMargin)).horizontalAdvance(text) <=
+           viewport()->width() - textMargin;
+}
+
+bool TapeView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const std::int64_t line = lineAt(help->pos());
+        if (line >= 0 && lineFont(lineText(line), viewport()->width() - textMargin) != font())
+            QToolTip::showText(help->globalPos(), lineText(line).trimmed(), viewport(), lineRect(line));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 bool TapeView::event(QEvent* event)

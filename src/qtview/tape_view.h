@@ -33,6 +33,10 @@ public:
     // Where a line is drawn, in the viewport's coordinates (perhaps outside it).
     QRect lineRect(std::int64_t line) const;
     std::int64_t lineAt(QPoint inViewport) const; // -1 where no line is drawn
+    // The font a line is drawn in: the list's own, or a little smaller
+    // for a line wider than the room; and whether the line then shows whole.
+    QFont lineFont(const QString& text, int room) const;
+    bool lineFitsWhole(std::int64_t line) const;
     // The least scrolling that brings the line wholly into sight.
     void scrollToLine(std::int64_t line);
     void scrollToEnd();
@@ -53,6 +57,7 @@ signals:
 protected:
     bool event(QEvent* event) override;           // the list's own frame
     void paintEvent(QPaintEvent* event) override; // its lines, on the viewport
+    bool viewportEvent(QEvent* event) override;   // a line's tooltip
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

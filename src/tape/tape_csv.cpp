@@ -75,6 +75,9 @@ std::string amountText(double value)
 
 std::string formulaSafe(std::string_view text)
 {
+    // An operator alone is no formula: a spreadsheet reads it as the text
+    // it is, and a formula over the column ("+" in SUMIF) finds it.
+    if (text == "+" || text == "-" || text == "%" || text == "=") return std::string(text);
     const bool breaks = text.find_first_of("\r\n") != std::string_view::npos;
     std::string safe;
     safe.reserve(text.size() + wordJoiner.size());

@@ -25,7 +25,9 @@ std::string tapeCsvRow(const TapeRow& row);
 // "-", "@", "|", "%", their full-width and small forms, a tab, a line
 // break), or holds a line break, gets an invisible word joiner (U+2060)
 // in front, as does each of its lines that begins so. It shows nothing
-// and is no formula's first character.
+// and is no formula's first character. An operator alone ("+", "-", "%",
+// "=", the operation column's cells) starts no formula and stays as it
+// is, so that the column works in formulas (=SUMIF(C2:C40;"+";D2:D40)).
 std::string formulaSafe(std::string_view text);
 
 } // namespace valkalk

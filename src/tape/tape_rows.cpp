@@ -52,6 +52,21 @@ bool percentLine(std::string_view line)
     return line.size() > 1 && line.back() == '%' && wholeNumber(line.substr(0, line.size() - 1));
 }
 
+bool stampLine(std::string_view line) { return line.starts_with("  Kl:") || line.starts_with("  Dat:"); }
+bool ruleLine(std::string_view line) { return line.size() >= 3 && line.find_first_not_of('-') == std::string_view::npos; }
+bool resultLine(std::string_view line) { return line.starts_with("= ") && wholeNumber(line.substr(2)); }
+bool entryLine(std::string_view line)
+{
+    return !line.empty() && std::string_view(" +-x/").find(line[0]) != std::string_view::npos && wholeNumber(line.substr(1));
+}
+// A number alone, no operator before it: a percent's result, as the journal
+// holds it.
+bool bareNumber(std::string_view line)
+{
+    return wholeNumber(line) && std::string_view("+-x/").find(line[0]) == std::string_view::npos;
+}
+const std::string_view percentDashes = "-----------------"; // the journal's, around a percent's result
+
 // How many decimals show a value whole: those of its general number text,
 // an exponent moving the point.
 int decimalsOf(double value)
@@ -95,6 +110,7 @@ const char* kindName(TapeLineKind kind)
     case TapeLineKind::Base: return "grunnlag";
     case TapeLineKind::Percent: return "prosent";
     case TapeLineKind::SumBackIn: return "inn igjen";
+    case TapeLineKind::Unfinished: return "ufullført";
     case TapeLineKind::Result: return "resultat";
     case TapeLineKind::Rule: return "strek";
     case TapeLineKind::Time: return "klokkeslett";
@@ -104,17 +120,51 @@ const char* kindName(TapeLineKind kind)
     return "merknad";
 }
 
+// The entry just read is a percentage's base: its percent follows ("5%";
+// in a journal also "0" before the percent's dash line, when "=" came
+// before any digit of it). On the tape a percentage closed so shows its
+// base alone before a result of 0; read as a sum it would not add up, so
+// a calculation's only entry followed straight by "= 0" is a base too.
+bool TapeRows::percentBase(bool firstEntry)
+{
+    if (percentLine(peek())) return true;
+    if (bareNumber(peek())) return peek(1) == percentDashes;
+    if (!firstEntry || !ruleLine(peek())) return false;
+    const std::string_view after = peek(1);
+    return resultLine(after) && readNumber(after.substr(2)) == 0;
+}
+
 TapeRows::TapeRows(std::int64_t lineCount, std::function<std::string(std::int64_t)> line)
     : count_(lineCount), line_(std::move(line))
 {}
 
-std::string_view TapeRows::peek()
+std::string_view TapeRows::peek(std::int64_t ahead)
 {
-    if (!haveAhead_) {
-        ahead_ = next_ < count_ ? line_(next_) : std::string();
-        haveAhead_ = true;
+    const std::int64_t at = next_ + ahead;
+    if (aheadAt_ != at) {
+        ahead_ = at < count_ ? line_(at) : std::string();
+        aheadAt_ = at;
     }
     return withoutEndBlanks(ahead_);
+}
+
+// A calculation ends in a result block, whose first line is a dash line
+// (or, in a journal another program wrote, a result alone); a note ("Ikke
+// fullført") or the tape's end before it leaves it without a result. Its
+// entries, percents and any stamp between them come before.
+bool TapeRows::calculationReachesResult()
+{
+    if (!reachesResult_) {
+        reachesResult_ = false;
+        for (std::int64_t i = next_; i < count_; ++i) {
+            const std::string text = line_(i);
+            const std::string_view line = withoutEndBlanks(text);
+            if (line.empty() || stampLine(line) || entryLine(line) || percentLine(line)) continue;
+            reachesResult_ = ruleLine(line) || resultLine(line) || bareNumber(line);
+            break;
+        }
+    }
+    return *reachesResult_;
 }
 
 // The rule, line by line. The calculator writes an entry as its operator
@@ -127,9 +177,9 @@ bool TapeRows::next(TapeRow& row)
 {
     for (;;) {
         if (next_ >= count_) return false;
-        if (haveAhead_) {
+        if (aheadAt_ == next_) {
             current_.swap(ahead_);
-            haveAhead_ = false;
+            aheadAt_ = -1;
         } else {
             current_ = line_(next_);
         }
@@ -145,28 +195,40 @@ bool TapeRows::next(TapeRow& row)
         };
         const bool expectingResult = expectResult_;
         expectResult_ = false;
-        if (line.starts_with("  Kl:") || line.starts_with("  Dat:")) {
+        const bool afterBase = afterBase_;
+        afterBase_ = false;
+        if (stampLine(line)) {
             // A stamp between a result and its Ins changes nothing.
             row.kind = line.starts_with("  Kl:") ? TapeLineKind::Time : TapeLineKind::Date;
             row.text = withoutOuterBlanks(line);
             return true;
         }
-        const bool resultLine = line.starts_with("= ") && wholeNumber(line.substr(2));
+        // A percentage closed before any of its digits came: the journal
+        // holds its row 2, "0", where the percent would stand.
+        if (afterBase && bareNumber(line) && peek() == percentDashes) {
+            const double value = readNumber(line);
+            row.kind = TapeLineKind::Percent;
+            row.operation = "%";
+            number(value, exactFormat(value));
+            return true;
+        }
+        const bool resultText = resultLine(line);
         // A bare number is a percent's result, as the journal holds it; the
         // line after a block's opening dash line is one even where it would
         // read as a "-" entry.
-        if (resultLine ||
-            (wholeNumber(line) && (expectingResult || std::string_view("+-x/").find(line[0]) == std::string_view::npos))) {
-            const double value = readNumber(resultLine ? line.substr(2) : line);
+        if (resultText || (wholeNumber(line) && (expectingResult || bareNumber(line)))) {
+            const double value = readNumber(resultText ? line.substr(2) : line);
             row.kind = TapeLineKind::Result;
             row.operation = "=";
             number(value, onlyAddition_ ? moneyFormat(value) : exactFormat(value));
             onlyAddition_ = true;
             lastResult_ = value;
             resultClosed_ = false;
+            entrySeen_ = false;
+            reachesResult_.reset();
             return true;
         }
-        if (line.size() >= 3 && line.find_first_not_of('-') == std::string_view::npos) {
+        if (ruleLine(line)) {
             row.kind = TapeLineKind::Rule;
             if (lastResult_ && !resultClosed_) {
                 resultClosed_ = true;
@@ -187,7 +249,7 @@ bool TapeRows::next(TapeRow& row)
             onlyAddition_ = false;
             return true;
         }
-        if (std::string_view(" +-x/").find(line[0]) != std::string_view::npos && wholeNumber(line.substr(1))) {
+        if (entryLine(line)) {
             const char op = line[0] == ' ' ? '+' : line[0];
             row.operation = std::string(1, op);
             double value = readNumber(line.substr(1));
@@ -195,15 +257,16 @@ bool TapeRows::next(TapeRow& row)
             // amount it goes on with is the result itself.
             const bool backIn = op == '+' && afterResult && line.substr(1) == mask2(result);
             if (backIn) value = result;
-            if (op == '+' && percentLine(peek())) {
+            const bool firstEntry = !entrySeen_;
+            entrySeen_ = true;
+            if (op == '+' && percentBase(firstEntry)) {
                 row.kind = TapeLineKind::Base;
                 number(value, moneyFormat(value));
                 onlyAddition_ = false;
-            } else if (backIn) {
-                row.kind = TapeLineKind::SumBackIn;
-                number(value, moneyFormat(value));
-            } else if (op == '+' || op == '-') {
-                row.kind = TapeLineKind::Posting;
+                afterBase_ = true;
+            } else if (backIn || op == '+' || op == '-') {
+                row.kind = backIn ? TapeLineKind::SumBackIn : TapeLineKind::Posting;
+                if (!calculationReachesResult()) row.kind = TapeLineKind::Unfinished;
                 if (op == '-') value = -value;
                 number(value, moneyFormat(value));
             } else {
@@ -215,7 +278,10 @@ bool TapeRows::next(TapeRow& row)
         }
         row.kind = TapeLineKind::Note;
         row.text = line;
-        onlyAddition_ = true; // what follows "Ikke fullført" is a new calculation
+        // What follows "Ikke fullført" is a new calculation.
+        onlyAddition_ = true;
+        entrySeen_ = false;
+        reachesResult_.reset();
         return true;
     }
 }

@@ -5,7 +5,9 @@
 // are read from the lines alone, as the calculator and the journal write
 // them, so a tape read back from a journal gives the same rows as the tape
 // that wrote it; and they add up: in a calculation made only of "+" and
-// "-", the postings and a sum taken back in add up to its result.
+// "-", the postings and a sum taken back in add up to its result, and an
+// entry whose calculation reached no result (left with "C", or still open
+// at the tape's end) counts in no sum.
 #pragma once
 
 #include <array>
@@ -18,14 +20,15 @@
 namespace valkalk {
 
 enum class TapeLineKind {
-    Posting,   // an entry after "+" or "-" (a "-" entry counts negative)
-    Factor,    // an entry after "x"
-    Divisor,   // an entry after "/"
-    Base,      // the entry a percent is taken of
-    Percent,   // "5%"
-    SumBackIn, // a sum taken back in by Ins
-    Result,    // "= 8", or a percent block's bare amount read back
-    Rule,      // the dash lines around a result
+    Posting,    // an entry after "+" or "-" (a "-" entry counts negative)
+    Factor,     // an entry after "x"
+    Divisor,    // an entry after "/"
+    Base,       // the entry a percent is taken of
+    Percent,    // "5%"
+    SumBackIn,  // a sum taken back in by Ins
+    Unfinished, // an entry of "+" or "-", or a sum taken back in, whose calculation reached no result
+    Result,     // "= 8", or a percent block's bare amount read back
+    Rule,       // the dash lines around a result
     Time,
     Date,
     Note, // "Ikke fullført" and any other text
@@ -60,13 +63,17 @@ public:
     std::int64_t linesRead() const { return next_; }
 
 private:
-    std::string_view peek(); // the line after the one being read
+    std::string_view peek(std::int64_t ahead = 0); // the lines after the one being read
+    // Whether the calculation under way reaches a result before a note or
+    // the tape's end; looked up once for each calculation.
+    bool calculationReachesResult();
+    bool percentBase(bool firstEntry);
 
     std::int64_t count_;
     std::function<std::string(std::int64_t)> line_;
     std::int64_t next_ = 0;
     std::string current_, ahead_;
-    bool haveAhead_ = false;
+    std::int64_t aheadAt_ = -1; // the line ahead_ holds
 
     // The calculation under way: whether any entry of it was neither "+"
     // nor "-", and whether it holds a percent.
@@ -76,6 +83,9 @@ private:
     std::optional<double> lastResult_;
     bool resultClosed_ = false;
     bool expectResult_ = false; // after a block's opening dash line
+    bool entrySeen_ = false;    // the calculation under way has an entry
+    bool afterBase_ = false;    // the row before was a percentage's base
+    std::optional<bool> reachesResult_;
 };
 
 } // namespace valkalk

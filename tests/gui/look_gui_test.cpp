@@ -9,6 +9,7 @@
 #include "mainwindow/main_window.h"
 #include "qtview/colours.h"
 #include "qtview/form_view.h"
+#include "qtview/tape_view.h"
 #include "support/fakes.h"
 #include "support/palettes.h"
 
@@ -20,11 +21,13 @@
 #include <QAccessible>
 #include <QComboBox>
 #include <QFontInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace valkalk;
@@ -354,6 +357,56 @@ private slots:
             }
             w->set(&c, before);
         }
+    }
+
+    // The lines that are longer than their place: a date stamp and a
+    // result of ten decimals on the tape read whole, drawn a little smaller
+    // (a line that fits keeps the roll's font), and a longer one has its
+    // whole text in its tooltip; so has a notice that cuts a saved path,
+    // and a screen reader reads the whole notice as the field's text.
+    void longLinesReadWhole()
+    {
+        auto* tape = static_cast<TapeView*>(widget(*w->tape));
+        const std::int64_t before = w->tape->lines.count();
+        const std::vector<std::string> lines = {"  Kl: 14:05:09",
+                                                "  Dat:01-05-2026",
+                                                "= 33.3333333333",
+                                                "= 1234.3333333333",
+                                                "+123456789.00",
+                                                "Ikke fullført",
+                                                "= -123456.3333333333 og en lang merknad"};
+        for (const std::string& l : lines) w->form.addItem(*w->tape, l);
+        QTest::qWait(20);
+        const int room = tape->viewport()->width() - 3;
+        int shrunk = 0;
+        for (size_t i = 0; i + 1 < lines.size(); ++i) {
+            const std::int64_t line = before + std::int64_t(i);
+            const QString text = tape->lineText(line);
+            QVERIFY2(tape->lineFitsWhole(line), qPrintable(text));
+            const bool wide = tape->fontMetrics().horizontalAdvance(text) > room;
+            QCOMPARE(tape->lineFont(text, room) != tape->font(), wide);
+            shrunk += wide;
+        }
+        QVERIFY(shrunk >= 2); // the date and the longer result, at least
+        // Too long even smaller: cut, and whole in its tooltip.
+        const std::int64_t longest = before + std::int64_t(lines.size()) - 1;
+        QVERIFY(!tape->lineFitsWhole(longest));
+        tape->scrollToEnd();
+        const QRect r = tape->lineRect(longest);
+        QHelpEvent help(QEvent::ToolTip, r.center(), tape->viewport()->mapToGlobal(r.center()));
+        QCoreApplication::sendEvent(tape->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), QString::fromStdString(lines.back()));
+        QToolTip::hideText();
+        w->form.setItems(*w->tape, {"  Kl: 14:05:09"});
+
+        const std::string path = "Strimmelen er lagret i /home/bruker/Dokumenter/regnskap/2026/mai/strimmel-01-05-2026.xlsx";
+        w->set(w->lowerNotice, path);
+        QLineEdit* notice = qobject_cast<QLineEdit*>(widget(*w->lowerNotice));
+        QCOMPARE(notice->toolTip(), QString::fromStdString(path));
+        QCOMPARE(QAccessible::queryAccessibleInterface(notice)->text(QAccessible::Value), QString::fromStdString(path));
+        w->set(w->lowerNotice, "Kort merknad");
+        QCOMPARE(notice->toolTip(), QString());
+        w->set(w->lowerNotice, "");
     }
 
 private:

@@ -13,6 +13,7 @@
 #include "support/shown_window.h"
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -149,6 +150,27 @@ private slots:
             QCOMPARE(virtualKeyCode(e), c.code);
             QCOMPARE(typedCharacter(e), c.typed);
         }
+    }
+
+    // "Finne kurser"'s box: its buttons are read out by their captions, OK
+    // is the default, and H presses "Hent dagens kurser".
+    void finneKurserOffersTheFetchAsButtons()
+    {
+        QtMessageBoxes boxes;
+        QStringList names;
+        QString isDefault;
+        QTimer::singleShot(10, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            for (QAbstractButton* b : box->buttons()) names << QAccessible::queryAccessibleInterface(b)->text(QAccessible::Name);
+            isDefault = box->defaultButton()->text();
+            QTest::keyClick(box, Qt::Key_H);
+        });
+        const BoxAnswer a = boxes.show("tekst", "Finne dagens kurs:", BoxIcon::Information, BoxButtons::FetchOrOk);
+        QCOMPARE(a, BoxAnswer::FetchToday);
+        names.sort();
+        QCOMPARE(names, (QStringList {"Annen dato …", "Hent dagens kurser", "OK"}));
+        QCOMPARE(isDefault, QString("OK"));
     }
 
     void leavingARateFieldAsksOncePerLeave()

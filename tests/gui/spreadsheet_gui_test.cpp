@@ -171,6 +171,30 @@ std::vector<Calculation> additiveCalculations(const QJsonArray& rows)
     return found;
 }
 
+// What a bookkeeper asks of the operation column, in a Norwegian Calc:
+// how many entries of each operator and what the "+" and "-" ones sum to
+// ("==" finds the text "=": "=" alone would find empty cells).
+const std::vector<QString> operationFormulas = {
+    "=COUNTIF(C2:C200;\"+\")",       "=SUMIF(C2:C200;\"+\";D2:D200)", "=COUNTIF(C2:C200;\"-\")",
+    "=SUMIF(C2:C200;\"-\";D2:D200)", "=COUNTIF(C2:C200;\"%\")",       "=COUNTIF(C2:C200;\"==\")",
+};
+
+// The same, counted from a sheet's cells as openpyxl read them.
+std::vector<double> operationSums(const QJsonArray& rows)
+{
+    std::vector<double> sums(operationFormulas.size(), 0);
+    for (int i = 1; i < rows.size(); ++i) {
+        const QJsonArray row = rows[i].toArray();
+        const QString op = row.size() > 2 ? row[2].toObject()["v"].toString() : QString();
+        const double amount = row.size() > 3 ? row[3].toObject()["v"].toDouble() : 0;
+        if (op == "+") sums[0] += 1, sums[1] += amount;
+        if (op == "-") sums[2] += 1, sums[3] += amount;
+        if (op == "%") sums[4] += 1;
+        if (op == "=") sums[5] += 1;
+    }
+    return sums;
+}
+
 } // namespace
 
 class SpreadsheetGui : public QObject {
@@ -489,6 +513,7 @@ private slots:
                 for (const Calculation& c : calculations)
                     formulas.append(
                         QString("=SUMPRODUCT((B%1:B%2=\"postering\")+(B%1:B%2=\"inn igjen\");D%1:D%2)").arg(c.from).arg(c.to));
+                for (const QString& f : operationFormulas) formulas.append(f);
                 request.append(QJsonObject {{"path", file}, {"csv", QString(type) == ".csv"}, {"formulas", formulas}});
                 if (QString(type) != "-ref.xlsx") sums[file] = calculations;
             }
@@ -539,13 +564,14 @@ private slots:
                             }
                         } else {
                             QVERIFY2(g["t"].toString() == "TEXT", qPrintable(at));
-                            QCOMPARE(csv ? withoutWordJoiners(g["s"].toString()) : g["s"].toString(),
+                            // The operation column holds its operator alone.
+                            QCOMPARE(csv && c != 2 ? withoutWordJoiners(g["s"].toString()) : g["s"].toString(),
                                      w.toObject()["v"].toString());
                         }
                     }
                 }
                 const QJsonArray computed = read["formulas"].toArray();
-                QCOMPARE(computed.size(), int(calculations.size()));
+                QCOMPARE(computed.size(), int(calculations.size() + operationFormulas.size()));
                 for (size_t i = 0; i < calculations.size(); ++i) {
                     const double result = got[calculations[i].result - 1].toArray()[3].toObject()["v"].toDouble();
                     QVERIFY2(computed[int(i)].isDouble(), qPrintable(computed[int(i)].toString()));
@@ -555,8 +581,58 @@ private slots:
                                             .arg(computed[int(i)].toDouble())
                                             .arg(result)));
                 }
+                // Over the operation column, the same numbers from the CSV as
+                // from the workbook, and as its cells hold them.
+                const QJsonArray fromBook = calc[workbook].toObject()["formulas"].toArray();
+                const std::vector<double> wanted = operationSums(want);
+                for (size_t i = 0; i < operationFormulas.size(); ++i) {
+                    const int at = int(calculations.size() + i);
+                    QVERIFY2(computed[at].isDouble(), qPrintable(locale + " " + file + ": " + operationFormulas[i]));
+                    QVERIFY2(std::fabs(computed[at].toDouble() - fromBook[at].toDouble()) < 1e-9 &&
+                                 std::fabs(computed[at].toDouble() - wanted[i]) < 1e-9,
+                             qPrintable(QString("%1 %2: %3 gives %4, the workbook %5, its cells %6")
+                                            .arg(locale, file, operationFormulas[i])
+                                            .arg(computed[at].toDouble())
+                                            .arg(fromBook[at].toDouble())
+                                            .arg(wanted[i])));
+                }
             }
         }
+    }
+
+    // A day that ends on a percentage's base whose percent never came
+    // ("+" after "=" does nothing, so 554.4 began a calculation of its
+    // own): the base counts in no sum, and over the day the postings and
+    // sums taken back in of the calculations of "+" and "-" add up to
+    // their results, as openpyxl reads the workbook.
+    void aDaysPostingsAddUpToItsResults()
+    {
+        TapeWindow f;
+        press(f, "1 2 . 5 + 7 . 2 5 - 1 9 . 7 5 + 1 0 0 = Ins + 5 0 = 2 0 0 % 5 = Ins % 2 5 = + 5 5 4 . 4 %");
+        save(f, "dag.xlsx", TapeFormat::Xlsx);
+        QVERIFY(f.boxes.shown.empty());
+        const QString book = QString::fromStdString((f.dir.path() / "dag.xlsx").string());
+        const QJsonObject books = readerSays({scripts + "/xlsx_cells.py", book});
+        QVERIFY2(!books.isEmpty(), "openpyxl read nothing");
+        const QJsonArray rows = books[book].toObject()["sheets"].toArray()[0].toObject()["rows"].toArray();
+        double postings = 0, results = 0;
+        int additive = 0;
+        for (const Calculation& c : additiveCalculations(rows)) {
+            ++additive;
+            results += rows[c.result - 1].toArray()[3].toObject()["v"].toDouble();
+        }
+        QStringList kinds;
+        for (int i = 1; i < rows.size(); ++i) {
+            const QJsonArray row = rows[i].toArray();
+            const QString kind = row[1].toObject()["v"].toString();
+            kinds << kind;
+            if (kind == "postering" || kind == "inn igjen") postings += row[3].toObject()["v"].toDouble();
+        }
+        QCOMPARE(additive, 2);
+        QCOMPARE(results, 250.0);
+        QCOMPARE(postings, results);
+        QCOMPARE(kinds.last(), QString("ufullført"));
+        QCOMPARE(rows.last().toArray()[3].toObject()["v"].toDouble(), 554.4);
     }
 };
 

@@ -324,8 +324,9 @@ private slots:
             if (rows[i][1] == "postering") postings += commaNumber(rows[i][3]);
         QCOMPARE(postings, 119.75);
         QCOMPARE(rows[rows.size() - 2],
-                 (std::vector<std::string> {std::to_string(f.w->tapeCount() - 1), "resultat", "\u2060=", "119,75", ""}));
-        QCOMPARE(rows[1], (std::vector<std::string> {"1", "postering", "\u2060+", "100000", ""}));
+                 (std::vector<std::string> {std::to_string(f.w->tapeCount() - 1), "resultat", "=", "119,75", ""}));
+        // "Ikke fullført" follows it: its calculation reached no result.
+        QCOMPARE(rows[1], (std::vector<std::string> {"1", "ufullført", "+", "100000", ""}));
     }
 
     void printsThroughQPrinterTheAskedPages()

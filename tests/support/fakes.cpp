@@ -41,6 +41,15 @@ BoxAnswer ScriptedBoxes::present(const std::string& text, const std::string& tit
     // What the user does while it is open, before answering it.
     if (whileOpen) std::exchange(whileOpen, nullptr)();
     if (buttons == BoxButtons::Ok) return BoxAnswer::Ok;
+    // A box told of with OK beside its other buttons: OK unless the script
+    // presses one of them next.
+    if (buttons == BoxButtons::FetchOrOk) {
+        if (answers.empty() || (answers.front() != BoxAnswer::FetchToday && answers.front() != BoxAnswer::FetchOtherDate))
+            return BoxAnswer::Ok;
+        const BoxAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
     if (answers.empty() && otherwise) return otherwise();
     if (answers.empty()) {
         unexpected.push_back(box);

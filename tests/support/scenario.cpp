@@ -96,6 +96,10 @@ bool Harness::act(const std::string& a)
         boxes.expect(BoxAnswer::Yes);
     else if (a == "no")
         boxes.expect(BoxAnswer::No);
+    else if (a == "fetch")
+        boxes.expect(BoxAnswer::FetchToday);
+    else if (a == "otherdate")
+        boxes.expect(BoxAnswer::FetchOtherDate);
     else if (a.rfind("key:", 0) == 0)
         key(keyCode(after(3)));
     else if (a.rfind("char:", 0) == 0 && a.size() == 6)

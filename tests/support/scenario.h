@@ -16,6 +16,8 @@
 //   dbl:Name            a double-click
 //   pick:N              choose entry N from Combo1's list
 //   yes no              the answer to the next question
+//   fetch otherdate     "Hent dagens kurser" or "Annen dato …" in the next
+//                       box that offers them ("Finne kurser"); OK otherwise
 //   writer:+N writer:=N another program appends N records to the selected
 //                       journal ("Annet program 1" ...), or cuts it to N
 // Any other action, or one of these mistyped, fails the test (run throws).

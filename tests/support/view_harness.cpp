@@ -58,7 +58,11 @@ ulong mouseClock = 1000000; // mouse timestamps, rising across windows
 BoxAnswer KeyAnsweredBoxes::present(const std::string& text, const std::string& title, BoxIcon icon, BoxButtons buttons)
 {
     const BoxAnswer planned = script_.show(text, title, icon, buttons);
-    const Qt::Key key = buttons == BoxButtons::Ok ? Qt::Key_Return : planned == BoxAnswer::Yes ? Qt::Key_J : Qt::Key_N;
+    const Qt::Key key = planned == BoxAnswer::FetchToday       ? Qt::Key_H
+                        : planned == BoxAnswer::FetchOtherDate ? Qt::Key_A
+                        : buttons != BoxButtons::YesNo         ? Qt::Key_Return
+                        : planned == BoxAnswer::Yes            ? Qt::Key_J
+                                                               : Qt::Key_N;
     auto* timer = new QTimer;
     QObject::connect(timer, &QTimer::timeout, timer, [timer, key] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -69,7 +73,7 @@ BoxAnswer KeyAnsweredBoxes::present(const std::string& text, const std::string& 
     });
     timer->start(5);
     const BoxAnswer got = QtMessageBoxes::present(text, title, icon, buttons);
-    if (got != planned && buttons == BoxButtons::YesNo) wrongAnswers.push_back(title);
+    if (got != planned && buttons != BoxButtons::Ok) wrongAnswers.push_back(title);
     return got;
 }
 
