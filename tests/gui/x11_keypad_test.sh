@@ -52,7 +52,11 @@ click_twips() {
 }
 # The clipboard, and a mark put there so that a copy can be seen to arrive.
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
-clipboard_marked() { printf '(marked)' | xclip -selection clipboard; }
+# xclip stays behind to serve the mark until another program takes the
+# clipboard: it must hold none of the script's outputs, or a copy that
+# never comes would keep a command substitution (and ctest) waiting on it
+# for ever instead of failing.
+clipboard_marked() { printf '(marked)' | xclip -selection clipboard >/dev/null 2>&1; }
 clipboard_changed() { [ "$(clipboard)" != '(marked)' ]; }
 # The text of the focused field, through the clipboard.
 field_text() {
@@ -97,7 +101,7 @@ posts() {
 types() {
   wait_for 10 has_focus "$win" || return 1
   xdotool type --delay 40 "$1"
-  printf '(marked)' | xclip -selection primary
+  printf '(marked)' | xclip -selection primary >/dev/null 2>&1
   for _ in $(seq ${#1}); do xdotool key shift+Left; done
   wait_for 10 primary_is "$1" || return 1
   xdotool key Right

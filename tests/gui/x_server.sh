@@ -26,8 +26,8 @@ wait_for() {
   until "$@"; do
     wait_tries=$((wait_tries - 1))
     if [ "$wait_tries" -le 0 ]; then
-      echo "  (waited $wait_secs s for: $*)"
-      [ "$1" = records_are ] && echo "  (the journal held: '$(records "$2")')"
+      echo "  (waited $wait_secs s for: $*)" >&2
+      [ "$1" = records_are ] && echo "  (the journal held: '$(records "$2")')" >&2
       return 1
     fi
     sleep 0.1
