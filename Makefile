@@ -1,6 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # make run   - install what the program needs, build it alone, start valkalk in its own folder
-# make test  - install what is missing, build, run every test (also under ASan/UBSan)
+# make test  - install what is missing, build, run every test (also under ASan/UBSan,
+#              and the Windows tree's under Wine)
+# make windows - the cross tools, and the Windows tree in build-windows
 # make dist  - the installation medium in build/medium
 # make bench - the benchmarks
 # make fuzz  - the fuzzers for FUZZ_SECONDS each; make soak - a long random run
@@ -23,7 +25,7 @@ export CCACHE_NOHASHDIR := 1
 # at once than there are cores.
 TEST_JOBS ?= $(shell echo $$(( $$(nproc) + 4 )))
 
-.PHONY: all deps deps-run build program run dist test test-plain test-asan test-fuzz fuzz fuzz-build soak bench bench-build lint lint-check clean
+.PHONY: all deps deps-run deps-windows windows test-windows build program run dist test test-plain test-asan test-fuzz fuzz fuzz-build soak bench bench-build lint lint-check clean
 
 all: build
 
@@ -32,6 +34,9 @@ deps:
 
 deps-run:
 	@./scripts/deps.sh run
+
+deps-windows:
+	@./scripts/deps.sh windows
 
 $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVALKALK_BENCH=ON $(TEST_CMAKE_ARGS)
@@ -61,7 +66,7 @@ dist: build
 	cmake --build $(BUILD) --target dist
 	@echo "Installation medium: $(CURDIR)/$(BUILD)/medium (start ./install there)"
 
-test: test-plain test-asan test-fuzz
+test: test-plain test-asan test-fuzz test-windows
 
 test-plain: build
 	cd $(BUILD) && ctest --output-on-failure -j $(TEST_JOBS)
@@ -122,6 +127,31 @@ bench: bench-build
 	    $(BUILD)/bench/map_timer 20 "$$work/folder" "$(CURDIR)/$(BUILD)/valkalk" -- speedcrunch; \
 	  status=$$?; rm -rf "$$work"; exit $$status
 
+# The Windows tree, cross-built with mingw-w64: the core's portable part and
+# its tests (README, "Windows"). GoogleTest has no mingw package: it is built
+# from Debian's sources (package googletest) into a prefix of the tree.
+WIN_BUILD     ?= build-windows
+WIN_TOOLCHAIN  = $(CURDIR)/cmake/mingw-w64-x86_64.cmake
+WIN_GTEST      = $(WIN_BUILD)/googletest
+WIN_CMAKE_ARGS ?=
+
+$(WIN_GTEST)/lib/libgtest.a: | deps-windows
+	cmake -S /usr/src/googletest -B $(WIN_BUILD)/googletest-build -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX=$(CURDIR)/$(WIN_GTEST) \
+	  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+	cmake --build $(WIN_BUILD)/googletest-build --target install
+
+$(WIN_BUILD)/build.ninja: | $(WIN_GTEST)/lib/libgtest.a
+	cmake -S . -B $(WIN_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DVALKALK_WERROR=ON $(WIN_CMAKE_ARGS)
+
+windows: deps-windows $(WIN_BUILD)/build.ninja
+	cmake --build $(WIN_BUILD)
+
+# Each suite one Wine process, on the tree's own prefix and X server.
+test-windows: windows
+	./tests/windows/wine_run.sh $(WIN_BUILD)
+
 # The sources as .clang-format lays them out, the program's code as
 # .clang-tidy wants it (compiled as the build compiles it), every shell script
 # as shellcheck reads it.
@@ -137,4 +167,4 @@ lint-check:
 	@echo "lint: clean"
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

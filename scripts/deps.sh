@@ -1,18 +1,33 @@
 #!/bin/sh
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages that are missing, only those.
-#   deps.sh run   what building and running the program needs (make run)
-#   deps.sh       that and what the tests, the benchmarks and the checks need
+#   deps.sh run      what building and running the program needs (make run)
+#   deps.sh windows  the cross tools for the Windows build and Wine to test it
+#                    (make windows)
+#   deps.sh          all of that and what the tests, the benchmarks and the
+#                    checks need
 # Quiet when everything is there. Where another package manager holds
 # apt's or dpkg's lock, it waits for it, says so once, and gives up after
 # VALKALK_APT_WAIT seconds (600 unless set) with a message of its own.
 set -eu
 
-# The program: its build, its libraries, the man pages and icon the build
-# makes, and the fonts and Wayland plugin it runs with.
-packages="cmake ninja-build ccache g++ make pkg-config qt6-base-dev libgl-dev zlib1g-dev
+# Every build's tools.
+packages="cmake ninja-build ccache make"
+# The program: its compiler, its libraries, the man pages and icon the
+# build makes, and the fonts and Wayland plugin it runs with.
+linux="g++ pkg-config qt6-base-dev libgl-dev zlib1g-dev
   qt6-l10n-tools qt6-wayland fonts-liberation2 librsvg2-bin scdoc dpkg-dev"
-if [ "${1:-}" != run ]; then
+# The Windows build: mingw-w64 (its posix flavour has std::thread), zlib for
+# it, GoogleTest's sources to build for it, Wine and a display for Wine to run
+# the tests on, and the Windows setup's compiler.
+windows="g++-mingw-w64-x86-64-posix mingw-w64-tools libz-mingw-w64-dev googletest wine wine64 xvfb nsis"
+case "${1:-}" in
+  run) packages="$packages $linux" ;;
+  windows) packages="$packages $windows" ;;
+  "") packages="$packages $linux $windows" ;;
+  *) echo "usage: deps.sh [run | windows]" >&2; exit 2 ;;
+esac
+if [ -z "${1:-}" ]; then
   # tests only: the test frameworks, a display server and its tools, the
   # accessibility bus, packaging and tracing tools, the fuzzers' compiler
   packages="$packages libgtest-dev libbenchmark-dev
