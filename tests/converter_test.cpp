@@ -221,7 +221,10 @@ const ScenarioRow conversionRows[] = {
     // activeField left on NKR: the transfer into DKK ends up converting from NKR.
     {.actions = "focus:Text5 type:Text5:1 click:Command1 focus:Text5 click:Command3 8 + 2 = click:Command3",
      .texts = {{"Text5", "10"}, {"Text1", "8.46153"}, {"Text10", "1.53846"}}},
-    {.actions = "6 0 + 4 0 = focus:Command13 focus:Command3", .texts = {{"Text1", "100"}, {"Text5", "118.18183"}}},
+    // The focus passing over the buttons transfers nothing; a press does,
+    // once: by a click, or by Space on the focused button.
+    {.actions = "6 0 + 4 0 = focus:Command13 focus:Command3", .texts = {{"Text1", ""}, {"Text5", ""}}},
+    {.actions = "6 0 + 4 0 = focus:Command13 click:Command3", .texts = {{"Text1", "100"}, {"Text5", "118.18183"}}},
 };
 // clang-format on
 

@@ -142,15 +142,18 @@ TEST(HeldJournal, KeysWaitInOrderAndNothingIsLost)
     startUp(*w);
     w->form.setShown(true);
     EXPECT_EQ(w->lowerNotice->text, keysWaitNotice);
-    for (const int key : {vk::numpad0 + 5, vk::add, vk::numpad0 + 7, vk::add, vk::control}) w->form.keyDown(key);
+    for (const int key : {vk::numpad0 + 5, vk::add, vk::numpad0 + 7, vk::add, vk::control}) {
+        w->form.keyDown(key);
+        w->form.keyUp(key);
+    }
     w->form.click(*w->digitButtons[2]);
     EXPECT_EQ(dir.read("forste.dad"), rec("Annet program 1"));
-    EXPECT_EQ(w->inputs.waiting(), 7u) << "the stamp, five keys and a click";
+    EXPECT_EQ(w->inputs.waiting(), 12u) << "the stamp, five keys pressed and let go, and a click";
     EXPECT_EQ(w->lowerNotice->text, keysWaitNotice);
     EXPECT_TRUE(boxes.shown.empty()) << "no box";
 
     timers.advance(3 * journalRetryMs);
-    EXPECT_EQ(w->inputs.waiting(), 7u);
+    EXPECT_EQ(w->inputs.waiting(), 12u);
     other.release();
     timers.advance(journalRetryMs);
     EXPECT_EQ(w->inputs.waiting(), 0u);

@@ -313,6 +313,17 @@ void Converter::transferSum(Currency into)
         const bool known = amountInUsd(into, usd);
         set(amountField(to), targetText(into, known, usd, to));
     }
+    form_.announce(amount + " overført som " + currencyName(into));
+}
+
+// The currency as the user knows it: its code, or the free one's name.
+std::string Converter::currencyName(Currency c) const
+{
+    if (c != Currency::Free) return infoOf(c).label;
+    std::string name = controls_.freeName->text;
+    name.erase(name.find_last_not_of(' ') + 1);
+    name.erase(0, name.find_first_not_of(' '));
+    return name.empty() ? infoOf(c).label : name;
 }
 
 void Converter::clearAmounts()
@@ -346,7 +357,8 @@ void Converter::bind()
         };
         field->onLostFocus = [this] { unlockDigits(); };
         field->onChange = [this, c] { convertFrom(c); };
-        controls_.currency[indexOf(c)].transfer->onGotFocus = [this, c] { transferSum(c); };
+        // Pressed, not passed over: a Tab through the converter changes
+        // no amount behind the listener's back.
         controls_.currency[indexOf(c)].transfer->onClick = [this, c] { transferSum(c); };
     }
 }

@@ -77,6 +77,9 @@ struct Control {
     // typed into, and passed over by the Tab key and a screen reader's
     // focus.
     bool readOnly = false;
+    // A label the Tab key stops at, so that its menu and its text can be
+    // reached from the keyboard (a display row).
+    bool tabStop = false;
     std::string toolTip;
 
     ListLines lines;            // list box lines, combo box list
@@ -85,7 +88,11 @@ struct Control {
     std::function<void()> onClick, onDblClick, onChange, onGotFocus, onLostFocus;
     std::vector<ContextAction> contextActions;
 
-    bool canTakeFocus() const { return enabled && visible && kind != ControlKind::Label; }
+    bool canTakeFocus() const { return enabled && visible && (kind != ControlKind::Label || tabStop); }
+    // Whether the Tab key stops here.
+    bool takesTabFocus() const { return canTakeFocus() && !readOnly; }
+    // Whether the keys type into it: then its editing keys edit its text.
+    bool takesText() const { return kind == ControlKind::TextField || kind == ControlKind::ComboBox; }
 };
 
 } // namespace valkalk

@@ -415,6 +415,7 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
             popUpFromKeyboard(*form_.focused(), widgets_.value(form_.focused()));
         return false; // never consumed: the focused control gets it next
     }
+    case QEvent::KeyRelease: previewKey(*static_cast<QKeyEvent*>(event)); return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -425,9 +426,15 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
 
 void FormView::previewKey(const QKeyEvent& key)
 {
-    const int code = virtualKeyCode(key);
-    const char typed = typedCharacter(key);
-    if (code || typed) form_.keyDown(code, typed);
+    // A held key's repeats come as a release and a press each on X11: the
+    // presses are the repeats, the releases never happened.
+    if (key.type() == QEvent::KeyRelease) {
+        if (!key.isAutoRepeat()) form_.keyUp(virtualKeyCode(key));
+        return;
+    }
+    // Every key, one with no code here included: a key between Ctrl's
+    // press and release makes it a shortcut's Ctrl, not "=".
+    form_.keyDown(virtualKeyCode(key), typedCharacter(key), isKeypadKey(key));
 }
 
 void FormView::changeEvent(QEvent* event)

@@ -497,6 +497,7 @@ private slots:
             QWindow* to = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : view.windowHandle();
             QTest::keyClick(to, key, Qt::KeypadModifier);
             alone->form.keyDown(code);
+            alone->form.keyUp(code);
             lastKey = timers.nowMs();
         };
         // clang-format off
@@ -552,9 +553,11 @@ private slots:
             // on a button and takes no text.
             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_5);
             alone->form.keyDown(vk::digit0 + 5, '5');
+            alone->form.keyUp(vk::digit0 + 5);
             seen.inStep = seen.inStep && f.text("Lese") == alone->entry->text;
             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Control);
             alone->form.keyDown(vk::control);
+            alone->form.keyUp(vk::control);
             seen.result = f.text("T10");
             seen.inStep =
                 seen.inStep && seen.result == alone->resultRow->text && f.dir.read("forste.dad") == quiet.read("forste.dad");
