@@ -80,6 +80,9 @@ struct Control {
     // A label the Tab key stops at, so that its menu and its text can be
     // reached from the keyboard (a display row).
     bool tabStop = false;
+    // A button the Return key presses, as Space does (the currency
+    // buttons, which only a press makes act).
+    bool returnPresses = false;
     std::string toolTip;
 
     ListLines lines;            // list box lines, combo box list

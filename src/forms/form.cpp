@@ -92,10 +92,10 @@ bool Form::setFocus(Control& c)
     return true;
 }
 
-void Form::addItem(Control& c, std::string line)
+void Form::addItem(Control& c, std::string line, const std::string& heard)
 {
     c.lines.append(std::move(line));
-    if (observer_) observer_->itemAppended(c);
+    if (observer_) observer_->itemAppended(c, heard);
     contentChanged(c);
 }
 

@@ -33,7 +33,8 @@ class FormObserver {
 public:
     virtual ~FormObserver() = default;
     virtual void controlChanged(Control& c, Aspect aspect) = 0;
-    virtual void itemAppended(Control& c) = 0;
+    // heard: what a listener is told of it, where not the line itself.
+    virtual void itemAppended(Control& c, const std::string& heard) = 0;
     virtual void itemRemoved(Control& c, std::int64_t index) = 0;
     virtual void focusMoved(Control* to) = 0;
     // Something a screen reader should say that no control shows as it
@@ -91,7 +92,7 @@ public:
     Control* focused() const { return focused_; }
 
     // List boxes and combo lists.
-    void addItem(Control& c, std::string line);
+    void addItem(Control& c, std::string line, const std::string& heard = {});
     void removeItem(Control& c, std::int64_t index);
     void setItems(Control& c, std::vector<std::string> lines);
     // The source's lines, read when shown; lines added later follow them.

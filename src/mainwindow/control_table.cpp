@@ -321,8 +321,11 @@ std::vector<ControlRow> mainControlTable()
                 .control;
         amount.accessibleName = "Beløp " + spoken;
         amount.numericField = true;
-        add(button(role(cl.currency, &CurrencyControls::transfer), cl.transfer, "", 2040, cl.transferTop, 195, cl.transferHeight))
-            .control.accessibleName = "Overfør summen til " + spoken;
+        Control& transfer =
+            add(button(role(cl.currency, &CurrencyControls::transfer), cl.transfer, "", 2040, cl.transferTop, 195, cl.transferHeight))
+                .control;
+        transfer.accessibleName = "Overfør summen til " + spoken;
+        transfer.returnPresses = true;
         if (cl.nameLabel) {
             add(label(none, cl.nameLabel, cl.nameText, 360, cl.nameTop, cl.nameWidth, 255));
             add(label(none, cl.codeLabel, spoken, cl.codeLeft, cl.codeTop, cl.codeWidth, 255));

@@ -61,6 +61,15 @@ void CaptionButton::paintEvent(QPaintEvent* event)
     drawOutline(this, !isEnabled());
 }
 
+void CaptionButton::keyPressEvent(QKeyEvent* event)
+{
+    if (returnPresses_ && event->key() == Qt::Key_Return && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
 void CaptionButton::paintFace(QPaintEvent* event)
 {
     // A caption that fits on one line is drawn the ordinary way.

@@ -103,6 +103,7 @@ QWidget* FormView::createWidget(Control& c)
     case ControlKind::Button: {
         auto* b = new CaptionButton(this);
         b->setAutoDefault(false);
+        b->setReturnPresses(c.returnPresses);
         // Mouse clicks are taken at the window; this is the space bar.
         connect(b, &QPushButton::clicked, this, [this, &c] { form_.click(c); });
         return b;
@@ -240,7 +241,7 @@ void FormView::controlChanged(Control& c, Aspect aspect)
     switch (aspect) {
     case Aspect::Text:
         syncText(c, w);
-        if (c.live) announcer_->say(qs(c.text));
+        if (c.live) announcer_->say(spokenLine(qs(c.text)));
         break;
     case Aspect::Enabled:
         // Qt would hand the focus of a disabled widget to the next one in
@@ -280,7 +281,7 @@ void FormView::controlChanged(Control& c, Aspect aspect)
     --syncing_;
 }
 
-void FormView::itemAppended(Control& c)
+void FormView::itemAppended(Control& c, const std::string& heard)
 {
     auto* v = qobject_cast<TapeView*>(widgets_.value(&c));
     if (!v) return;
@@ -289,7 +290,11 @@ void FormView::itemAppended(Control& c)
     // is the last line the user can see: the newest line stands there.
     v->scrollToEnd();
     v->lineAppended();
-    if (c.live) announcer_->say(v->lineText(v->lineCount() - 1));
+    if (!c.live) return;
+    // A typed digit is heard as the entry it makes; a dash line not at all
+    // (the sum it boxes is).
+    const QString said = heard.empty() ? spokenLine(v->lineText(v->lineCount() - 1)) : spokenNumber(qs(heard));
+    if (said != QLatin1String("strek")) announcer_->say(said);
 }
 
 void FormView::itemRemoved(Control& c, std::int64_t index)

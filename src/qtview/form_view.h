@@ -50,7 +50,7 @@ public:
     void showForm();
 
     void controlChanged(Control& c, Aspect aspect) override;
-    void itemAppended(Control& c) override;
+    void itemAppended(Control& c, const std::string& heard) override;
     void itemRemoved(Control& c, std::int64_t index) override;
     void focusMoved(Control* to) override;
     void announce(const std::string& text) override;

@@ -167,15 +167,18 @@ def after(label):
 
 
 posting = after("60 +")
-check(("added", pyatspi.ROLE_LIST, "+000060.00") in posting, "the tape's new line is added as an item", str(posting))
-check(("shown", pyatspi.ROLE_NOTIFICATION, "+000060.00") in posting, "the new line is announced", str(posting))
+check(("added", pyatspi.ROLE_LIST, "pluss 60,00") in posting, "the tape's new line is added as an item, named as an amount",
+      str(posting))
+check(("shown", pyatspi.ROLE_NOTIFICATION, "60") in posting, "the entry typed is announced, not its padded line", str(posting))
+check(not any(h[0] == "shown" and "0000" in h[2] for h in posting), "no padded line is announced", str(posting))
 equals = after("Ctrl")
-check(("shown", pyatspi.ROLE_NOTIFICATION, "= 100") in equals, "\"= 100\" is heard after Ctrl", str(equals))
+check(("shown", pyatspi.ROLE_NOTIFICATION, "lik 100") in equals, "\"lik 100\" is heard after Ctrl", str(equals))
 check(("text", pyatspi.ROLE_LABEL, "= 100") in equals, "the result row's text changes to \"= 100\"", str(equals))
 
 lines = [tape[i].name for i in range(tape.childCount)]
-check(lines[-4:] == ["+000040.00", "strek", "= 100", "strek"], "the tape's last lines are read as items, a dash line as a \"strek\"",
-      str(lines))
+check(lines[-4:] == ["pluss 40,00", "strek", "lik 100", "strek"],
+      "the tape's last lines are read as amounts, a dash line as a \"strek\"", str(lines))
+check(lines[0].startswith("klokken "), "the start-up time line is read as a time", lines[0])
 check(tape[tape.childCount - 1].getRole() == pyatspi.ROLE_LIST_ITEM, "the newest line is a list item")
 check(text_of(result) == "= 100", "the result row's text is its value", text_of(result))
 sys.exit(1 if failures else 0)

@@ -122,7 +122,7 @@ xdotool key --delay 100 85 90 86 83 90 86 37
 expected=$(printf '%-20s' '+000060.00' '+000040.00' '+000000.00' '--------------------' '= 100' '--------------------')
 if wait_for 20 records_are "$dir" "$expected"; then echo "ok: keypad 60 + 40 + and Ctrl reach the journal"
 else echo "FAIL: the journal holds"; records "$dir" | od -c | sed 's/^/  /'; fail=1; fi
-heard "the result after Ctrl" "notification = 100."
+heard "the result after Ctrl" "notification lik 100."
 # Past the mark Orca said only the buttons the keys reach, the keys it
 # echoes and the program's announcements: a review command of its own
 # (say all, flat review) would have read the window's text.
