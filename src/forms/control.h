@@ -48,6 +48,7 @@ struct ContextAction {
     // or the current line when the keyboard opened it; -1 for none.
     std::function<void(std::int64_t line)> run;
     bool needsLine = false; // offered only where the menu was opened on a line
+    bool copies = false;    // the entry Ctrl+C chooses where no text is edited
 };
 
 struct Control {

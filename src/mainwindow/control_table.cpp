@@ -87,6 +87,7 @@ ControlRow displayRow(Role role, std::string name, int l, int t, int w, int h)
     r.control.border = true;
     r.control.align = Align::Right;
     r.control.singleLine = true; // a wrapped "+ 123456789" would show only its "+"
+    r.control.tabStop = true;    // its menu and Ctrl+C from the keyboard
     font(r, "Arial", 12, true);
     return r;
 }

@@ -246,6 +246,7 @@ void applyLook(const Control& c, QWidget* w)
 
     if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setAlignment(qtAlign(c.align));
+        if (c.tabStop) l->setFocusPolicy(Qt::StrongFocus);
         if (c.border) {
             l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             l->setLineWidth(1);

@@ -418,6 +418,7 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
         const bool menuKey = key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
         if (menuKey && form_.focused() && !form_.focused()->contextActions.empty())
             popUpFromKeyboard(*form_.focused(), widgets_.value(form_.focused()));
+        if (key->matches(QKeySequence::Copy) && form_.focused() && !form_.focused()->takesText()) copyFrom(*form_.focused());
         return false; // never consumed: the focused control gets it next
     }
     case QEvent::KeyRelease: previewKey(*static_cast<QKeyEvent*>(event)); return false;
@@ -427,6 +428,15 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseMove: return handleMouse(event);
     default: return false;
     }
+}
+
+// Ctrl+C where no text is edited: the control's own copy (the tape's line,
+// a display row's value), as its menu offers it.
+void FormView::copyFrom(Control& c)
+{
+    const std::int64_t line = c.kind == ControlKind::ListBox ? c.selected : -1;
+    for (const ContextAction& a : c.contextActions)
+        if (a.copies && (!a.needsLine || line >= 0)) return a.run(line);
 }
 
 void FormView::previewKey(const QKeyEvent& key)

@@ -67,6 +67,7 @@ private:
     void showChoice(const Control& c, ChoiceCombo* cb);
     void onFocusChanged(QWidget* old, QWidget* now);
     void showFocusMark();
+    void copyFrom(Control& c);
     bool handleMouse(QEvent* event);
     void takeIcon();
 

@@ -93,8 +93,8 @@ table = [
     ("Journalfil", S.ROLE_COMBO_BOX, {focusable, editable, enabled}, set()),
     ("Antall posteringer", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
     ("Strimmel", S.ROLE_LIST, {focusable, enabled}, set()),
-    ("Resultat", S.ROLE_LABEL, set(), {focusable, editable}),
-    ("Display rad 1", S.ROLE_LABEL, set(), {focusable, editable}),
+    ("Resultat", S.ROLE_LABEL, {focusable}, {editable}),  # reached by Tab, for its menu
+    ("Display rad 1", S.ROLE_LABEL, {focusable}, {editable}),
     ("Kurs NKR", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
     ("Kurs USD", S.ROLE_TEXT, set(), {enabled}),
     ("Navn på valgfri valuta ved kursen", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
