@@ -5,6 +5,7 @@
 #include "qtview/tape_view.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QAccessibleWidget>
 #include <QFocusFrame>
 #include <QLineEdit>
@@ -266,6 +267,66 @@ public:
     }
 };
 
+// Qt tells of a field's caret and selection as the field takes the focus,
+// before it tells of the focus itself; a screen reader told of a caret in
+// a field it has not heard focused moves on without a word (Orca leaves an
+// empty field unread). Those events wait for the focus and follow it.
+struct FocusOrder {
+    QPointer<QObject> told;     // the last object whose focus was told
+    QPointer<QWidget> heldFor;  // whose caret or selection waits
+    bool caret = false, selection = false;
+};
+FocusOrder& focusOrder()
+{
+    static FocusOrder order;
+    return order;
+}
+
+void toScreenReader(QAccessibleEvent* e);
+
+void orderedUpdate(QAccessibleEvent* e)
+{
+    FocusOrder& o = focusOrder();
+    const QAccessible::Event type = e->type();
+    if (type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged) {
+        auto* w = qobject_cast<QWidget*>(e->object());
+        QWidget* focus = QApplication::focusWidget();
+        if (w && focus && (focus == w || focus->isAncestorOf(w)) && o.told != focus) {
+            if (o.heldFor != w) o.caret = o.selection = false;
+            o.heldFor = w;
+            (type == QAccessible::TextCaretMoved ? o.caret : o.selection) = true;
+            return;
+        }
+    }
+    toScreenReader(e);
+    if (type != QAccessible::Focus) return;
+    o.told = e->object();
+    QWidget* held = o.heldFor;
+    if (!held || !e->object() || (held != e->object() && !static_cast<QWidget*>(e->object())->isAncestorOf(held))) return;
+    o.heldFor = nullptr;
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(held) ? QAccessible::queryAccessibleInterface(held)->textInterface() : nullptr;
+    if (!text) return;
+    if (o.selection && text->selectionCount() > 0) {
+        int start = 0, end = 0;
+        text->selection(0, &start, &end);
+        QAccessibleTextSelectionEvent selected(held, start, end);
+        toScreenReader(&selected);
+    }
+    if (o.caret) {
+        QAccessibleTextCursorEvent moved(held, text->cursorPosition());
+        toScreenReader(&moved);
+    }
+}
+
+// Qt's own way to the screen reader, past the handler above.
+void toScreenReader(QAccessibleEvent* e)
+{
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(e);
+    QAccessible::installUpdateHandler(orderedUpdate);
+}
+
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType()) return nullptr;
@@ -336,6 +397,7 @@ void installAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
+        QAccessible::installUpdateHandler(orderedUpdate);
         return true;
     }();
     (void)installed;
