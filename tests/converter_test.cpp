@@ -248,6 +248,20 @@ TEST(ConversionFields, LockTheDigitsWhileFocusedAndClearWithoutConverting)
     for (const char* f : conversionFields) EXPECT_EQ(h.text(f), std::string(f == std::string("Text3") ? 20 : 19, ' ')) << f;
 }
 
+// Typed into, an amount field keeps the focus: each amount tells a
+// screen reader what the others come to, and a clearing takes that away.
+TEST(ConversionFields, EachAmountTellsWhatTheOthersComeTo)
+{
+    Harness h;
+    h.start();
+    exampleRates(h);
+    h.run("focus:Text5 type:Text5:100");
+    EXPECT_EQ(h.c("Text5").description, "Omregnet: DKK 84.61541, SEK 0, EUR 0, CHF 0, USD 15.38462, valgfri valuta 0");
+    EXPECT_EQ(h.c("Text10").description, "Omregnet: NKR 100, DKK 84.61541, SEK 0, EUR 0, CHF 0, valgfri valuta 0");
+    h.run("click:Command1");
+    EXPECT_EQ(h.c("Text5").description, "");
+}
+
 // A rate file that is there but cannot be read at start-up is named, and
 // keeps its rate, and the bytes after it, until its field is given a new
 // one; a tail that cannot be read fails the save instead of being dropped.

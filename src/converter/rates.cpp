@@ -295,6 +295,22 @@ void Converter::convertFrom(Currency from)
     const bool known = amountInUsd(from, usd);
     for (const CurrencyInfo& to : currencies)
         if (to.currency != from) set(amountField(to.currency), targetText(from, known, usd, to.currency));
+    describeAmounts();
+}
+
+// Tabbing from amount to amount a listener hears each; typing, the focus
+// stays in one: each amount tells what the others come to.
+void Converter::describeAmounts()
+{
+    for (const CurrencyInfo& c : currencies) {
+        std::string others;
+        for (const CurrencyInfo& o : currencies) {
+            const std::string& text = amountField(o.currency)->text;
+            if (o.currency == c.currency || text.find_first_not_of(' ') == std::string::npos) continue;
+            others += (others.empty() ? "" : ", ") + currencyName(o.currency) + " " + text;
+        }
+        form_.setDescription(*amountField(c.currency), others.empty() ? "" : "Omregnet: " + others);
+    }
 }
 
 void Converter::transferSum(Currency into)
@@ -313,6 +329,7 @@ void Converter::transferSum(Currency into)
         const bool known = amountInUsd(into, usd);
         set(amountField(to), targetText(into, known, usd, to));
     }
+    describeAmounts();
     form_.announce(amount + " overført som " + currencyName(into));
 }
 
@@ -331,6 +348,7 @@ void Converter::clearAmounts()
     // No field in use first, so the blanks below convert nothing.
     activeField_ = 0;
     for (Currency c : clearOrder) set(amountField(c), std::string(static_cast<std::size_t>(infoOf(c).blank), ' '));
+    describeAmounts();
 }
 
 void Converter::bind()

@@ -94,6 +94,7 @@ public:
 
 private:
     std::string currencyName(Currency c) const;
+    void describeAmounts();
     bool amountInUsd(Currency from, double& usd) const;
     std::string targetText(Currency from, bool known, double usd, Currency to) const;
     // The first record of a rate file; unread when the file is there but

@@ -85,6 +85,9 @@ struct Control {
     // buttons, which only a press makes act).
     bool returnPresses = false;
     std::string toolTip;
+    // What a screen reader tells of it besides its name and text (what an
+    // amount comes to in the other currencies); the tooltip where empty.
+    std::string description;
 
     ListLines lines;            // list box lines, combo box list
     std::int64_t selected = -1; // selected list line, -1 for none

@@ -80,6 +80,13 @@ void Form::setToolTip(Control& c, std::string tip)
     notify(c, Aspect::ToolTip);
 }
 
+void Form::setDescription(Control& c, std::string description)
+{
+    if (c.description == description) return;
+    c.description = std::move(description);
+    notify(c, Aspect::Description);
+}
+
 bool Form::setFocus(Control& c)
 {
     if (!shown_ || !c.canTakeFocus()) return false;

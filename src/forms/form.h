@@ -27,7 +27,7 @@
 
 namespace valkalk {
 
-enum class Aspect { Text, Enabled, Visible, Selection, Items, ToolTip };
+enum class Aspect { Text, Enabled, Visible, Selection, Items, ToolTip, Description };
 
 class FormObserver {
 public:
@@ -88,6 +88,7 @@ public:
     void setEnabled(Control& c, bool enabled);
     void setVisible(Control& c, bool visible);
     void setToolTip(Control& c, std::string tip);
+    void setDescription(Control& c, std::string description);
     bool setFocus(Control& c); // false when the focus cannot go there
     Control* focused() const { return focused_; }
 

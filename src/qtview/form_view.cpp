@@ -275,8 +275,9 @@ void FormView::controlChanged(Control& c, Aspect aspect)
         break;
     case Aspect::ToolTip:
         w->setToolTip(qs(c.toolTip));
-        if (c.kind != ControlKind::Label) w->setAccessibleDescription(qs(c.toolTip));
+        if (c.kind != ControlKind::Label && c.description.empty()) w->setAccessibleDescription(qs(c.toolTip));
         break;
+    case Aspect::Description: w->setAccessibleDescription(qs(c.description.empty() ? c.toolTip : c.description)); break;
     }
     --syncing_;
 }

@@ -170,14 +170,20 @@ heard "Slette" "notification Alt i forste.dad er slettet."
 wait_for 10 alone
 
 # An empty amount field is heard as the focus comes to it (Tab from the
-# USD amount past its button). A transfer is pressed, by Return on its
-# button, and heard with its currency; the focus passing over one does
-# nothing.
+# USD amount past its button), and the keypad's digits typed into it are
+# echoed. A transfer is pressed, by Return on its button, and heard with
+# its currency; the focus passing over one does nothing.
 next
-xdotool key --delay 100 85 85 86 37       # 66 + Ctrl: 66 in the calculator
+click_twips 8025 1905 855 435             # C: nothing in the calculator
 click_twips 960 4500 1095 285             # the USD amount
 xdotool key --delay 300 Tab Tab
 heard_matching "an empty amount on focus" "^Beløp valgfri valuta"
+next
+xdotool key --delay 200 87 90             # keypad 1 0
+heard "the keypad typing into an amount" "notification 1."
+click_twips 8025 1905 855 435             # C
+next
+xdotool key --delay 100 85 85 86 37       # 66 + Ctrl: 66 in the calculator
 next
 click_twips 960 2700 1095 285             # the NKR amount
 xdotool key --delay 300 Tab Tab Tab       # past its button and the DKK amount to the DKK button
