@@ -75,8 +75,7 @@ struct Control {
     // line of a list, a new text), wherever the focus is.
     bool live = false;
     // A field the program writes for the user to read (a notice line): not
-    // typed into, and passed over by the Tab key and a screen reader's
-    // focus.
+    // typed into, and passed over by the Tab key while it holds no text.
     bool readOnly = false;
     // A label the Tab key stops at, so that its menu and its text can be
     // reached from the keyboard (a display row).
@@ -97,7 +96,10 @@ struct Control {
 
     bool canTakeFocus() const { return enabled && visible && (kind != ControlKind::Label || tabStop); }
     // Whether the Tab key stops here.
-    bool takesTabFocus() const { return canTakeFocus() && !readOnly; }
+    bool takesTabFocus() const
+    {
+        return canTakeFocus() && (!readOnly || text.find_first_not_of(' ') != std::string::npos);
+    }
     // Whether the keys type into it: then its editing keys edit its text.
     bool takesText() const { return kind == ControlKind::TextField || kind == ControlKind::ComboBox; }
 };

@@ -168,7 +168,7 @@ public:
 };
 
 // A notice line: text the program writes for the user to read, which
-// neither the keys nor a screen reader's focus go to.
+// the Tab key reaches only while it holds some.
 class NoticeText : public ReadOnlyText {
 public:
     explicit NoticeText(QLineEdit* line) : ReadOnlyText(line, QAccessible::EditableText) {}
@@ -178,7 +178,7 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.readOnly = true;
         s.editable = false;
-        s.focusable = false;
+        s.focusable = widget()->focusPolicy() != Qt::NoFocus;
         return s;
     }
 };

@@ -254,10 +254,7 @@ void applyLook(const Control& c, QWidget* w)
     }
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setFrame(c.border);
-        if (c.readOnly) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::NoFocus);
-        }
+        if (c.readOnly) e->setReadOnly(true);
     }
     w->setAccessibleName(qs(c.accessibleName.empty() ? c.text : c.accessibleName));
     // A drop-down's list and text are its parts, named after it.

@@ -167,6 +167,9 @@ void FormView::syncText(Control& c, QWidget* w)
         else
             l->setAccessibleDescription(t);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        // A text to read is reached by Tab while it holds one, and copied
+        // from there with Ctrl+C.
+        if (c.readOnly) e->setFocusPolicy(t.trimmed().isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
         if (e->text() != t) {
             e->setText(t);
             if (!e->hasFocus()) e->setCursorPosition(0); // a field shows its text from the start

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 
@@ -106,6 +107,7 @@ protected:
         if (!toBox || QApplication::activeModalWidget() != &box_) return false;
         if (type == QEvent::Shortcut) return since_.elapsed() < QtMessageBoxes::keyGuardMs;
         const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->matches(QKeySequence::Copy)) return false; // the box's own Ctrl+C
         if (isCalculatorKey(*k)) {
             // Taken where it first comes, the box's widget with the focus:
             // handed on once.
@@ -160,6 +162,9 @@ BoxAnswer QtMessageBoxes::present(const std::string& text, const std::string& ti
         box.setEscapeButton(ok);
     }
     fitTitle(box, box.windowTitle());
+    // Ctrl+C copies the box's text (an address to paste elsewhere).
+    QShortcut copy(QKeySequence::Copy, &box);
+    QObject::connect(&copy, &QShortcut::activated, &box, [&box] { QGuiApplication::clipboard()->setText(box.text()); });
     std::unique_ptr<KeysBehindBox> keys;
     if (unprompted()) keys = std::make_unique<KeysBehindBox>(box, parent_);
     // A screen reader names a box that comes on its own, but may not read

@@ -131,6 +131,23 @@ private slots:
         QCOMPARE(f.announced(), QString("lik 100"));
     }
 
+    // A notice line is reached by Tab while it holds a text, which Ctrl+C
+    // copies from there; blank, the Tab key passes it by.
+    void aNoticeLineIsReachedByTabWhileItHoldsAText()
+    {
+        Fixture f;
+        f.w->notices.enable(true);
+        f.w->notices.setUpper("Strimmelen er lagret i /tmp/x.txt");
+        f.w->form.setText(*f.w->lowerNotice, std::string(30, ' '));
+        f.widget("Command23")->setFocus(Qt::TabFocusReason); // "Finne kurser", just before them
+        QTest::keyClick(f.view->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(f.w->form.focused(), f.w->upperNotice);
+        QVERIFY(f.of("Text18")->state().focusable);
+        QTest::keyClick(f.view->windowHandle(), Qt::Key_Tab);
+        QVERIFY(f.w->form.focused() != f.w->lowerNotice);
+        QVERIFY(!f.of("Text19")->state().focusable);
+    }
+
     // Each kind of tape line as a listener hears it.
     void aTapeLineIsHeardAsAnAmount()
     {

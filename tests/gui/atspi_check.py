@@ -101,7 +101,7 @@ table = [
     ("Navn på valgfri valuta ved beløpet", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
     ("Beløp NKR", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
     ("Overfør summen til NKR", S.ROLE_PUSH_BUTTON, {focusable, enabled}, set()),
-    ("Øvre merknadslinje", S.ROLE_TEXT, set(), {focusable, editable}),
+    ("Øvre merknadslinje", S.ROLE_TEXT, set(), {editable}),  # reached by Tab while it holds a text
     ("Nedre merknadslinje", S.ROLE_TEXT, set(), {focusable, editable}),
 ]
 for name, role, has, lacks in table:

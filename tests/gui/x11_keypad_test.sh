@@ -325,10 +325,20 @@ run_tape_menu() {
 # nothing in the calculator (after keypad 5 + the journal stays as it
 # was): Home, Delete, End, BackSpace, the arrows and Insert in the
 # counter, the journal box, an amount, the free currency's name and a
-# rate. Ctrl+A, Ctrl+C and Ctrl+V work there, the clipboard read back.
+# rate. Ctrl+A, Ctrl+C and Ctrl+V work there, the clipboard read back,
+# and Ctrl+C in the question that leaving a typed rate asks.
 answer_no() {
   wait_for 10 question || return 1
-  xdotool windowfocus "$box"; xdotool key n
+  xdotool windowfocus "$box"
+  # Ctrl+C in the box copies its text.
+  clipboard_marked
+  xdotool key ctrl+c
+  wait_for 10 clipboard_changed
+  case $(clipboard) in
+    *"Vil du lagre"*) echo "ok: Ctrl+C in the question copies its text" ;;
+    *) echo "FAIL: Ctrl+C in the question copied '$(clipboard)'"; fail=1 ;;
+  esac
+  xdotool key n
   wait_for 10 no_question && wait_for 10 has_focus "$win"
 }
 run_text_fields() {
