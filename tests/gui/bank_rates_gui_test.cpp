@@ -8,6 +8,7 @@
 #include "forms/virtual_keys.h"
 #include "gui/local_http_server.h"
 #include "mainwindow/main_window.h"
+#include "qtview/accessibility.h"
 #include "qtview/form_view.h"
 #include "qtview/qt_services.h"
 #include "qtview/qt_web_client.h"
@@ -422,6 +423,11 @@ private slots:
             QCOMPARE(upper->text(), QString(fetch.source));
             QVERIFY(readWhole(upper) && readWhole(lower));
             QCOMPARE(f.dir.read("eukurs.krs"), fitRecord(fetch.fields[3].toStdString(), 10));
+            // Answered, the rates filled are read out.
+            QTRY_COMPARE(view.findChild<Announcer*>()->said(),
+                         QString("Kurser for 1 USD: NKR %1, DKK %2, SEK %3, EUR %4, CHF %5, GBP %6")
+                             .arg(fetch.fields[0], fetch.fields[1], fetch.fields[2], fetch.fields[3], fetch.fields[4],
+                                  fetch.fields[5]));
         }
 
         // Every note a fetch can leave, alone and together, at its widest
