@@ -136,8 +136,21 @@ void TapeView::paintEvent(QPaintEvent*)
         const bool selected = line == list_.selected;
         if (selected) p.fillRect(r, palette().color(group, QPalette::Highlight));
         p.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        // Cut at the right edge as a classic list box does, never elided.
-        p.drawText(r.adjusted(textMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, lineText(line));
+        // Cut at the right edge as a classic list box does, never elided;
+        // but a dash line, which boxes a sum, is drawn narrower to be seen
+        // whole.
+        const QString text = lineText(line);
+        const QRect room = r.adjusted(textMargin, 0, -textMargin, 0);
+        const int wide = fontMetrics().horizontalAdvance(text);
+        if (wide > room.width() && !text.isEmpty() && text.count(u'-') == text.size()) {
+            p.save();
+            p.translate(room.left(), 0);
+            p.scale(qreal(room.width()) / wide, 1);
+            p.drawText(QRect(0, r.top(), wide, r.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            p.restore();
+        } else {
+            p.drawText(r.adjusted(textMargin, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        }
         if (selected && hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);
