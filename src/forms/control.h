@@ -96,10 +96,7 @@ struct Control {
 
     bool canTakeFocus() const { return enabled && visible && (kind != ControlKind::Label || tabStop); }
     // Whether the Tab key stops here.
-    bool takesTabFocus() const
-    {
-        return canTakeFocus() && (!readOnly || text.find_first_not_of(' ') != std::string::npos);
-    }
+    bool takesTabFocus() const { return canTakeFocus() && (!readOnly || text.find_first_not_of(' ') != std::string::npos); }
     // Whether the keys type into it: then its editing keys edit its text.
     bool takesText() const { return kind == ControlKind::TextField || kind == ControlKind::ComboBox; }
 };

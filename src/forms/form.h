@@ -150,8 +150,8 @@ private:
     Control* pressed_ = nullptr;
     bool shown_ = false;
     long inputs_ = 0;
-    int heldKey_ = -1;      // the last key pressed, until released
-    long heldSince_ = 0;    // inputs_ at its latest key-down
+    int heldKey_ = -1;   // the last key pressed, until released
+    long heldSince_ = 0; // inputs_ at its latest key-down
 };
 
 } // namespace valkalk

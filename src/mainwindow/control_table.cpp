@@ -322,9 +322,9 @@ std::vector<ControlRow> mainControlTable()
                 .control;
         amount.accessibleName = "Beløp " + spoken;
         amount.numericField = true;
-        Control& transfer =
-            add(button(role(cl.currency, &CurrencyControls::transfer), cl.transfer, "", 2040, cl.transferTop, 195, cl.transferHeight))
-                .control;
+        Control& transfer = add(button(role(cl.currency, &CurrencyControls::transfer), cl.transfer, "", 2040, cl.transferTop, 195,
+                                       cl.transferHeight))
+                                .control;
         transfer.accessibleName = "Overfør summen til " + spoken;
         transfer.returnPresses = true;
         if (cl.nameLabel) {

@@ -67,7 +67,8 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     // so that digits and signs typed next are a sum, not part of the name.
     journalChooser->onClick = [this, choose = journalChooser->onClick] {
         choose();
-        if (form.focused() == journalChooser) form.setFocus(operatorButton(Operator::Plus)->enabled ? *operatorButton(Operator::Plus) : *equalsButton);
+        if (form.focused() == journalChooser)
+            form.setFocus(operatorButton(Operator::Plus)->enabled ? *operatorButton(Operator::Plus) : *equalsButton);
     };
     notices.bind();
     for (const HelpBox& box : helpBoxes()) {

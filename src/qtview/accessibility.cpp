@@ -5,8 +5,8 @@
 #include "qtview/tape_view.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFocusFrame>
 #include <QLineEdit>
 #include <QMenu>
@@ -272,8 +272,8 @@ public:
 // a field it has not heard focused moves on without a word (Orca leaves an
 // empty field unread). Those events wait for the focus and follow it.
 struct FocusOrder {
-    QPointer<QObject> told;     // the last object whose focus was told
-    QPointer<QWidget> heldFor;  // whose caret or selection waits
+    QPointer<QObject> told;    // the last object whose focus was told
+    QPointer<QWidget> heldFor; // whose caret or selection waits
     bool caret = false, selection = false;
 };
 FocusOrder& focusOrder()
@@ -361,7 +361,7 @@ QString spokenNumber(const QString& text)
 
 QString spokenLine(const QString& line)
 {
-    const QString t = line.trimmed();
+    QString t = line.trimmed();
     if (t.isEmpty()) return t;
     if (std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'-'; })) return QStringLiteral("strek");
     static const QRegularExpression entry(QStringLiteral(R"(^([+\-x/]?)(-?[0-9]+\.[0-9]+)$)"));
@@ -383,7 +383,9 @@ QString spokenLine(const QString& line)
                                              "juli",   "august",  "september", "oktober", "november", "desember"};
         const int month = m.captured(1).toInt();
         if (month >= 1 && month <= 12)
-            return QStringLiteral("dato %1. %2 %3").arg(m.captured(2).toInt()).arg(QLatin1String(months[month - 1]), m.captured(3));
+            return QStringLiteral("dato %1. %2 %3")
+                .arg(m.captured(2).toInt())
+                .arg(QLatin1String(months[month - 1]), m.captured(3));
     }
     return t;
 }

@@ -4,8 +4,8 @@
 #include "qtview/accessibility.h"
 
 #include <QAccessible>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <memory>
 

@@ -13,6 +13,7 @@
 #include "support/shown_window.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -146,6 +147,25 @@ private slots:
         QTest::keyClick(f.view->windowHandle(), Qt::Key_Tab);
         QVERIFY(f.w->form.focused() != f.w->lowerNotice);
         QVERIFY(!f.of("Text19")->state().focusable);
+    }
+
+    // A display row and the result are reached by Tab from the tape; there
+    // the Menu key opens their menu, and Ctrl+C copies their value.
+    void theRowsMenuAndCopyHaveKeys()
+    {
+        Fixture f;
+        f.keys({Qt::Key_5, Qt::Key_Plus});
+        f.widget("List1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.view->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(f.w->form.focused(), f.w->displayRows[1]);
+        QTest::keyClick(f.view->windowHandle(), Qt::Key_Menu);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.announced(), QString("Display rad 1, meny: Kopier"));
+        QApplication::activePopupWidget()->close();
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(f.view->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("5"));
+        QCOMPARE(f.w->tapeCount(), 2); // and the keys worked nothing
     }
 
     // Each kind of tape line as a listener hears it.

@@ -424,10 +424,10 @@ private slots:
             QVERIFY(readWhole(upper) && readWhole(lower));
             QCOMPARE(f.dir.read("eukurs.krs"), fitRecord(fetch.fields[3].toStdString(), 10));
             // Answered, the rates filled are read out.
-            QTRY_COMPARE(view.findChild<Announcer*>()->said(),
-                         QString("Kurser for 1 USD: NKR %1, DKK %2, SEK %3, EUR %4, CHF %5, GBP %6")
-                             .arg(fetch.fields[0], fetch.fields[1], fetch.fields[2], fetch.fields[3], fetch.fields[4],
-                                  fetch.fields[5]));
+            QTRY_COMPARE(
+                view.findChild<Announcer*>()->said(),
+                QString("Kurser for 1 USD: NKR %1, DKK %2, SEK %3, EUR %4, CHF %5, GBP %6")
+                    .arg(fetch.fields[0], fetch.fields[1], fetch.fields[2], fetch.fields[3], fetch.fields[4], fetch.fields[5]));
         }
 
         // Every note a fetch can leave, alone and together, at its widest

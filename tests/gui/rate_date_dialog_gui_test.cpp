@@ -260,8 +260,8 @@ private slots:
             seen.latest = calendar->maximumDate();
             // Tomorrow looks as it is: not to be picked.
             const QTextCharFormat tomorrow = calendar->dateTextFormat(seen.latest.addDays(1));
-            seen.tomorrowLooksSo = tomorrow.fontStrikeOut() && calendar->dateTextFormat(seen.latest).foreground() !=
-                                                                    tomorrow.foreground() &&
+            seen.tomorrowLooksSo = tomorrow.fontStrikeOut() &&
+                                   calendar->dateTextFormat(seen.latest).foreground() != tomorrow.foreground() &&
                                    !calendar->dateTextFormat(seen.latest).fontStrikeOut();
             seen.selected = calendar->selectedDate();
             seen.month = calendar->findChild<QToolButton*>("qt_calendar_monthbutton")->text();

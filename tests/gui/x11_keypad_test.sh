@@ -350,6 +350,7 @@ run_text_fields() {
   # amount field over as it is typed into.
   for field in "960 3780 1095 285 amount" "7320 960 360 285 counter" "7800 960 1065 315 journal-box" \
     "2340 2040 495 285 name" "960 240 1335 285 rate"; do
+    # shellcheck disable=SC2086 # the place and the name, split on purpose
     set -- $field
     if [ "$5" = counter ]; then
       click_twips "$1" "$2" "$3" "$4"       # out of the amount, which locks the calculator
@@ -407,10 +408,11 @@ run_journal_pick() {
   wait_for 10 test -e "$dir/andre.dad"
   xdotool key --delay 60 5 plus 5 Control_L
   expected=$(printf '%-20s' '+000005.00' '+000005.00' '--------------------' '= 10' '--------------------')
-  if wait_for 10 eval '[ "$(cat "$dir/andre.dad")" = "$expected" ]' && [ "$(ls "$dir" | grep -c '^andre')" -eq 1 ]; then
+  andre_holds() { [ "$(cat "$dir/andre.dad" 2>/dev/null)" = "$1" ]; }
+  if wait_for 10 andre_holds "$expected" && set -- "$dir"/andre* && [ $# -eq 1 ]; then
     echo "ok: a journal chosen by Down takes the sum typed next"
   else
-    echo "FAIL: after Down, 5 plus 5 Ctrl: andre.dad holds '$(cat "$dir/andre.dad" 2>/dev/null)'; files: $(ls "$dir" | tr '\n' ' ')"
+    echo "FAIL: after Down, 5 plus 5 Ctrl: andre.dad holds '$(cat "$dir/andre.dad" 2>/dev/null)'; files: $(find "$dir" -mindepth 1 -printf '%f ')"
     fail=1
   fi
   stop_app

@@ -208,9 +208,7 @@ void Harness::shortcut(char letter)
 
 // Only the main keyboard's digits have a code of their own on every
 // layout; its signs come as what they type.
-void Harness::typeKey(char typed)
-{
-    w->form.keyDown(typed >= '0' && typed <= '9' ? vk::digit0 + (typed - '0') : 0, typed); }
+void Harness::typeKey(char typed) { w->form.keyDown(typed >= '0' && typed <= '9' ? vk::digit0 + (typed - '0') : 0, typed); }
 
 void Harness::typeInto(Control& c, const std::string& text) { w->form.type(c, text); }
 
