@@ -9,6 +9,7 @@
 #include "qtview/context_menu.h"
 #include "qtview/form_view.h"
 #include "qtview/keypad_application.h"
+#include "qtview/qt_services.h"
 #include "qtview/tape_view.h"
 #include "support/shown_window.h"
 
@@ -154,6 +155,8 @@ private slots:
     void theRowsMenuAndCopyHaveKeys()
     {
         Fixture f;
+        QtClipboard clipboard;
+        f.w->tapeMenu.clipboard = &clipboard;
         f.keys({Qt::Key_5, Qt::Key_Plus});
         f.widget("List1")->setFocus(Qt::TabFocusReason);
         QTest::keyClick(f.view->windowHandle(), Qt::Key_Tab);
