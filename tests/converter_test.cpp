@@ -223,7 +223,10 @@ const ScenarioRow conversionRows[] = {
     // activeField left on NKR: the transfer into DKK ends up converting from NKR.
     {.actions = "focus:Text5 type:Text5:1 click:Command1 focus:Text5 click:Command3 8 + 2 = click:Command3",
      .texts = {{"Text5", "10"}, {"Text1", "8.46153"}, {"Text10", "1.53846"}}},
-    {.actions = "6 0 + 4 0 = focus:Command13 focus:Command3", .texts = {{"Text1", "100"}, {"Text5", "118.18183"}}},
+    // The focus passing over the buttons transfers nothing; a press does,
+    // once: by a click, or by Space on the focused button.
+    {.actions = "6 0 + 4 0 = focus:Command13 focus:Command3", .texts = {{"Text1", ""}, {"Text5", ""}}},
+    {.actions = "6 0 + 4 0 = focus:Command13 click:Command3", .texts = {{"Text1", "100"}, {"Text5", "118.18183"}}},
 };
 // clang-format on
 
@@ -245,6 +248,20 @@ TEST(ConversionFields, LockTheDigitsWhileFocusedAndClearWithoutConverting)
     for (Control* c : h.w->digitButtons) EXPECT_TRUE(c->enabled);
     EXPECT_EQ(h.w->converter.activeField(), 0);
     for (const char* f : conversionFields) EXPECT_EQ(h.text(f), std::string(f == std::string("Text3") ? 20 : 19, ' ')) << f;
+}
+
+// Typed into, an amount field keeps the focus: each amount tells a
+// screen reader what the others come to, and a clearing takes that away.
+TEST(ConversionFields, EachAmountTellsWhatTheOthersComeTo)
+{
+    Harness h;
+    h.start();
+    exampleRates(h);
+    h.run("focus:Text5 type:Text5:100");
+    EXPECT_EQ(h.c("Text5").description, "Omregnet: DKK 84.61541, SEK 0, EUR 0, CHF 0, USD 15.38462, valgfri valuta 0");
+    EXPECT_EQ(h.c("Text10").description, "Omregnet: NKR 100, DKK 84.61541, SEK 0, EUR 0, CHF 0, valgfri valuta 0");
+    h.run("click:Command1");
+    EXPECT_EQ(h.c("Text5").description, "");
 }
 
 // A rate file that is there but cannot be read at start-up is named, and

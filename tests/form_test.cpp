@@ -91,10 +91,64 @@ TEST(Form, KeyPreviewSeesEveryKey)
 {
     Form f;
     std::vector<int> keys;
-    f.onKeyDown = [&](int k, char) { keys.push_back(k); };
+    f.onKeyDown = [&](int k, char, bool) { keys.push_back(k); };
     f.keyDown(vk::numpad0);
     f.keyDown(vk::control);
     EXPECT_EQ(keys, (std::vector<int> {vk::numpad0, vk::control}));
+}
+
+// A key-up tells whether its key came alone: a key or a mouse press since
+// its key-down makes it part of something else (Ctrl+C, Ctrl with a
+// click); its own repeats do not.
+TEST(Form, KeyUpTellsWhetherTheKeyCameAlone)
+{
+    Form f;
+    f.setShown(true);
+    Control& b = f.add(make("b", ControlKind::Button));
+    std::vector<bool> alone;
+    f.onKeyUp = [&](int, bool a) { alone.push_back(a); };
+    f.keyDown(vk::control);
+    f.keyUp(vk::control);
+    f.keyDown(vk::control);
+    f.keyDown(vk::control); // held until the keyboard repeats it
+    f.keyUp(vk::control);
+    f.keyDown(vk::control);
+    f.keyDown(vk::letterA + 2);
+    f.keyUp(vk::letterA + 2);
+    f.keyUp(vk::control);
+    f.keyDown(vk::control);
+    f.press(b);
+    f.release(&b);
+    f.keyUp(vk::control);
+    f.keyUp(vk::control); // let go twice: the second came with no key-down
+    EXPECT_EQ(alone, (std::vector<bool> {true, true, true, false, false, false}));
+}
+
+// Disabled or hidden, the focused control hands the focus on to the next
+// one in the Tab order that can take it, passing over labels, read-only
+// fields and disabled controls, from the end back to the start.
+TEST(Form, FocusLeavesAControlThatCannotHoldIt)
+{
+    Form f;
+    f.setShown(true);
+    Control& a = f.add(make("a", ControlKind::Button));
+    Control& b = f.add(make("b", ControlKind::Button));
+    f.add(make("label", ControlKind::Label));
+    Control& notice = f.add(make("notice", ControlKind::TextField));
+    notice.readOnly = true;
+    Control& off = f.add(make("off", ControlKind::Button));
+    off.enabled = false;
+    Control& row = f.add(make("row", ControlKind::Label));
+    row.tabStop = true;
+    Recorder r;
+    b.onLostFocus = r.note("b left");
+    row.onGotFocus = r.note("row got it");
+    f.setFocus(b);
+    f.setEnabled(b, false);
+    EXPECT_EQ(f.focused(), &row);
+    EXPECT_EQ(r.log, (std::vector<std::string> {"b left", "row got it"}));
+    f.setVisible(row, false);
+    EXPECT_EQ(f.focused(), &a);
 }
 
 TEST(Form, ListSelectionFollowsRemovals)

@@ -79,6 +79,26 @@ TEST(Keypad, MainKeysActAsTheKeypadWhereTheFocusTakesNoText)
         EXPECT_EQ(runFresh(keys).lese, "0") << keys;
 }
 
+// In every kind of text field the keys that edit text are the field's
+// alone: the journal, the tape and the rows stay as they were, and the
+// focus stays in the field. The main keyboard's digits and signs type.
+TEST(Keypad, EditingKeysInATextFieldLeaveTheCalculatorAlone)
+{
+    const Outcome before = runFresh("5 + 3");
+    const char* editing = " key:del key:back key:home key:end key:left key:right key:up key:down key:insert char:7 char:+";
+    for (const char* field : {"Text13", "Text16", "Text17", "Text5", "Text14", "Text2", "Combo1"}) {
+        Harness h;
+        h.start();
+        h.run(std::string("5 + 3 focus:") + field + editing);
+        EXPECT_EQ(h.journal(), before.journal) << field;
+        EXPECT_EQ(h.tape(), before.tape) << field;
+        EXPECT_EQ(h.text("T2"), before.rows[1]) << field;
+        EXPECT_EQ(h.text("Lese"), before.lese) << field;
+        EXPECT_EQ(h.w->form.focused()->name, field);
+        EXPECT_TRUE(h.boxes.shown.empty()) << field;
+    }
+}
+
 const std::string d20(20, '-');
 
 // clang-format off
@@ -104,8 +124,21 @@ const ScenarioRow keyRows[] = {
     // The keypad's "/" says so of a zero divisor, and the total stays.
     {.actions = "key:numpad6 key:divide key:numpad0 key:divide key:numpad1 key:control",
      .journal = {"+000006.00", "/000001.00", d20, "= 6", d20}, .texts = {{"T10", "= 6"}}, .boxes = {"Calculator"}},
-    {.actions = "key:numpad5 key:add key:add", .journal = {"+000005.00"}, .focus = "Operator(0)"},
-    // A second Ctrl is an empty entry, and the total 0 that Ins brings back.
+    // A second operator disables all four: the focus goes on to the tape.
+    {.actions = "key:numpad5 key:add key:add", .journal = {"+000005.00"}, .focus = "List1"},
+    // Ctrl is "=" once it is let go, alone: held until it repeats, it is
+    // one "=" (Ins brings back 8); with a key or a click between, none.
+    {.actions = "5 + 3 keydown:control keydown:control keyup:control key:insert",
+     .journal = {"+000005.00", "+000003.00", d20, "= 8", d20, "+000008.00"}},
+    {.actions = "5 + 3 keydown:control", .journal = {"+000005.00"}, .focus = "Number(3)"},
+    {.actions = "5 + 3 keydown:control key:letterA keyup:control", .journal = {"+000005.00"}, .focus = "Number(3)"},
+    {.actions = "5 + 3 keydown:control sel:List1:0 keyup:control", .journal = {"+000005.00"}, .texts = {{"T10", "0"}}},
+    {.actions = "5 + 3 focus:Text2 ctrl:c ctrl:v ctrl:a ctrl:x ctrl:z", .journal = {"+000005.00"}, .focus = "Text2"},
+    // In a field too Ctrl alone is "=".
+    {.actions = "5 + 3 focus:Text2 key:control", .journal = {"+000005.00", "+000003.00", d20, "= 8", d20},
+     .texts = {{"T10", "= 8"}}, .focus = "liksom"},
+    // Two Ctrl presses: the second is an empty entry, and the total 0 that
+    // Ins brings back.
     {.actions = "5 + 3 key:control key:control", .journal = {"+000005.00", "+000003.00", d20, "= 8", d20},
      .texts = {{"T10", "= 8"}, {"Lese", ""}}},
     {.actions = "5 + 3 key:control key:control key:insert",
@@ -121,8 +154,11 @@ const ScenarioRow keyRows[] = {
     // Locked: only Home acts, and it unlocks first.
     {.actions = "focus:Text5 key:numpad5 key:add key:control key:del key:back key:insert key:decimal",
      .texts = {{"Lese", "0"}, {"T1", "0"}}, .focus = "Text5"},
-    {.actions = "5 + focus:Text5 key:home", .journal = {"+000005.00", "Ikke fullført"},
+    // The keypad's Home (Num Lock off) clears from a conversion field; the
+    // main keyboard's Home moves the field's caret.
+    {.actions = "5 + focus:Text5 key:kphome", .journal = {"+000005.00", "Ikke fullført"},
      .texts = {{"Text5", std::string(19, ' ')}}, .focus = "Operator(0)"},
+    {.actions = "5 + focus:Text5 key:home", .journal = {"+000005.00"}, .focus = "Text5"},
     // Keys with no row change nothing: a main digit where the focus takes
     // text, the other keys anywhere.
     {.actions = "focus:Text18 key:digit5 key:letterA key:enter key:escape key:tab key:left key:up key:right key:down key:shift key:separator key:clear",
@@ -139,9 +175,12 @@ const ScenarioRow keyRows[] = {
     // A rate field asks its question before the key's operation runs.
     {.actions = "focus:Text13 yes key:numpad7", .texts = {{"Lese", "7"}}, .focus = "Number(7)",
      .boxes = {"Lagring av innskrevne kurser"}},
-    {.actions = "5 + focus:Text13 key:del", .journal = {std::string(recordLength, ' ')}, .focus = "Text13"},
-    {.actions = "focus:Text13 no key:home", .texts = {{"Text13", "6.5"}}, .focus = "Operator(0)",
+    // In a rate field the keypad's Delete and Home (Num Lock off) are the
+    // calculator's; the main keyboard's edit the rate.
+    {.actions = "5 + focus:Text13 key:kpdel", .journal = {std::string(recordLength, ' ')}, .focus = "Text13"},
+    {.actions = "focus:Text13 no key:kphome", .texts = {{"Text13", "6.5"}}, .focus = "Operator(0)",
      .boxes = {"Lagring av innskrevne kurser"}},
+    {.actions = "5 + focus:Text13 key:del key:home key:back", .journal = {"+000005.00"}, .focus = "Text13"},
 };
 // clang-format on
 

@@ -76,12 +76,12 @@ void AddingMachine::enableSumBackIn(bool on)
     setKeys(keys);
 }
 
-void AddingMachine::putEntryLine(std::string line, bool replace)
+void AddingMachine::putEntryLine(std::string line, bool replace, std::string heard)
 {
     const std::int64_t old = entryLine_;
     const bool ownLine = replace && old >= 0 && old < display_.lineCount() && display_.line(old) == entryText_;
     entryText_ = line;
-    display_.addLine(std::move(line));
+    display_.addLine(std::move(line), std::move(heard));
     if (ownLine) display_.removeLine(old);
     entryLine_ = display_.lineCount() - 1;
 }

@@ -101,7 +101,8 @@ private:
     // Adds the entry's new tape line. With replace, the entry's own
     // previous line goes: only that line, wherever it now stands, never one
     // of an earlier entry or result, nor a time line stamped in between.
-    void putEntryLine(std::string line, bool replace);
+    // heard: what a listener is told of the line (the entry as typed).
+    void putEntryLine(std::string line, bool replace, std::string heard = {});
     // After a posting: when the user has a tape line selected at or before
     // the journal's last record, the selection follows to the tape's end.
     void followSelection(std::int64_t recordCount);

@@ -88,7 +88,8 @@ void AddingMachine::digitPress(int digit)
     s_.tapeValue = enteredValue();
     // The tape keeps one line per entry: the entry's previous line goes,
     // whatever operator is pending.
-    putEntryLine(symbolOf(s_.pendingOp) + mask2(s_.tapeValue), s_.keyCount > 1);
+    // A listener hears the entry as it grows, not its padded line.
+    putEntryLine(symbolOf(s_.pendingOp) + mask2(s_.tapeValue), s_.keyCount > 1, entry_);
     s_.operand = enteredValue();
     if (s_.displayRow == 1)
         setRow(Row::D1, entry_);

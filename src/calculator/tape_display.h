@@ -36,7 +36,9 @@ public:
     // journal onto it or stamped it since.
     virtual std::int64_t lineCount() const = 0;
     virtual std::string line(std::int64_t index) const = 0;
-    virtual void addLine(std::string line) = 0;
+    // heard: what a listener is told of the new line, where that is not
+    // the line itself (the entry it shows, as typed); empty for the line.
+    virtual void addLine(std::string line, std::string heard = {}) = 0;
     virtual void removeLine(std::int64_t index) = 0;
     virtual void clearLines() = 0;
     virtual std::int64_t selectedLine() const = 0; // -1 for none

@@ -131,6 +131,7 @@ void RateFetch::finish(const Before& before, const Request& request, const WebRe
 
     const size_t width = static_cast<size_t>(rateRecordLength);
     std::vector<std::string> kept;
+    std::string filled; // as a listener hears them once the question is answered
     RateSource source = sourceOf(request.asked, rates, clock_.now());
     auto put = [&](Currency c, double perUsd) {
         if (converter_.rate(c)->text != before.rates[indexOf(c)]) {
@@ -140,6 +141,7 @@ void RateFetch::finish(const Before& before, const Request& request, const WebRe
         const std::string text = formatGeneralFitting(perUsd, width);
         form_.type(*converter_.rate(c), text);
         source.filled.emplace_back(infoOf(c).saveFile, text);
+        filled += (filled.empty() ? "" : ", ") + std::string(c == Currency::Free ? freeCode : infoOf(c).label) + " " + text;
     };
     // Every quoted currency's rate but the US dollar's, which is always 1;
     // the free currency's, by the code typed for it, after them.
@@ -161,6 +163,8 @@ void RateFetch::finish(const Before& before, const Request& request, const WebRe
     notices_.setUpper(n.upper);
     notices_.setLower(n.lower.empty() ? std::string(30, ' ') : n.lower);
     converter_.askSaveRates(rateLeavePrompt);
+    // The question named them as changed; a listener hears what they are.
+    if (!filled.empty()) form_.announce("Kurser for 1 USD: " + filled);
 }
 
 // Why the reply brings no rates, in the user's words; "" when it does,

@@ -315,6 +315,22 @@ void Converter::convertFrom(Currency from)
     const bool known = amountInUsd(from, usd);
     for (const CurrencyInfo& to : currencies)
         if (to.currency != from) set(amountField(to.currency), targetText(from, known, usd, to.currency));
+    describeAmounts();
+}
+
+// Tabbing from amount to amount a listener hears each; typing, the focus
+// stays in one: each amount tells what the others come to.
+void Converter::describeAmounts()
+{
+    for (const CurrencyInfo& c : currencies) {
+        std::string others;
+        for (const CurrencyInfo& o : currencies) {
+            const std::string& text = amountField(o.currency)->text;
+            if (o.currency == c.currency || text.find_first_not_of(' ') == std::string::npos) continue;
+            others += (others.empty() ? "" : ", ") + currencyName(o.currency) + " " + text;
+        }
+        form_.setDescription(*amountField(c.currency), others.empty() ? "" : "Omregnet: " + others);
+    }
 }
 
 void Converter::transferSum(Currency into)
@@ -333,6 +349,18 @@ void Converter::transferSum(Currency into)
         const bool known = amountInUsd(into, usd);
         set(amountField(to), targetText(into, known, usd, to));
     }
+    describeAmounts();
+    form_.announce(amount + " overført som " + currencyName(into));
+}
+
+// The currency as the user knows it: its code, or the free one's name.
+std::string Converter::currencyName(Currency c) const
+{
+    if (c != Currency::Free) return infoOf(c).label;
+    std::string name = controls_.freeName->text;
+    name.erase(name.find_last_not_of(' ') + 1);
+    name.erase(0, name.find_first_not_of(' '));
+    return name.empty() ? infoOf(c).label : name;
 }
 
 void Converter::clearAmounts()
@@ -340,6 +368,7 @@ void Converter::clearAmounts()
     // No field in use first, so the blanks below convert nothing.
     activeField_ = 0;
     for (Currency c : clearOrder) set(amountField(c), std::string(static_cast<std::size_t>(infoOf(c).blank), ' '));
+    describeAmounts();
 }
 
 void Converter::bind()
@@ -366,7 +395,8 @@ void Converter::bind()
         };
         field->onLostFocus = [this] { unlockDigits(); };
         field->onChange = [this, c] { convertFrom(c); };
-        controls_.currency[indexOf(c)].transfer->onGotFocus = [this, c] { transferSum(c); };
+        // Pressed, not passed over: a Tab through the converter changes
+        // no amount behind the listener's back.
         controls_.currency[indexOf(c)].transfer->onClick = [this, c] { transferSum(c); };
     }
 }

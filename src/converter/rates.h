@@ -71,7 +71,8 @@ public:
     void convertFrom(Currency from);
     void lockDigits();
     void unlockDigits();
-    // The calculator's sum into one currency's field, and from there on.
+    // The calculator's sum into one currency's field, and from there on;
+    // a listener hears it ("265.4 overført som EUR").
     void transferSum(Currency into);
     // A clearing: no conversion field is in use any more, then every one
     // is blanked (which converts nothing).
@@ -96,6 +97,8 @@ public:
     Control* freeName() const { return controls_.freeName; }
 
 private:
+    std::string currencyName(Currency c) const;
+    void describeAmounts();
     bool amountInUsd(Currency from, double& usd) const;
     std::string targetText(Currency from, bool known, double usd, Currency to) const;
     // The first record of a rate file; unread when the file is there but

@@ -48,6 +48,7 @@ struct ContextAction {
     // or the current line when the keyboard opened it; -1 for none.
     std::function<void(std::int64_t line)> run;
     bool needsLine = false; // offered only where the menu was opened on a line
+    bool copies = false;    // the entry Ctrl+C chooses where no text is edited
 };
 
 struct Control {
@@ -74,10 +75,18 @@ struct Control {
     // line of a list, a new text), wherever the focus is.
     bool live = false;
     // A field the program writes for the user to read (a notice line): not
-    // typed into, and passed over by the Tab key and a screen reader's
-    // focus.
+    // typed into, and passed over by the Tab key while it holds no text.
     bool readOnly = false;
+    // A label the Tab key stops at, so that its menu and its text can be
+    // reached from the keyboard (a display row).
+    bool tabStop = false;
+    // A button the Return key presses, as Space does (the currency
+    // buttons, which only a press makes act).
+    bool returnPresses = false;
     std::string toolTip;
+    // What a screen reader tells of it besides its name and text (what an
+    // amount comes to in the other currencies); the tooltip where empty.
+    std::string description;
 
     ListLines lines;            // list box lines, combo box list
     std::int64_t selected = -1; // selected list line, -1 for none
@@ -85,7 +94,11 @@ struct Control {
     std::function<void()> onClick, onDblClick, onChange, onGotFocus, onLostFocus;
     std::vector<ContextAction> contextActions;
 
-    bool canTakeFocus() const { return enabled && visible && kind != ControlKind::Label; }
+    bool canTakeFocus() const { return enabled && visible && (kind != ControlKind::Label || tabStop); }
+    // Whether the Tab key stops here.
+    bool takesTabFocus() const { return canTakeFocus() && (!readOnly || text.find_first_not_of(' ') != std::string::npos); }
+    // Whether the keys type into it: then its editing keys edit its text.
+    bool takesText() const { return kind == ControlKind::TextField || kind == ControlKind::ComboBox; }
 };
 
 } // namespace valkalk

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "forms/form.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,6 +46,7 @@ void Form::setEnabled(Control& c, bool enabled)
     if (c.enabled == enabled) return;
     c.enabled = enabled;
     notify(c, Aspect::Enabled);
+    if (!enabled && focused_ == &c) focusOnFrom(c);
 }
 
 void Form::setVisible(Control& c, bool visible)
@@ -52,6 +54,23 @@ void Form::setVisible(Control& c, bool visible)
     if (c.visible == visible) return;
     c.visible = visible;
     notify(c, Aspect::Visible);
+    if (!visible && focused_ == &c) focusOnFrom(c);
+}
+
+// The focus never rests where it cannot be: on to the next control the
+// Tab key would reach, as the platform moves it.
+void Form::focusOnFrom(const Control& c)
+{
+    const auto at = std::find_if(controls_.begin(), controls_.end(), [&c](const auto& p) { return p.get() == &c; });
+    if (at == controls_.end()) return;
+    const std::size_t from = static_cast<std::size_t>(at - controls_.begin()), n = controls_.size();
+    for (std::size_t step = 1; step < n; ++step) {
+        Control& next = *controls_[(from + step) % n];
+        if (next.takesTabFocus()) {
+            setFocus(next);
+            return;
+        }
+    }
 }
 
 void Form::setToolTip(Control& c, std::string tip)
@@ -59,6 +78,13 @@ void Form::setToolTip(Control& c, std::string tip)
     if (c.toolTip == tip) return;
     c.toolTip = std::move(tip);
     notify(c, Aspect::ToolTip);
+}
+
+void Form::setDescription(Control& c, std::string description)
+{
+    if (c.description == description) return;
+    c.description = std::move(description);
+    notify(c, Aspect::Description);
 }
 
 bool Form::setFocus(Control& c)
@@ -73,10 +99,10 @@ bool Form::setFocus(Control& c)
     return true;
 }
 
-void Form::addItem(Control& c, std::string line)
+void Form::addItem(Control& c, std::string line, const std::string& heard)
 {
     c.lines.append(std::move(line));
-    if (observer_) observer_->itemAppended(c);
+    if (observer_) observer_->itemAppended(c, heard);
     contentChanged(c);
 }
 
@@ -160,10 +186,19 @@ void Form::doubleClick(Control& c)
     if (c.enabled && c.visible && c.onDblClick) c.onDblClick();
 }
 
-void Form::keyDown(int keyCode, char typed)
+void Form::keyDown(int keyCode, char typed, bool keypad)
 {
     ++inputs_;
-    if (onKeyDown) onKeyDown(keyCode, typed);
+    heldKey_ = keyCode;
+    heldSince_ = inputs_;
+    if (onKeyDown) onKeyDown(keyCode, typed, keypad);
+}
+
+void Form::keyUp(int keyCode)
+{
+    const bool alone = keyCode == heldKey_ && inputs_ == heldSince_;
+    heldKey_ = -1;
+    if (onKeyUp) onKeyUp(keyCode, alone);
 }
 
 void Form::pickFromList(Control& combo, int index)

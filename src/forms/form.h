@@ -10,7 +10,9 @@
 //  - a mouse click is a press and a release on the same control: the
 //    press moves the focus, the release runs the click;
 //  - the window's key-down handling sees every key first and never
-//    consumes it.
+//    consumes it; its key-up handling hears whether a key came alone;
+//  - a focused control that is disabled or hidden gives the focus to the
+//    next control in the Tab order that can take it.
 // A view subscribes as the observer and mirrors every change.
 #pragma once
 
@@ -25,13 +27,14 @@
 
 namespace valkalk {
 
-enum class Aspect { Text, Enabled, Visible, Selection, Items, ToolTip };
+enum class Aspect { Text, Enabled, Visible, Selection, Items, ToolTip, Description };
 
 class FormObserver {
 public:
     virtual ~FormObserver() = default;
     virtual void controlChanged(Control& c, Aspect aspect) = 0;
-    virtual void itemAppended(Control& c) = 0;
+    // heard: what a listener is told of it, where not the line itself.
+    virtual void itemAppended(Control& c, const std::string& heard) = 0;
     virtual void itemRemoved(Control& c, std::int64_t index) = 0;
     virtual void focusMoved(Control* to) = 0;
     // Something a screen reader should say that no control shows as it
@@ -47,8 +50,13 @@ public:
     bool canMaximize = true;
     Font defaultFont;     // for controls that name none
     std::string iconName; // the window's own icon, by theme name
-    // Given the key's code and the character it types (0 for none).
-    std::function<void(int keyCode, char typed)> onKeyDown;
+    // Given the key's code, the character it types (0 for none) and
+    // whether it is a key of the numeric keypad (its Delete, Home and
+    // Insert share their codes with the editing keys').
+    std::function<void(int keyCode, char typed, bool keypad)> onKeyDown;
+    // Given the key's code and whether it came alone: no other key and no
+    // mouse press since its own key-down (a held key's repeats aside).
+    std::function<void(int keyCode, bool alone)> onKeyUp;
     // Hears whenever a control's text or list lines change, by the program
     // or the user, before that control's own change handling: for a rule
     // of the window that must see every such change, whoever made it.
@@ -75,11 +83,12 @@ public:
     void setEnabled(Control& c, bool enabled);
     void setVisible(Control& c, bool visible);
     void setToolTip(Control& c, std::string tip);
+    void setDescription(Control& c, std::string description);
     bool setFocus(Control& c); // false when the focus cannot go there
     Control* focused() const { return focused_; }
 
     // List boxes and combo lists.
-    void addItem(Control& c, std::string line);
+    void addItem(Control& c, std::string line, const std::string& heard = {});
     void removeItem(Control& c, std::int64_t index);
     void setItems(Control& c, std::vector<std::string> lines);
     // The source's lines, read when shown; lines added later follow them.
@@ -100,7 +109,11 @@ public:
     // first (leave handling and any question), then onClose.
     void close();
     void doubleClick(Control& c);
-    void keyDown(int keyCode, char typed = 0);
+    void keyDown(int keyCode, char typed = 0, bool keypad = false);
+    void keyUp(int keyCode);
+    // A key the window never got, taken by a box in front of it: it still
+    // comes between a key's press and release.
+    void inputElsewhere() { ++inputs_; }
     void type(Control& c, std::string text) { setText(c, std::move(text)); }
     // How many keys and mouse presses the user has given the window: what
     // comes on its own waits until the user has left it alone a moment.
@@ -117,6 +130,7 @@ private:
     {
         if (observer_) observer_->controlChanged(c, a);
     }
+    void focusOnFrom(const Control& c);
     void contentChanged(Control& c)
     {
         for (const auto& listener : contentListeners_) listener(c);
@@ -131,6 +145,8 @@ private:
     Control* pressed_ = nullptr;
     bool shown_ = false;
     long inputs_ = 0;
+    int heldKey_ = -1;   // the last key pressed, until released
+    long heldSince_ = 0; // inputs_ at its latest key-down
 };
 
 } // namespace valkalk

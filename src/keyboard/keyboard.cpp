@@ -32,10 +32,6 @@ void unlockedKey(Form& form, const KeyTargets& k, int code)
         form.setFocus(*k.point);
         m.pointPress();
         break;
-    case vk::control:
-        form.setFocus(*k.equals);
-        m.keyEquals();
-        break;
     case vk::del: m.keyDeleteLast(); break;
     case vk::back:
         form.setFocus(*k.percent);
@@ -45,7 +41,7 @@ void unlockedKey(Form& form, const KeyTargets& k, int code)
         if (m.keys().sumBackIn) form.setFocus(*k.sumBackIn);
         m.keySumBackIn();
         break;
-    default: break; // Shift, Right, separator, Enter and the rest: nothing
+    default: break; // Shift, Right, separator, Enter, Ctrl's own key-down and the rest: nothing
     }
 }
 
@@ -53,11 +49,9 @@ bool isKeypadCode(int code) { return code >= vk::numpad0 && code <= vk::divide; 
 
 // The keypad key a main-keyboard key stands for where the focus takes no
 // text; the key's own code otherwise.
-int keypadTwin(const Form& form, int code, char typed)
+int keypadTwin(int code, char typed)
 {
-    const Control* f = form.focused();
-    const bool takesText = f && (f->kind == ControlKind::TextField || f->kind == ControlKind::ComboBox);
-    if (isKeypadCode(code) || takesText || !typed) return code;
+    if (isKeypadCode(code) || !typed) return code;
     if (typed >= '0' && typed <= '9') return vk::numpad0 + (typed - '0');
     if (typed == '.' || typed == ',') return vk::decimal;
     for (const OperatorInfo& o : operators)
@@ -67,9 +61,16 @@ int keypadTwin(const Form& form, int code, char typed)
 
 } // namespace
 
-void keyDispatch(Form& form, const KeyTargets& keys, int keyCode, char typed)
+void keyDispatch(Form& form, const KeyTargets& keys, int keyCode, char typed, bool keypad)
 {
-    keyCode = keypadTwin(form, keyCode, typed);
+    // In a field the keys that edit text edit its text, and the main
+    // keyboard types: there only the keypad works the calculator.
+    const Control* f = form.focused();
+    if (f && f->takesText()) {
+        if (!keypad && !isKeypadCode(keyCode)) return;
+    } else {
+        keyCode = keypadTwin(keyCode, typed);
+    }
     // The ten digit buttons are disabled together while a conversion
     // field has the focus; Number(0) stands for all of them.
     if (keys.digits[0]->enabled) unlockedKey(form, keys, keyCode);
@@ -77,6 +78,15 @@ void keyDispatch(Form& form, const KeyTargets& keys, int keyCode, char typed)
         form.setFocus(*keys.clsHome);
         keys.clearAll();
     }
+}
+
+void keyRelease(Form& form, const KeyTargets& keys, int keyCode, bool alone)
+{
+    // Ctrl is "=" only when it is let go with no other key between: a
+    // shortcut's Ctrl (Ctrl+C in a field) is the shortcut's alone.
+    if (keyCode != vk::control || !alone || !keys.digits[0]->enabled) return;
+    form.setFocus(*keys.equals);
+    keys.machine->keyEquals();
 }
 
 } // namespace valkalk

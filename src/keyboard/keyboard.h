@@ -5,10 +5,15 @@
 // virtual-key codes; the view translates its toolkit's keys into them.
 // keyDispatch never consumes a key.
 //
+// Ctrl is "=" when it is let go with no other key pressed between, so that
+// Ctrl+C, Ctrl+V and the like stay the shortcuts they are everywhere.
+//
 // A laptop has no keypad: while the focus is on a control that takes no
 // text (a button, the tape), the main keyboard's digits, + - * / and its
 // point or comma, as the layout types them, act as their keypad twins. In
-// a field they only type.
+// a field they only type, and Delete, Backspace, Home, End and the arrows
+// edit the field's text: there the calculator's keys are the keypad's
+// (told by the physical key) and Ctrl alone.
 #pragma once
 
 #include "calculator/adding_machine.h"
@@ -29,7 +34,10 @@ struct KeyTargets {
     std::function<void()> clearAll;
 };
 
-// typed: the character the key types (0 for none).
-void keyDispatch(Form& form, const KeyTargets& keys, int keyCode, char typed = 0);
+// typed: the character the key types (0 for none); keypad: the key is the
+// numeric keypad's (its Delete with Num Lock off, say).
+void keyDispatch(Form& form, const KeyTargets& keys, int keyCode, char typed = 0, bool keypad = false);
+// A key let go; alone: no other key or mouse press since its key-down.
+void keyRelease(Form& form, const KeyTargets& keys, int keyCode, bool alone);
 
 } // namespace valkalk

@@ -87,6 +87,7 @@ ControlRow displayRow(Role role, std::string name, int l, int t, int w, int h)
     r.control.border = true;
     r.control.align = Align::Right;
     r.control.singleLine = true; // a wrapped "+ 123456789" would show only its "+"
+    r.control.tabStop = true;    // its menu and Ctrl+C from the keyboard
     font(r, "Arial", 12, true);
     return r;
 }
@@ -322,8 +323,11 @@ std::vector<ControlRow> mainControlTable()
                 .control;
         amount.accessibleName = "Beløp " + spoken;
         amount.numericField = true;
-        add(button(role(cl.currency, &CurrencyControls::transfer), cl.transfer, "", 2040, cl.transferTop, 195, cl.transferHeight))
-            .control.accessibleName = "Overfør summen til " + spoken;
+        Control& transfer = add(button(role(cl.currency, &CurrencyControls::transfer), cl.transfer, "", 2040, cl.transferTop, 195,
+                                       cl.transferHeight))
+                                .control;
+        transfer.accessibleName = "Overfør summen til " + spoken;
+        transfer.returnPresses = true;
         if (cl.nameLabel) {
             add(label(none, cl.nameLabel, cl.nameText, 360, cl.nameTop, cl.nameWidth, 255));
             add(label(none, cl.codeLabel, spoken, cl.codeLeft, cl.codeTop, cl.codeWidth, 255));

@@ -49,6 +49,13 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     });
     converter.bind();
     journal.bind();
+    // A journal chosen from the list: the keys go back to the calculator,
+    // so that digits and signs typed next are a sum, not part of the name.
+    journalChooser->onClick = [this, choose = journalChooser->onClick] {
+        choose();
+        if (form.focused() == journalChooser)
+            form.setFocus(operatorButton(Operator::Plus)->enabled ? *operatorButton(Operator::Plus) : *equalsButton);
+    };
     notices.bind();
     for (const HelpBox& box : helpBoxes()) {
         Control* button = nullptr;
@@ -152,7 +159,8 @@ std::unique_ptr<MainWindow> makeMainWindow(const std::filesystem::path& folder, 
 void startUp(MainWindow& w)
 {
     // Key preview: the window sees every key before the focused control.
-    w.form.onKeyDown = [&w](int code, char typed) { keyDispatch(w.form, w.keys, code, typed); };
+    w.form.onKeyDown = [&w](int code, char typed, bool keypad) { keyDispatch(w.form, w.keys, code, typed, keypad); };
+    w.form.onKeyUp = [&w](int code, bool alone) { keyRelease(w.form, w.keys, code, alone); };
     w.machine.reset();
     // From here on a failing step is passed over without a word.
     w.journal.startUp();

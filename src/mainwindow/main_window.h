@@ -112,7 +112,7 @@ private:
     // What the machine shows, on the window's controls.
     std::int64_t lineCount() const override { return tape->lines.count(); }
     std::string line(std::int64_t index) const override { return tape->lines.line(index); }
-    void addLine(std::string text) override { form.addItem(*tape, std::move(text)); }
+    void addLine(std::string text, std::string heard) override { form.addItem(*tape, std::move(text), heard); }
     void removeLine(std::int64_t index) override { form.removeItem(*tape, index); }
     void clearLines() override { form.setItems(*tape, {}); }
     std::int64_t selectedLine() const override { return tape->selected; }

@@ -6,10 +6,12 @@
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QFocusFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -166,7 +168,7 @@ public:
 };
 
 // A notice line: text the program writes for the user to read, which
-// neither the keys nor a screen reader's focus go to.
+// the Tab key reaches only while it holds some.
 class NoticeText : public ReadOnlyText {
 public:
     explicit NoticeText(QLineEdit* line) : ReadOnlyText(line, QAccessible::EditableText) {}
@@ -176,7 +178,7 @@ public:
         QAccessible::State s = QAccessibleWidget::state();
         s.readOnly = true;
         s.editable = false;
-        s.focusable = false;
+        s.focusable = widget()->focusPolicy() != Qt::NoFocus;
         return s;
     }
 };
@@ -265,6 +267,66 @@ public:
     }
 };
 
+// Qt tells of a field's caret and selection as the field takes the focus,
+// before it tells of the focus itself; a screen reader told of a caret in
+// a field it has not heard focused moves on without a word (Orca leaves an
+// empty field unread). Those events wait for the focus and follow it.
+struct FocusOrder {
+    QPointer<QObject> told;    // the last object whose focus was told
+    QPointer<QWidget> heldFor; // whose caret or selection waits
+    bool caret = false, selection = false;
+};
+FocusOrder& focusOrder()
+{
+    static FocusOrder order;
+    return order;
+}
+
+void toScreenReader(QAccessibleEvent* e);
+
+void orderedUpdate(QAccessibleEvent* e)
+{
+    FocusOrder& o = focusOrder();
+    const QAccessible::Event type = e->type();
+    if (type == QAccessible::TextCaretMoved || type == QAccessible::TextSelectionChanged) {
+        auto* w = qobject_cast<QWidget*>(e->object());
+        QWidget* focus = QApplication::focusWidget();
+        if (w && focus && (focus == w || focus->isAncestorOf(w)) && o.told != focus) {
+            if (o.heldFor != w) o.caret = o.selection = false;
+            o.heldFor = w;
+            (type == QAccessible::TextCaretMoved ? o.caret : o.selection) = true;
+            return;
+        }
+    }
+    toScreenReader(e);
+    if (type != QAccessible::Focus) return;
+    o.told = e->object();
+    QWidget* held = o.heldFor;
+    if (!held || !e->object() || (held != e->object() && !static_cast<QWidget*>(e->object())->isAncestorOf(held))) return;
+    o.heldFor = nullptr;
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(held) ? QAccessible::queryAccessibleInterface(held)->textInterface() : nullptr;
+    if (!text) return;
+    if (o.selection && text->selectionCount() > 0) {
+        int start = 0, end = 0;
+        text->selection(0, &start, &end);
+        QAccessibleTextSelectionEvent selected(held, start, end);
+        toScreenReader(&selected);
+    }
+    if (o.caret) {
+        QAccessibleTextCursorEvent moved(held, text->cursorPosition());
+        toScreenReader(&moved);
+    }
+}
+
+// Qt's own way to the screen reader, past the handler above.
+void toScreenReader(QAccessibleEvent* e)
+{
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(e);
+    QAccessible::installUpdateHandler(orderedUpdate);
+}
+
 QAccessibleInterface* factory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType()) return nullptr;
@@ -281,11 +343,51 @@ QAccessibleInterface* factory(const QString& className, QObject* object)
 
 } // namespace
 
+QString spokenNumber(const QString& text)
+{
+    QString t = text.trimmed();
+    const bool negative = t.startsWith(u'-');
+    if (negative) t.remove(0, 1);
+    static const QRegularExpression number(QStringLiteral(R"(^(\d*)(\.\d*)?([ED][+-]?\d+)?$)"));
+    const QRegularExpressionMatch m = number.match(t);
+    if (t.isEmpty() || !m.hasMatch() || (m.capturedLength(1) == 0 && m.capturedLength(2) <= 1)) return text.trimmed();
+    QString whole = m.captured(1);
+    while (whole.size() > 1 && whole.startsWith(u'0')) whole.remove(0, 1);
+    if (whole.isEmpty()) whole = QStringLiteral("0");
+    QString decimals = m.captured(2);
+    if (!decimals.isEmpty()) decimals[0] = u','; // as a Norwegian voice reads it
+    return (negative ? QStringLiteral("minus ") : QString()) + whole + decimals + m.captured(3);
+}
+
 QString spokenLine(const QString& line)
 {
-    const QString t = line.trimmed();
-    const bool dashes = !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'-'; });
-    return dashes ? QStringLiteral("strek") : t;
+    QString t = line.trimmed();
+    if (t.isEmpty()) return t;
+    if (std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'-'; })) return QStringLiteral("strek");
+    static const QRegularExpression entry(QStringLiteral(R"(^([+\-x/]?)(-?[0-9]+\.[0-9]+)$)"));
+    if (const QRegularExpressionMatch m = entry.match(t); m.hasMatch()) {
+        static const QHash<QString, QString> words = {{QStringLiteral("+"), QStringLiteral("pluss ")},
+                                                      {QStringLiteral("-"), QStringLiteral("minus ")},
+                                                      {QStringLiteral("x"), QStringLiteral("ganger ")},
+                                                      {QStringLiteral("/"), QStringLiteral("delt på ")}};
+        return words.value(m.captured(1)) + spokenNumber(m.captured(2));
+    }
+    if (t.startsWith(QLatin1String("= "))) return QStringLiteral("lik ") + spokenNumber(t.mid(2));
+    if (t.endsWith(u'%') && t.size() > 1) return spokenNumber(t.chopped(1)) + QStringLiteral(" prosent");
+    static const QRegularExpression time(QStringLiteral(R"(^Kl: (\d\d):(\d\d):(\d\d)$)"));
+    if (const QRegularExpressionMatch m = time.match(t); m.hasMatch())
+        return QStringLiteral("klokken %1.%2.%3").arg(m.captured(1), m.captured(2), m.captured(3));
+    static const QRegularExpression date(QStringLiteral(R"(^Dat:(\d\d)-(\d\d)-(\d{4})$)"));
+    if (const QRegularExpressionMatch m = date.match(t); m.hasMatch()) {
+        static const char* const months[] = {"januar", "februar", "mars",      "april",   "mai",      "juni",
+                                             "juli",   "august",  "september", "oktober", "november", "desember"};
+        const int month = m.captured(1).toInt();
+        if (month >= 1 && month <= 12)
+            return QStringLiteral("dato %1. %2 %3")
+                .arg(m.captured(2).toInt())
+                .arg(QLatin1String(months[month - 1]), m.captured(3));
+    }
+    return t;
 }
 
 void announce(QWidget* inWindow, const QString& text)
@@ -297,6 +399,7 @@ void installAccessibility()
 {
     static const bool installed = [] {
         QAccessible::installFactory(factory);
+        QAccessible::installUpdateHandler(orderedUpdate);
         return true;
     }();
     (void)installed;

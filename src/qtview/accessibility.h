@@ -29,8 +29,13 @@ void tapeCurrentLineMoved(TapeView* tape);               // its selected line, w
 
 // Says the text through the announcer of the window the widget is in.
 void announce(QWidget* inWindow, const QString& text);
-// A tape line as a listener hears it: a line of dashes is a "strek".
+// A tape line as a listener hears it, its text as it is shown kept apart:
+// "+000042.00" is "pluss 42,00", "= 265.4" "lik 265,4", a line of dashes
+// a "strek", "  Kl: 14:05:09" "klokken 14.05.09". Any other text as it is.
 QString spokenLine(const QString& line);
+// A number as a Norwegian voice reads it: no leading zeros, a decimal
+// comma ("000042.50" is "42,50", "-3" "minus 3"); another text as it is.
+QString spokenNumber(const QString& text);
 
 // An invisible notification: each say() is read out by a screen reader
 // as it shows. Texts said in one turn of the event loop are said together

@@ -61,6 +61,15 @@ void CaptionButton::paintEvent(QPaintEvent* event)
     drawOutline(this, !isEnabled());
 }
 
+void CaptionButton::keyPressEvent(QKeyEvent* event)
+{
+    if (returnPresses_ && event->key() == Qt::Key_Return && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
 void CaptionButton::paintFace(QPaintEvent* event)
 {
     // A caption that fits on one line is drawn the ordinary way.
@@ -237,6 +246,7 @@ void applyLook(const Control& c, QWidget* w)
 
     if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setAlignment(qtAlign(c.align));
+        if (c.tabStop) l->setFocusPolicy(Qt::StrongFocus);
         if (c.border) {
             l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             l->setLineWidth(1);
@@ -244,10 +254,7 @@ void applyLook(const Control& c, QWidget* w)
     }
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         e->setFrame(c.border);
-        if (c.readOnly) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::NoFocus);
-        }
+        if (c.readOnly) e->setReadOnly(true);
     }
     w->setAccessibleName(qs(c.accessibleName.empty() ? c.text : c.accessibleName));
     // A drop-down's list and text are its parts, named after it.

@@ -29,12 +29,16 @@ class CaptionButton : public QPushButton {
     Q_OBJECT
 public:
     using QPushButton::QPushButton;
+    // Return clicks it as Space does (the keypad's Enter does not).
+    void setReturnPresses(bool on) { returnPresses_ = on; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void paintFace(QPaintEvent* event);
+    bool returnPresses_ = false;
 };
 
 // A text field. An amount field takes the keypad's decimal key as a

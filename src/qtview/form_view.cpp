@@ -103,6 +103,7 @@ QWidget* FormView::createWidget(Control& c)
     case ControlKind::Button: {
         auto* b = new CaptionButton(this);
         b->setAutoDefault(false);
+        b->setReturnPresses(c.returnPresses);
         // Mouse clicks are taken at the window; this is the space bar.
         connect(b, &QPushButton::clicked, this, [this, &c] { form_.click(c); });
         return b;
@@ -166,6 +167,9 @@ void FormView::syncText(Control& c, QWidget* w)
         else
             l->setAccessibleDescription(t);
     } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        // A text to read is reached by Tab while it holds one, and copied
+        // from there with Ctrl+C.
+        if (c.readOnly) e->setFocusPolicy(t.trimmed().isEmpty() ? Qt::NoFocus : Qt::StrongFocus);
         if (e->text() != t) {
             e->setText(t);
             if (!e->hasFocus()) e->setCursorPosition(0); // a field shows its text from the start
@@ -246,7 +250,7 @@ void FormView::controlChanged(Control& c, Aspect aspect)
     switch (aspect) {
     case Aspect::Text:
         syncText(c, w);
-        if (c.live) announcer_->say(qs(c.text));
+        if (c.live) announcer_->say(spokenLine(qs(c.text)));
         break;
     case Aspect::Enabled:
         // Qt would hand the focus of a disabled widget to the next one in
@@ -280,13 +284,14 @@ void FormView::controlChanged(Control& c, Aspect aspect)
         break;
     case Aspect::ToolTip:
         w->setToolTip(qs(c.toolTip));
-        if (c.kind != ControlKind::Label) w->setAccessibleDescription(qs(c.toolTip));
+        if (c.kind != ControlKind::Label && c.description.empty()) w->setAccessibleDescription(qs(c.toolTip));
         break;
+    case Aspect::Description: w->setAccessibleDescription(qs(c.description.empty() ? c.toolTip : c.description)); break;
     }
     --syncing_;
 }
 
-void FormView::itemAppended(Control& c)
+void FormView::itemAppended(Control& c, const std::string& heard)
 {
     auto* v = qobject_cast<TapeView*>(widgets_.value(&c));
     if (!v) return;
@@ -295,7 +300,11 @@ void FormView::itemAppended(Control& c)
     // is the last line the user can see: the newest line stands there.
     v->scrollToEnd();
     v->lineAppended();
-    if (c.live) announcer_->say(v->lineText(v->lineCount() - 1));
+    if (!c.live) return;
+    // A typed digit is heard as the entry it makes; a dash line not at all
+    // (the sum it boxes is).
+    const QString said = heard.empty() ? spokenLine(v->lineText(v->lineCount() - 1)) : spokenNumber(qs(heard));
+    if (said != QLatin1String("strek")) announcer_->say(said);
 }
 
 void FormView::itemRemoved(Control& c, std::int64_t index)
@@ -419,8 +428,10 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
         const bool menuKey = key->key() == Qt::Key_Menu || (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
         if (menuKey && form_.focused() && !form_.focused()->contextActions.empty())
             popUpFromKeyboard(*form_.focused(), widgets_.value(form_.focused()));
+        if (key->matches(QKeySequence::Copy) && form_.focused() && !form_.focused()->takesText()) copyFrom(*form_.focused());
         return false; // never consumed: the focused control gets it next
     }
+    case QEvent::KeyRelease: previewKey(*static_cast<QKeyEvent*>(event)); return false;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
@@ -429,11 +440,26 @@ bool FormView::eventFilter(QObject* watched, QEvent* event)
     }
 }
 
+// Ctrl+C where no text is edited: the control's own copy (the tape's line,
+// a display row's value), as its menu offers it.
+void FormView::copyFrom(Control& c)
+{
+    const std::int64_t line = c.kind == ControlKind::ListBox ? c.selected : -1;
+    for (const ContextAction& a : c.contextActions)
+        if (a.copies && (!a.needsLine || line >= 0)) return a.run(line);
+}
+
 void FormView::previewKey(const QKeyEvent& key)
 {
-    const int code = virtualKeyCode(key);
-    const char typed = typedCharacter(key);
-    if (code || typed) form_.keyDown(code, typed);
+    // A held key's repeats come as a release and a press each on X11: the
+    // presses are the repeats, the releases never happened.
+    if (key.type() == QEvent::KeyRelease) {
+        if (!key.isAutoRepeat()) form_.keyUp(virtualKeyCode(key));
+        return;
+    }
+    // Every key, one with no code here included: a key between Ctrl's
+    // press and release makes it a shortcut's Ctrl, not "=".
+    form_.keyDown(virtualKeyCode(key), typedCharacter(key), isKeypadKey(key));
 }
 
 void FormView::changeEvent(QEvent* event)

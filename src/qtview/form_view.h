@@ -38,16 +38,19 @@ public:
     static int px(int twips);                  // twips to device-independent pixels
     QRect visiblePart(const Control& c) const; // its place, cut at the window's edges
 
-    // A key as the window's key preview sees it, before the control with
-    // the focus; also for a key handed on from a box in front of it.
+    // A key's press or release as the window's key preview sees it, before
+    // the control with the focus; also for one handed on from a box in
+    // front of it.
     void previewKey(const QKeyEvent& key);
+    // A key that a box in front of the window took for itself.
+    void keyElsewhere() { form_.inputElsewhere(); }
 
     // Shows the window and tells the model it is on screen. The window's
     // icon follows its first frame.
     void showForm();
 
     void controlChanged(Control& c, Aspect aspect) override;
-    void itemAppended(Control& c) override;
+    void itemAppended(Control& c, const std::string& heard) override;
     void itemRemoved(Control& c, std::int64_t index) override;
     void focusMoved(Control* to) override;
     void announce(const std::string& text) override;
@@ -64,6 +67,7 @@ private:
     void showChoice(const Control& c, ChoiceCombo* cb);
     void onFocusChanged(QWidget* old, QWidget* now);
     void showFocusMark();
+    void copyFrom(Control& c);
     bool handleMouse(QEvent* event);
     void takeIcon();
 

@@ -62,11 +62,12 @@ bool isKeypadKeysym(unsigned keysym)
     return keysym >= 0xff80 && keysym <= 0xffbd;
 }
 
-int virtualKeyCode(const QKeyEvent& e)
+bool isKeypadKey(const QKeyEvent& e)
 {
-    const bool keypad = e.modifiers().testFlag(Qt::KeypadModifier) || isKeypadKeysym(e.nativeVirtualKey());
-    return virtualKeyCode(e.key(), keypad);
+    return e.modifiers().testFlag(Qt::KeypadModifier) || isKeypadKeysym(e.nativeVirtualKey());
 }
+
+int virtualKeyCode(const QKeyEvent& e) { return virtualKeyCode(e.key(), isKeypadKey(e)); }
 
 char typedCharacter(const QKeyEvent& e)
 {

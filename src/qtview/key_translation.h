@@ -15,6 +15,9 @@ namespace valkalk {
 int virtualKeyCode(const QKeyEvent& event);
 int virtualKeyCode(int qtKey, bool keypad);
 
+// Whether the key is the numeric keypad's, on any platform.
+bool isKeypadKey(const QKeyEvent& event);
+
 // Whether a native virtual key (an X keysym on xcb and Wayland) is one of
 // the keypad's: its digits, signs, Enter and, with Num Lock off, its
 // editing and arrow keys.

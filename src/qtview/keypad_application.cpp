@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/keypad_application.h"
 
+#include "qtview/accessibility.h"
+
 #include <QAccessible>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include <memory>
 
@@ -16,6 +19,20 @@ constexpr quint32 kpEnter = 0xff8d, kpMultiply = 0xffaa, kpAdd = 0xffab, kpSepar
                   kpDecimal = 0xffae, kpDivide = 0xffaf, kp0 = 0xffb0, kp9 = 0xffb9;
 // Where the standard keymaps of X and of xkbcommon (Wayland) put Num Lock.
 constexpr quint32 numLockMask = 0x10; // Mod2
+
+// A character as a listener hears it typed.
+QString typedAloud(QChar c)
+{
+    switch (c.unicode()) {
+    case '.': return QStringLiteral("punktum");
+    case ',': return QStringLiteral("komma");
+    case '+': return QStringLiteral("pluss");
+    case '-': return QStringLiteral("minus");
+    case '*': return QStringLiteral("gange");
+    case '/': return QStringLiteral("dele");
+    default: return QString(c);
+    }
+}
 
 } // namespace
 
@@ -40,9 +57,16 @@ bool ValkalkApplication::notify(QObject* receiver, QEvent* event)
     const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease;
     if (key && event->spontaneous() && receiver && receiver->isWindowType() && screenReaderListens() &&
         isKeypadKeyWithNumLock(*static_cast<QKeyEvent*>(event))) {
+        auto* field = qobject_cast<QLineEdit*>(focusWidget());
+        const QString before = field ? field->text() : QString();
         const std::unique_ptr<QEvent> own(event->clone());
         const bool taken = sendEvent(receiver, own.get());
         event->setAccepted(own->isAccepted());
+        // The screen reader never saw the key, so it echoes nothing: what
+        // the key typed into a field (a conversion field takes the keypad)
+        // is said here.
+        if (field && field == focusWidget() && field->text() != before && field->cursorPosition() > 0)
+            announce(field, typedAloud(field->text().at(field->cursorPosition() - 1)));
         return taken;
     }
     return QApplication::notify(receiver, event);

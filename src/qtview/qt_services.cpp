@@ -3,6 +3,7 @@
 
 #include "qtview/accessibility.h"
 #include "qtview/form_view.h"
+#include "qtview/key_translation.h"
 #include "qtview/qt_text.h"
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTimer>
 #include <QWindow>
 
@@ -38,13 +40,6 @@ void fitTitle(QMessageBox& box, const QString& title)
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
         grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
                       grid->columnCount());
-}
-
-// A key of the numeric keypad, on X11 (a modifier) and on Wayland (only
-// its keysym, XK_KP_Space to XK_KP_Equal, tells).
-bool isKeypadKey(const QKeyEvent& e)
-{
-    return e.modifiers().testFlag(Qt::KeypadModifier) || (e.nativeVirtualKey() >= 0xff80 && e.nativeVirtualKey() <= 0xffbd);
 }
 
 // The calculator's keys: the keypad's, Ctrl (its "="), and the main
@@ -112,12 +107,15 @@ protected:
         if (!toBox || QApplication::activeModalWidget() != &box_) return false;
         if (type == QEvent::Shortcut) return since_.elapsed() < QtMessageBoxes::keyGuardMs;
         const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->matches(QKeySequence::Copy)) return false; // the box's own Ctrl+C
         if (isCalculatorKey(*k)) {
             // Taken where it first comes, the box's widget with the focus:
             // handed on once.
             if (type != QEvent::ShortcutOverride) behind(*k);
             return true;
         }
+        if (type == QEvent::KeyPress && !k->isAutoRepeat())
+            if (auto* view = qobject_cast<FormView*>(window_.data())) view->keyElsewhere();
         return since_.elapsed() < QtMessageBoxes::keyGuardMs || !answersBox(*k);
     }
 
@@ -128,7 +126,7 @@ private:
     void behind(const QKeyEvent& k)
     {
         if (!window_) return;
-        if (auto* view = qobject_cast<FormView*>(window_.data()); view && k.type() == QEvent::KeyPress) view->previewKey(k);
+        if (auto* view = qobject_cast<FormView*>(window_.data())) view->previewKey(k);
         if (QWidget* focus = window_ ? window_->focusWidget() : nullptr) {
             QKeyEvent toControl(k.type(), k.key(), k.modifiers(), k.nativeScanCode(), k.nativeVirtualKey(), k.nativeModifiers(),
                                 k.text(), k.isAutoRepeat(), static_cast<quint16>(k.count()));
@@ -171,6 +169,9 @@ BoxAnswer QtMessageBoxes::present(const std::string& text, const std::string& ti
         box.setEscapeButton(ok);
     }
     fitTitle(box, box.windowTitle());
+    // Ctrl+C copies the box's text (an address to paste elsewhere).
+    QShortcut copy(QKeySequence::Copy, &box);
+    QObject::connect(&copy, &QShortcut::activated, &box, [&box] { QGuiApplication::clipboard()->setText(box.text()); });
     std::unique_ptr<KeysBehindBox> keys;
     if (unprompted()) keys = std::make_unique<KeysBehindBox>(box, parent_);
     // A screen reader names a box that comes on its own, but may not read

@@ -6,6 +6,7 @@
 #include "converter/bank_rates.h"
 #include "qtview/accessibility.h"
 #include "qtview/colours.h"
+#include "qtview/qt_services.h"
 #include "qtview/qt_text.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QDate>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -23,6 +25,8 @@
 #include <QTextCharFormat>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace valkalk {
 
@@ -63,7 +67,16 @@ public:
         weekend.setForeground(weekendOn(palette().color(QPalette::Base)));
         setWeekdayTextFormat(Qt::Saturday, weekend);
         setWeekdayTextFormat(Qt::Sunday, weekend);
+        // The days after the latest cannot be picked, and look it: greyed
+        // and struck through, which Qt's own faint ground does not say.
+        QTextCharFormat later;
+        later.setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+        later.setFontStrikeOut(true);
+        for (int d = 1; d <= daysShownAfter; ++d) setDateTextFormat(latest.addDays(d), later);
     }
+
+    // As many days after the latest as its month's page can show.
+    static constexpr int daysShownAfter = 42;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override
@@ -146,9 +159,16 @@ public:
 
         // A window manager draws the title beside the frame's own buttons
         // and cuts what does not fit: the dialog is made wide enough for
-        // its title in a bold title font and a few such buttons.
+        // its title in a bold title font and a few such buttons, in the
+        // dialog's font or the desktop's title font, whichever is wider
+        // (Qt's own frame on Wayland draws it larger than the dialog's).
         const QFontMetrics m(font());
-        setMinimumWidth(qMax(minimumSizeHint().width(), m.horizontalAdvance(windowTitle()) * 5 / 4 + 8 * m.height()));
+        QFont titleFont = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+        titleFont.setBold(true);
+        titleFont.setPointSizeF(qMax(titleFont.pointSizeF(), 10.0));
+        const int framed = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + QtMessageBoxes::titleRoom;
+        setMinimumWidth(
+            std::max({minimumSizeHint().width(), m.horizontalAdvance(windowTitle()) * 5 / 4 + 8 * m.height(), framed}));
     }
 
     RateDate chosen() const { return chosen_; }

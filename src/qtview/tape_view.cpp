@@ -138,16 +138,27 @@ void TapeView::paintEvent(QPaintEvent*)
         const bool selected = line == list_.selected;
         if (selected) p.fillRect(r, palette().color(group, QPalette::Highlight));
         p.setPen(palette().color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        // A line wider than the roll ("  Dat:01-05-2026", a result with ten
-        // decimals) is drawn a little smaller, so that it reads whole; only
-        // one too long even then is cut at the right edge, as a classic list
-        // box does, never elided. Its whole text is its tooltip.
-        const QRect room = r.adjusted(textMargin, 0, 0, 0);
+        // A dash line, which boxes a sum, is drawn narrower to be seen whole.
+        // Any other line wider than the roll ("  Dat:01-05-2026", a result
+        // with ten decimals) is drawn a little smaller, so that it reads
+        // whole; only one too long even then is cut at the right edge, as a
+        // classic list box does, never elided. Its whole text is its tooltip.
         const QString text = lineText(line);
-        const QFont fitted = lineFont(text, room.width());
-        if (fitted != font()) p.setFont(fitted);
-        p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-        if (fitted != font()) p.setFont(font());
+        const QRect dashRoom = r.adjusted(textMargin, 0, -textMargin, 0);
+        const int wide = fontMetrics().horizontalAdvance(text);
+        if (wide > dashRoom.width() && !text.isEmpty() && text.count(u'-') == text.size()) {
+            p.save();
+            p.translate(dashRoom.left(), 0);
+            p.scale(qreal(dashRoom.width()) / wide, 1);
+            p.drawText(QRect(0, r.top(), wide, r.height()), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            p.restore();
+        } else {
+            const QRect room = r.adjusted(textMargin, 0, 0, 0);
+            const QFont fitted = lineFont(text, room.width());
+            if (fitted != font()) p.setFont(fitted);
+            p.drawText(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+            if (fitted != font()) p.setFont(font());
+        }
         if (selected && hasFocus()) {
             QStyleOptionFocusRect focus;
             focus.initFrom(this);

@@ -145,12 +145,13 @@ void TapeMenu::save()
 void TapeMenu::bind()
 {
     tape_->contextActions = {
-        {copyLineCaption, [this](std::int64_t line) { copyLine(line); }, true},
+        {copyLineCaption, [this](std::int64_t line) { copyLine(line); }, true, true},
         {copyTapeCaption, [this](std::int64_t) { copyTape(); }},
         {printTapeCaption, [this](std::int64_t) { print(); }},
         {saveTapeCaption, [this](std::int64_t) { save(); }},
     };
-    for (Control* row : rows_) row->contextActions = {{copyRowCaption, [this, row](std::int64_t) { copyText(row->text); }}};
+    for (Control* row : rows_)
+        row->contextActions = {{copyRowCaption, [this, row](std::int64_t) { copyText(row->text); }, false, true}};
 }
 
 } // namespace valkalk

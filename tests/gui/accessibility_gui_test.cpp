@@ -9,11 +9,14 @@
 #include "qtview/context_menu.h"
 #include "qtview/form_view.h"
 #include "qtview/keypad_application.h"
+#include "qtview/qt_services.h"
 #include "qtview/tape_view.h"
 #include "support/shown_window.h"
 
 #include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
@@ -113,19 +116,93 @@ private slots:
         QCOMPARE(tape->childCount(), 3);
         QAccessibleInterface* last = tape->child(2);
         QCOMPARE(last->role(), QAccessible::ListItem);
-        QCOMPARE(last->text(QAccessible::Name), QString("+000040.00"));
+        QCOMPARE(last->text(QAccessible::Name), QString("pluss 40,00")); // shown as "+000040.00"
         QCOMPARE(last->parent()->object(), f.view->widgetFor(*f.w->tape));
         QCOMPARE(tape->indexOfChild(last), 2);
-        QCOMPARE(f.announced(), QString("+000040.00")); // the newest line, as the tape prints it
+        QCOMPARE(f.view->findChild<TapeView*>()->lineText(2), QString("+000040.00"));
+        QCOMPARE(f.announced(), QString("40")); // the entry typed, not its padded line
 
         f.keys({Qt::Key_Control});
-        QCOMPARE(tape->child(tape->childCount() - 2)->text(QAccessible::Name), QString("= 100"));
+        QCOMPARE(tape->child(tape->childCount() - 2)->text(QAccessible::Name), QString("lik 100"));
+        QCOMPARE(tape->child(tape->childCount() - 1)->text(QAccessible::Name), QString("strek"));
         // The result row gives its value as text; "= 100" is said once.
         QAccessibleInterface* result = f.of("T10");
         QCOMPARE(result->text(QAccessible::Name), QString("Resultat"));
         QVERIFY(result->textInterface());
         QCOMPARE(result->textInterface()->text(0, result->textInterface()->characterCount()), QString("= 100"));
-        QCOMPARE(f.announced(), QString("= 100"));
+        QCOMPARE(f.announced(), QString("lik 100"));
+    }
+
+    // A notice line is reached by Tab while it holds a text, which Ctrl+C
+    // copies from there; blank, the Tab key passes it by.
+    void aNoticeLineIsReachedByTabWhileItHoldsAText()
+    {
+        Fixture f;
+        f.w->notices.enable(true);
+        f.w->notices.setUpper("Strimmelen er lagret i /tmp/x.txt");
+        f.w->form.setText(*f.w->lowerNotice, std::string(30, ' '));
+        f.widget("Command23")->setFocus(Qt::TabFocusReason); // "Finne kurser", just before them
+        QTest::keyClick(f.view->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(f.w->form.focused(), f.w->upperNotice);
+        QVERIFY(f.of("Text18")->state().focusable);
+        QTest::keyClick(f.view->windowHandle(), Qt::Key_Tab);
+        QVERIFY(f.w->form.focused() != f.w->lowerNotice);
+        QVERIFY(!f.of("Text19")->state().focusable);
+    }
+
+    // A display row and the result are reached by Tab from the tape; there
+    // the Menu key opens their menu, and Ctrl+C copies their value.
+    void theRowsMenuAndCopyHaveKeys()
+    {
+        Fixture f;
+        QtClipboard clipboard;
+        f.w->tapeMenu.clipboard = &clipboard;
+        f.keys({Qt::Key_5, Qt::Key_Plus});
+        f.widget("List1")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(f.view->windowHandle(), Qt::Key_Tab);
+        QCOMPARE(f.w->form.focused(), f.w->displayRows[1]);
+        QTest::keyClick(f.view->windowHandle(), Qt::Key_Menu);
+        QCoreApplication::processEvents();
+        QCOMPARE(f.announced(), QString("Display rad 1, meny: Kopier"));
+        QApplication::activePopupWidget()->close();
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(f.view->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("5"));
+        QCOMPARE(f.w->tapeCount(), 2); // and the keys worked nothing
+    }
+
+    // Each kind of tape line as a listener hears it.
+    void aTapeLineIsHeardAsAnAmount()
+    {
+        // clang-format off
+        const struct { const char* line; const char* heard; } lines[] = {
+            {"+000042.00", "pluss 42,00"}, {"-000005.50", "minus 5,50"}, {"x000004.00", "ganger 4,00"},
+            {"/000002.00", "delt på 2,00"}, {"+-00003.00", "pluss minus 3,00"}, {" 000000.50", "0,50"},
+            {"= 265.4", "lik 265,4"}, {"= -3", "lik minus 3"}, {"--------------------", "strek"},
+            {"Ikke fullført", "Ikke fullført"}, {"  Kl: 14:05:09", "klokken 14.05.09"},
+            {"  Dat:01-08-2027", "dato 8. januar 2027"}, {"12%", "12 prosent"}, {"Annet program 1", "Annet program 1"},
+        };
+        // clang-format on
+        for (const auto& l : lines) QCOMPARE(spokenLine(QString::fromUtf8(l.line)), QString::fromUtf8(l.heard));
+    }
+
+    // A transfer is pressed, not passed over: Tab onto its button does
+    // nothing; Return or Space on it transfers, and says so once.
+    void aTransferIsPressedAndHeard()
+    {
+        Fixture f;
+        f.keys({Qt::Key_2, Qt::Key_6, Qt::Key_5, Qt::Key_Period, Qt::Key_4, Qt::Key_Plus});
+        f.widget("Command9")->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        auto* eur = static_cast<QLineEdit*>(f.widget("Text4"));
+        QCOMPARE(eur->text(), QString());
+        for (Qt::Key k : {Qt::Key_Return, Qt::Key_Space}) {
+            f.w->form.setText(*f.w->amount(Currency::Eur), "");
+            QTest::keyClick(f.view->windowHandle(), k);
+            QCoreApplication::processEvents();
+            QCOMPARE(eur->text(), QString("265.4"));
+            QCOMPARE(f.announced(), QString("265.4 overført som EUR"));
+        }
     }
 
     void theCurrentLineIsSpokenWhileTheTapeHasTheFocus()
@@ -137,7 +214,7 @@ private slots:
                           tape->viewport()->mapTo(f.view.get(), tape->lineRect(0).center()));
         QTest::keyClick(f.view->windowHandle(), Qt::Key_Down);
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(tape);
-        QCOMPARE(list->focusChild()->text(QAccessible::Name), QString("+000001.00"));
+        QCOMPARE(list->focusChild()->text(QAccessible::Name), QString("pluss 1,00"));
         QVERIFY(list->focusChild()->state().focused);
         QVERIFY(list->focusChild()->state().selected);
         QVERIFY(!list->child(0)->state().selected);
@@ -229,9 +306,9 @@ private slots:
         f.keys({Qt::Key_7});
         QAccessibleInterface* tape = f.of("List1");
         QCOMPARE(tape->childCount(), 100001);
-        QCOMPARE(tape->child(100000)->text(QAccessible::Name), QString("+000007.00"));
+        QCOMPARE(tape->child(100000)->text(QAccessible::Name), QString("pluss 7,00"));
         for (int i = 0; i < 5000; ++i) QVERIFY(tape->child(i)); // walked by a reader: only so many are kept
-        QCOMPARE(tape->child(99999)->text(QAccessible::Name), QString("+000001.00"));
+        QCOMPARE(tape->child(99999)->text(QAccessible::Name), QString("pluss 1,00"));
     }
 };
 

@@ -93,15 +93,15 @@ table = [
     ("Journalfil", S.ROLE_COMBO_BOX, {focusable, editable, enabled}, set()),
     ("Antall posteringer", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
     ("Strimmel", S.ROLE_LIST, {focusable, enabled}, set()),
-    ("Resultat", S.ROLE_LABEL, set(), {focusable, editable}),
-    ("Display rad 1", S.ROLE_LABEL, set(), {focusable, editable}),
+    ("Resultat", S.ROLE_LABEL, {focusable}, {editable}),  # reached by Tab, for its menu
+    ("Display rad 1", S.ROLE_LABEL, {focusable}, {editable}),
     ("Kurs NKR", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
     ("Kurs USD", S.ROLE_TEXT, set(), {enabled}),
     ("Navn på valgfri valuta ved kursen", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
     ("Navn på valgfri valuta ved beløpet", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
     ("Beløp NKR", S.ROLE_TEXT, {focusable, editable, enabled}, set()),
     ("Overfør summen til NKR", S.ROLE_PUSH_BUTTON, {focusable, enabled}, set()),
-    ("Øvre merknadslinje", S.ROLE_TEXT, set(), {focusable, editable}),
+    ("Øvre merknadslinje", S.ROLE_TEXT, set(), {editable}),  # reached by Tab while it holds a text
     ("Nedre merknadslinje", S.ROLE_TEXT, set(), {focusable, editable}),
 ]
 for name, role, has, lacks in table:
@@ -130,17 +130,25 @@ def on_event(e):
             heard.append(("shown", e.source.getRole(), e.source.name))
         elif e.type.startswith("object:text-changed:insert"):
             heard.append(("text", e.source.getRole(), e.any_data))
+        elif e.type.startswith("object:state-changed:focused") and e.detail1:
+            heard.append(("focus", e.source.getRole(), e.source.name))
+        elif e.type.startswith("object:text-caret-moved") or e.type.startswith("object:text-selection-changed"):
+            heard.append(("caret", e.source.getRole(), e.source.name))
     except Exception as error:  # a source gone meanwhile
         heard.append(("error", None, str(error)))
 
 
 # Orca listens for name changes too, which keep the names it reads fresh.
 events = ["object:children-changed:add", "object:state-changed:showing", "object:text-changed:insert",
-          "object:property-change:accessible-name"]
+          "object:property-change:accessible-name", "object:state-changed:focused", "object:text-caret-moved",
+          "object:text-selection-changed"]
 pyatspi.Registry.registerEventListener(on_event, *events)
 
 # Keycodes of the evdev keymap: KP_0 90, KP_4 83, KP_6 85, KP_Add 86, Control_L 37.
-steps = [("60 +", ["85", "90", "86"]), ("40 +", ["83", "90", "86"]), ("Ctrl", ["37"])]
+# Then a click into the amount in US dollars, and Tab past its button into
+# the free currency's amount, which is empty.
+steps = [("60 +", ["85", "90", "86"]), ("40 +", ["83", "90", "86"]), ("Ctrl", ["37"]), ("click", "click"),
+         ("Tab", ["Tab", "Tab"])]
 marks = {}
 
 
@@ -150,7 +158,13 @@ def step():
         return False
     label, keys = steps.pop(0)
     marks[label] = len(heard)
-    subprocess.run(["xdotool", "key", "--delay", "80"] + keys, check=True)
+    if keys == "click":
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "Display-kalkulator"], check=True,
+                                capture_output=True, text=True).stdout.split()[0]
+        subprocess.run(["xdotool", "mousemove", "--window", window, str((960 + 1095 // 2) // 15), str((4500 + 285 // 2) // 15),
+                        "click", "1"], check=True)
+    else:
+        subprocess.run(["xdotool", "key", "--delay", "150"] + keys, check=True)
     return True
 
 
@@ -167,15 +181,26 @@ def after(label):
 
 
 posting = after("60 +")
-check(("added", pyatspi.ROLE_LIST, "+000060.00") in posting, "the tape's new line is added as an item", str(posting))
-check(("shown", pyatspi.ROLE_NOTIFICATION, "+000060.00") in posting, "the new line is announced", str(posting))
+check(("added", pyatspi.ROLE_LIST, "pluss 60,00") in posting, "the tape's new line is added as an item, named as an amount",
+      str(posting))
+check(("shown", pyatspi.ROLE_NOTIFICATION, "60") in posting, "the entry typed is announced, not its padded line", str(posting))
+check(not any(h[0] == "shown" and "0000" in h[2] for h in posting), "no padded line is announced", str(posting))
 equals = after("Ctrl")
-check(("shown", pyatspi.ROLE_NOTIFICATION, "= 100") in equals, "\"= 100\" is heard after Ctrl", str(equals))
+check(("shown", pyatspi.ROLE_NOTIFICATION, "lik 100") in equals, "\"lik 100\" is heard after Ctrl", str(equals))
 check(("text", pyatspi.ROLE_LABEL, "= 100") in equals, "the result row's text changes to \"= 100\"", str(equals))
 
+# Each text field the focus comes to is told of as focused before its caret
+# or selection moves: Orca speaks a field whose focus event comes first.
+tabbing = after("Tab")
+focused = [h[2] for h in tabbing if h[0] == "focus"]
+check("Beløp valgfri valuta" in focused, "Tab reaches the free currency's amount", str(tabbing))
+early = [h[2] for i, h in enumerate(tabbing) if h[0] == "caret" and ("focus", h[1], h[2]) not in tabbing[:i]]
+check(not early, "a field's focus is told before its caret and selection", str(tabbing))
+
 lines = [tape[i].name for i in range(tape.childCount)]
-check(lines[-4:] == ["+000040.00", "strek", "= 100", "strek"], "the tape's last lines are read as items, a dash line as a \"strek\"",
-      str(lines))
+check(lines[-4:] == ["pluss 40,00", "strek", "lik 100", "strek"],
+      "the tape's last lines are read as amounts, a dash line as a \"strek\"", str(lines))
+check(lines[0].startswith("klokken "), "the start-up time line is read as a time", lines[0])
 check(tape[tape.childCount - 1].getRole() == pyatspi.ROLE_LIST_ITEM, "the newest line is a list item")
 check(text_of(result) == "= 100", "the result row's text is its value", text_of(result))
 sys.exit(1 if failures else 0)

@@ -8,6 +8,7 @@
 #include "forms/virtual_keys.h"
 #include "gui/local_http_server.h"
 #include "mainwindow/main_window.h"
+#include "qtview/accessibility.h"
 #include "qtview/form_view.h"
 #include "qtview/qt_services.h"
 #include "qtview/qt_web_client.h"
@@ -424,6 +425,11 @@ private slots:
             QCOMPARE(upper->text(), QString(fetch.source));
             QVERIFY(readWhole(upper) && readWhole(lower));
             QCOMPARE(f.dir.read("eukurs.krs"), fitRecord(fetch.fields[3].toStdString(), 10));
+            // Answered, the rates filled are read out.
+            QTRY_COMPARE(
+                view.findChild<Announcer*>()->said(),
+                QString("Kurser for 1 USD: NKR %1, DKK %2, SEK %3, EUR %4, CHF %5, GBP %6")
+                    .arg(fetch.fields[0], fetch.fields[1], fetch.fields[2], fetch.fields[3], fetch.fields[4], fetch.fields[5]));
         }
 
         // Every note a fetch can leave, alone and together, at its widest
@@ -499,6 +505,7 @@ private slots:
             QWindow* to = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : view.windowHandle();
             QTest::keyClick(to, key, Qt::KeypadModifier);
             alone->form.keyDown(code);
+            alone->form.keyUp(code);
             lastKey = timers.nowMs();
         };
         // clang-format off
@@ -554,9 +561,11 @@ private slots:
             // on a button and takes no text.
             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_5);
             alone->form.keyDown(vk::digit0 + 5, '5');
+            alone->form.keyUp(vk::digit0 + 5);
             seen.inStep = seen.inStep && f.text("Lese") == alone->entry->text;
             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Control);
             alone->form.keyDown(vk::control);
+            alone->form.keyUp(vk::control);
             seen.result = f.text("T10");
             seen.inStep =
                 seen.inStep && seen.result == alone->resultRow->text && f.dir.read("forste.dad") == quiet.read("forste.dad");

@@ -532,6 +532,10 @@ private slots:
                  QTest::mouseClick(shown.windowHandle(), Qt::LeftButton, {}, tape->mapTo(&shown, QPoint(20, 150)));
              }},
             {"Operator(0) by keypad +", [&] { QTest::keyClick(shown.windowHandle(), Qt::Key_Plus, Qt::KeypadModifier); }},
+            // A second operator disables all four: the focus goes on.
+            {"List1 after keypad 5 + +", [&] {
+                 for (Qt::Key k : {Qt::Key_5, Qt::Key_Plus, Qt::Key_Plus}) QTest::keyClick(shown.windowHandle(), k, Qt::KeypadModifier);
+             }},
         };
         // clang-format on
         for (const auto& [what, move] : ways) {
@@ -580,6 +584,38 @@ private slots:
         }
         QVERIFY(boxes.unexpected.empty());
         QApplication::setPalette(before);
+    }
+
+    // A dash line of the tape is drawn whole, at any scale: its ink ends
+    // inside the tape, where a line cut at the edge runs into it.
+    void theTapesDashLinesAreDrawnWhole()
+    {
+        TempDir folder;
+        auto window = makeMainWindow(folder.path(), boxes, clock);
+        startUp(*window);
+        FormView shown(window->form);
+        shown.showForm();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown));
+        for (Qt::Key k : {Qt::Key_5, Qt::Key_Plus, Qt::Key_3}) QTest::keyClick(shown.windowHandle(), k, Qt::KeypadModifier);
+        QTest::keyClick(shown.windowHandle(), Qt::Key_Control);
+        auto* tape = shown.findChild<TapeView*>();
+        const QString dashes = tape->lineText(tape->lineCount() - 1);
+        QVERIFY(!dashes.isEmpty() && dashes.count(u'-') == dashes.size());
+        const QImage shot = tape->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal dpr = shot.devicePixelRatio();
+        const QRect line = tape->lineRect(tape->lineCount() - 1);
+        const int y = qRound((line.top() + line.height() / 2.0) * dpr);
+        const qreal ground = grey(tape->palette().color(QPalette::Base).rgb());
+        int left = -1, right = -1;
+        for (int dy = -qRound(dpr); dy <= qRound(dpr); ++dy)
+            for (int x = 0; x < shot.width(); ++x)
+                if (std::abs(grey(shot.pixel(x, y + dy)) - ground) > 60) {
+                    if (left < 0 || x < left) left = x;
+                    right = qMax(right, x);
+                }
+        QVERIFY2(left >= 0, "no ink on the dash line");
+        QVERIFY2(right < shot.width() - qRound(2 * dpr),
+                 qPrintable(QString("ink to %1 of %2 device pixels").arg(right).arg(shot.width())));
     }
 
     // Every field's and button's edge stands out 3:1 from the window just

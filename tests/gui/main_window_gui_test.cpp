@@ -230,7 +230,8 @@ private slots:
     }
 
     // The open list starts at the journal in use, however it came to be
-    // in use: Down and Return choose the one after it.
+    // in use: Down and Return choose the one after it, and the focus
+    // goes back to the calculator.
     void theJournalListOpensOnTheJournalInUse()
     {
         struct StartedOnSjette : ShownWindow {
@@ -250,8 +251,12 @@ private slots:
         f.key(Qt::Key_Return);
         QTRY_COMPARE(f.w->journal.name(), std::string("syvende.dad"));
         QTRY_VERIFY(!box->view()->isVisible());
+        // Chosen, the keys go back to the calculator.
+        QTRY_VERIFY(f.widget("Operator(0)")->hasFocus());
+        QCOMPARE(f.w->form.focused(), f.w->operatorButton(Operator::Plus));
 
         // A name typed: the list then opens on it.
+        f.click("Combo1");
         box->lineEdit()->selectAll();
         QTest::keyClicks(box->lineEdit(), "ANDRE.dad");
         QCOMPARE(f.w->journal.name(), std::string("ANDRE.dad"));

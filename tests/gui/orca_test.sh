@@ -105,6 +105,10 @@ said_matching() { said | grep -q -- "$1"; }
 mark=0
 next() { mark=$(spoken | wc -l); }
 fail=0
+heard_matching() {
+  if wait_for 20 said_matching "$2"; then echo "ok: $1: \"$(said | grep -- "$2" | head -1)\""
+  else echo "FAIL: $1: nothing like \"$2\" was said"; said | sed 's/^/  said: /'; fail=1; fi
+}
 heard() {
   if wait_for 20 said_line "$2"; then echo "ok: $1: \"$2\""
   else echo "FAIL: $1: \"$2\" was not said"; said | sed 's/^/  said: /'; fail=1; fi
@@ -122,7 +126,7 @@ xdotool key --delay 100 85 90 86 83 90 86 37
 expected=$(printf '%-20s' '+000060.00' '+000040.00' '+000000.00' '--------------------' '= 100' '--------------------')
 if wait_for 20 records_are "$dir" "$expected"; then echo "ok: keypad 60 + 40 + and Ctrl reach the journal"
 else echo "FAIL: the journal holds"; records "$dir" | od -c | sed 's/^/  /'; fail=1; fi
-heard "the result after Ctrl" "notification = 100."
+heard "the result after Ctrl" "notification lik 100."
 # Past the mark Orca said only the buttons the keys reach, the keys it
 # echoes and the program's announcements: a review command of its own
 # (say all, flat review) would have read the window's text.
@@ -151,6 +155,7 @@ heard "lese alle" "notification Leste inn $(($(wc -c <"$dir/forste.dad") / 20)) 
 
 next
 xdotool mousemove --window "$win" 240 91 click 1 # the tape's second line
+heard_matching "the tape's line, as an amount" "^pluss 60,00"
 open_menu 135
 heard "the tape's menu" "notification Strimmel, meny: Kopier linje."
 xdotool key Escape
@@ -163,6 +168,29 @@ heard "the question of Slette" " Alt slettes i filene: forste.dad. Vil du det? "
 xdotool key j
 heard "Slette" "notification Alt i forste.dad er slettet."
 wait_for 10 alone
+
+# An empty amount field is heard as the focus comes to it (Tab from the
+# USD amount past its button), and the keypad's digits typed into it are
+# echoed. A transfer is pressed, by Return on its button, and heard with
+# its currency; the focus passing over one does nothing.
+next
+click_twips 8025 1905 855 435             # C: nothing in the calculator
+click_twips 960 4500 1095 285             # the USD amount
+xdotool key --delay 300 Tab Tab
+heard_matching "an empty amount on focus" "^Beløp valgfri valuta"
+next
+xdotool key --delay 200 87 90             # keypad 1 0
+heard "the keypad typing into an amount" "notification 1."
+click_twips 8025 1905 855 435             # C
+next
+xdotool key --delay 100 85 85 86 37       # 66 + Ctrl: 66 in the calculator
+next
+click_twips 960 2700 1095 285             # the NKR amount
+xdotool key --delay 300 Tab Tab Tab       # past its button and the DKK amount to the DKK button
+xdotool key Return
+heard "a transfer pressed" "notification 66 overført som DKK."
+if [ "$(said | grep -c 'overført')" -eq 1 ]; then echo "ok: the transfer was heard once"
+else echo "FAIL: the transfer was heard $(said | grep -c 'overført') times"; fail=1; fi
 
 # The boxes that come on their own, once the user has let the window be:
 # the warning of a fetch of rates that fails, the question whether to save

@@ -249,7 +249,7 @@ private slots:
         struct {
             QString month, firstDay, saturday, picked, afterEscape, clicked;
             QDate latest, selected;
-            bool closedByEscape = false, tomorrowPicked = true;
+            bool closedByEscape = false, tomorrowPicked = true, tomorrowLooksSo = false;
         } seen;
         QObject owner;
         whenUp(owner, [&](QDialog& d) {
@@ -258,6 +258,11 @@ private slots:
             auto* calendar = qobject_cast<QCalendarWidget*>(QApplication::activePopupWidget());
             if (!calendar) return;
             seen.latest = calendar->maximumDate();
+            // Tomorrow looks as it is: not to be picked.
+            const QTextCharFormat tomorrow = calendar->dateTextFormat(seen.latest.addDays(1));
+            seen.tomorrowLooksSo = tomorrow.fontStrikeOut() &&
+                                   calendar->dateTextFormat(seen.latest).foreground() != tomorrow.foreground() &&
+                                   !calendar->dateTextFormat(seen.latest).fontStrikeOut();
             seen.selected = calendar->selectedDate();
             seen.month = calendar->findChild<QToolButton*>("qt_calendar_monthbutton")->text();
             auto* days = calendar->findChild<QTableView*>();
@@ -307,6 +312,7 @@ private slots:
         QVERIFY(seen.closedByEscape);
         QCOMPARE(seen.afterEscape, QString("06.12.2025"));
         QVERIFY(!seen.tomorrowPicked);
+        QVERIFY(seen.tomorrowLooksSo);
         QCOMPARE(seen.clicked, QString("02.01.2026"));
     }
 

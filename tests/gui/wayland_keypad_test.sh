@@ -66,11 +66,16 @@ run_layout() {
   # (kiosk shell centres the window: its 0,0 is at 100,66.)
   counter() { xdotool mousemove --window "$output" 600 139 click 1; }
   # 5 + 3 + Ctrl;  decimal 5 x 4 Ctrl;  the main keyboard's 6 0 + 4 0 Ctrl
-  # with the focus on a button;  5 +, Num Lock off, keypad 7 (Home).
+  # with the focus on a button;  5 +, then in the counter the main
+  # keyboard's editing keys, which only move its caret (its Delete at the
+  # end, its BackSpace at the start: the counter keeps its number), then
+  # Num Lock off and keypad 7 (Home), the keypad's own, which clears.
   counter; xdotool key --delay 80 84 86 89 86 37
   counter; xdotool key --delay 80 91 84 63 83 37
   xdotool key --delay 80 6 0 plus 4 0 plus Control_L
-  counter; xdotool key --delay 80 84 86 77 79
+  counter; xdotool key --delay 80 84 86
+  counter; xdotool key --delay 80 End Delete Home BackSpace Left Right Up Down Insert
+  xdotool key --delay 80 77 79
   expected=$(printf '%-20s' '+000005.00' '+000003.00' '+000000.00' '--------------------' '= 8' \
     '--------------------' '+000000.50' 'x000004.00' '--------------------' '= 2' '--------------------' \
     '+000060.00' '+000040.00' '+000000.00' '--------------------' '= 100' '--------------------' \

@@ -325,6 +325,103 @@ run_tape_menu() {
   stop_app
 }
 
+# In every kind of text field the keys that edit text edit it and work
+# nothing in the calculator (after keypad 5 + the journal stays as it
+# was): Home, Delete, End, BackSpace, the arrows and Insert in the
+# counter, the journal box, an amount, the free currency's name and a
+# rate. Ctrl+A, Ctrl+C and Ctrl+V work there, the clipboard read back,
+# and Ctrl+C in the question that leaving a typed rate asks.
+answer_no() {
+  wait_for 10 question || return 1
+  xdotool windowfocus "$box"
+  # Ctrl+C in the box copies its text.
+  clipboard_marked
+  xdotool key ctrl+c
+  wait_for 10 clipboard_changed
+  case $(clipboard) in
+    *"Vil du lagre"*) echo "ok: Ctrl+C in the question copies its text" ;;
+    *) echo "FAIL: Ctrl+C in the question copied '$(clipboard)'"; fail=1 ;;
+  esac
+  xdotool key n
+  wait_for 10 no_question && wait_for 10 has_focus "$win"
+}
+run_text_fields() {
+  dir="$work/fields"; mkdir -p "$dir"
+  start_app "$dir"
+  xset q | grep -q "Num Lock: *on" || xdotool key 77
+  posted=
+  # An amount first: while the calculator holds a sum, the sum takes an
+  # amount field over as it is typed into.
+  for field in "960 3780 1095 285 amount" "7320 960 360 285 counter" "7800 960 1065 315 journal-box" \
+    "2340 2040 495 285 name" "960 240 1335 285 rate"; do
+    # shellcheck disable=SC2086 # the place and the name, split on purpose
+    set -- $field
+    if [ "$5" = counter ]; then
+      click_twips "$1" "$2" "$3" "$4"       # out of the amount, which locks the calculator
+      xdotool key --delay 60 84 86          # keypad 5 +, which Delete would take back and Home leave unfinished
+      posted=$(printf '%-20s' '+000005.00')
+      wait_for 10 records_are "$dir" "$posted"
+    fi
+    click_twips "$1" "$2" "$3" "$4"
+    if [ "$5" = rate ] && ! answer_no; then echo "FAIL: no question on leaving the typed name"; fail=1; fi
+    xdotool key ctrl+a; xdotool type --delay 40 "abc12"
+    # abc12 -> bc12 -> bc1 -> b1 (Delete at the caret two to the left)
+    xdotool key --delay 40 Home Delete End BackSpace Left Left Delete Insert
+    [ "$5" = journal-box ] || xdotool key --delay 40 Up Down   # in the box they step through the list
+    text=$(field_text)
+    if [ "$text" = "b1" ] && records_are "$dir" "$posted"; then echo "ok: the editing keys edit the $5, and only it"
+    else echo "FAIL: in the $5 the editing keys left '$text' and the journal '$(records "$dir")'"; fail=1; fi
+  done
+  printf '7.25' | xclip -selection clipboard >/dev/null 2>&1
+  xdotool key ctrl+a ctrl+v
+  text=$(field_text)
+  if [ "$text" = "7.25" ] && records_are "$dir" "$posted"; then echo "ok: Ctrl+V pastes into a rate, Ctrl+C copies it"
+  else echo "FAIL: Ctrl+V and Ctrl+C in a rate gave '$text' and the journal '$(records "$dir")'"; fail=1; fi
+  stop_app
+}
+
+# Ctrl alone is "=" when let go, in a text field too: keypad 5 + 3, then
+# Ctrl in the counter gives 8. Ctrl+C on the tape copies its line.
+run_ctrl_alone() {
+  dir="$work/ctrl"; mkdir -p "$dir"
+  start_app "$dir"
+  xset q | grep -q "Num Lock: *on" || xdotool key 77
+  xdotool key --delay 60 84 86 89           # keypad 5 + 3
+  click_twips 7320 960 360 285              # the counter
+  xdotool key Control_L
+  expected=$(printf '%-20s' '+000005.00' '+000003.00' '--------------------' '= 8' '--------------------')
+  if wait_for 10 records_are "$dir" "$expected"; then echo "ok: Ctrl alone after 5 + 3 is \"=\" and gives 8"
+  else echo "FAIL: Ctrl after 5 + 3 left '$(records "$dir")'"; fail=1; fi
+  xdotool mousemove --window "$win" 240 91 click 1   # the tape's second line
+  clipboard_marked
+  xdotool key ctrl+c
+  wait_for 10 clipboard_changed
+  if [ "$(clipboard)" = "+000005.00" ] && records_are "$dir" "$expected"; then echo "ok: Ctrl+C on the tape copies its line"
+  else echo "FAIL: Ctrl+C on the tape copied '$(clipboard)'"; fail=1; fi
+  stop_app
+}
+
+# A laptop: a journal chosen from the box's list with Down gives the keys
+# back to the calculator, so that 5 plus 5 Ctrl on the main keyboard is a
+# sum posted to the journal chosen, not a name typed after it.
+run_journal_pick() {
+  dir="$work/pick"; mkdir -p "$dir"
+  start_app "$dir"
+  click_twips 7800 960 1065 315            # the journal box, forste.dad
+  xdotool key Down                         # andre.dad
+  wait_for 10 test -e "$dir/andre.dad"
+  xdotool key --delay 60 5 plus 5 Control_L
+  expected=$(printf '%-20s' '+000005.00' '+000005.00' '--------------------' '= 10' '--------------------')
+  andre_holds() { [ "$(cat "$dir/andre.dad" 2>/dev/null)" = "$1" ]; }
+  if wait_for 10 andre_holds "$expected" && set -- "$dir"/andre* && [ $# -eq 1 ]; then
+    echo "ok: a journal chosen by Down takes the sum typed next"
+  else
+    echo "FAIL: after Down, 5 plus 5 Ctrl: andre.dad holds '$(cat "$dir/andre.dad" 2>/dev/null)'; files: $(find "$dir" -mindepth 1 -printf '%f ')"
+    fail=1
+  fi
+  stop_app
+}
+
 # Another program holds a read lock over the journal while keypad keys are
 # typed, and lets go within the wait a posting gives it: the posting waits,
 # the keys typed meanwhile wait in the window's own queue, and every one of
@@ -402,8 +499,8 @@ run_killed() {
 # them x11_keypad.PART); with no part given, all of them run here.
 part=${2:-all}
 case $part in
-  all | keys | menu | questions | killed) ;;
-  *) echo "FAIL: no part '$part' (keys, menu, questions, killed or all)"; exit 1 ;;
+  all | keys | fields | menu | questions | killed) ;;
+  *) echo "FAIL: no part '$part' (keys, fields, menu, questions, killed or all)"; exit 1 ;;
 esac
 if [ "$part" = all ] || [ "$part" = keys ]; then
   for layout in us no; do
@@ -412,6 +509,11 @@ if [ "$part" = all ] || [ "$part" = keys ]; then
     run_laptop "$layout"
     run_currency_field "$layout"
   done
+fi
+if [ "$part" = all ] || [ "$part" = fields ]; then
+  run_text_fields
+  run_ctrl_alone
+  run_journal_pick
 fi
 if [ "$part" = all ] || [ "$part" = menu ]; then
   run_tape_menu

@@ -56,14 +56,13 @@ void Harness::run(const std::string& actions)
 
 namespace {
 
-// A key by the name of its constant: "numpad5", "add", "control".
 int keyCode(const std::string& name)
 {
     // clang-format off
     static const std::map<std::string, int> named = {
         {"back", vk::back}, {"tab", vk::tab}, {"clear", vk::clear}, {"enter", vk::enter}, {"shift", vk::shift},
         {"control", vk::control}, {"escape", vk::escape}, {"home", vk::home}, {"left", vk::left}, {"up", vk::up},
-        {"right", vk::right}, {"down", vk::down}, {"insert", vk::insert}, {"del", vk::del},
+        {"right", vk::right}, {"down", vk::down}, {"insert", vk::insert}, {"del", vk::del}, {"end", vk::end},
         {"letterA", vk::letterA}, {"multiply", vk::multiply}, {"add", vk::add}, {"separator", vk::separator},
         {"subtract", vk::subtract}, {"decimal", vk::decimal}, {"divide", vk::divide},
     };
@@ -74,6 +73,19 @@ int keyCode(const std::string& name)
         if (name == "digit" + std::to_string(d)) return vk::digit0 + d;
     }
     throw std::invalid_argument("unknown key " + name);
+}
+
+// A key by the name of its constant: "numpad5", "add", "control"; the
+// keypad's editing keys (Num Lock off) as "kpdel", "kphome", "kpinsert".
+Key keyNamed(const std::string& name)
+{
+    // clang-format off
+    static const std::map<std::string, int> keypadEditing = {
+        {"kpdel", vk::del}, {"kphome", vk::home}, {"kpinsert", vk::insert}, {"kpend", vk::end},
+    };
+    // clang-format on
+    if (auto k = keypadEditing.find(name); k != keypadEditing.end()) return {k->second, true};
+    return {keyCode(name), false};
 }
 
 } // namespace
@@ -101,7 +113,13 @@ bool Harness::act(const std::string& a)
     else if (a == "otherdate")
         boxes.expect(BoxAnswer::FetchOtherDate);
     else if (a.rfind("key:", 0) == 0)
-        key(keyCode(after(3)));
+        key(keyNamed(after(3)), KeyStroke::Both);
+    else if (a.rfind("keydown:", 0) == 0)
+        key(keyNamed(after(7)), KeyStroke::Down);
+    else if (a.rfind("keyup:", 0) == 0)
+        key(keyNamed(after(5)), KeyStroke::Up);
+    else if (a.rfind("ctrl:", 0) == 0 && a.size() == 6)
+        shortcut(a[5]);
     else if (a.rfind("char:", 0) == 0 && a.size() == 6)
         typeKey(a[5]);
     else if (a.rfind("focus:", 0) == 0)
@@ -175,7 +193,22 @@ void Harness::selectLine(Control& list, int line)
 
 void Harness::pick(Control& combo, int index) { w->form.pickFromList(combo, index); }
 
-void Harness::key(int code) { w->form.keyDown(code); }
+void Harness::key(Key k, KeyStroke stroke)
+{
+    if (stroke != KeyStroke::Up) w->form.keyDown(k.code, 0, k.keypad);
+    if (stroke != KeyStroke::Down) w->form.keyUp(k.code);
+}
+
+// The core has no clipboard or text editing of its own: Ctrl and the
+// letter's key, as the key preview sees them.
+void Harness::shortcut(char letter)
+{
+    const int code = vk::letterA + (letter - 'a');
+    w->form.keyDown(vk::control);
+    w->form.keyDown(code);
+    w->form.keyUp(code);
+    w->form.keyUp(vk::control);
+}
 
 // Only the main keyboard's digits have a code of their own on every
 // layout; its signs come as what they type.

@@ -6,7 +6,10 @@
 // Actions, separated by blanks:
 //   0..9 . + - x / = %   click the calculator button
 //   C Cls ClsHome Del Ins   click Cancel, Command1, Command22, Command2, Command7
-//   key:NAME            a key-down of the named key (numpad5, add, control, ...)
+//   key:NAME            a key pressed and let go (numpad5, add, control, ...;
+//                       kpdel, kphome, kpinsert: the keypad's, Num Lock off)
+//   keydown:NAME keyup:NAME   the key's press, or its release, alone
+//   ctrl:X              Ctrl with the letter X (ctrl:c, ctrl:v)
 //   char:X              a key of the main keyboard that types X (5, +, *, ,)
 //   type:Name:text      the user types text into a field ("_" for a blank)
 //   focus:Name          the focus moves to a control
@@ -31,6 +34,13 @@
 #include <vector>
 
 namespace valkalk::test {
+
+// A key of the keyboard as the key preview is given it.
+struct Key {
+    int code = 0;
+    bool keypad = false;
+};
+enum class KeyStroke { Down, Up, Both };
 
 // The core backend drives the form model directly. The view backend
 // (view_harness) runs the same actions as real mouse and key events
@@ -72,7 +82,8 @@ protected:
     virtual void doubleClick(Control& c);
     virtual void selectLine(Control& list, int line);
     virtual void pick(Control& combo, int index);
-    virtual void key(int code);
+    virtual void key(Key k, KeyStroke stroke);
+    virtual void shortcut(char letter);
     virtual void typeKey(char typed);
     virtual void typeInto(Control& c, const std::string& text);
     virtual void focus(Control& c);

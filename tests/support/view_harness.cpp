@@ -204,11 +204,27 @@ void ViewHarness::pick(Control& combo, int index)
     QTest::mouseClick(cb->view()->viewport(), Qt::LeftButton, {}, item.center());
 }
 
-void ViewHarness::key(int code)
+void ViewHarness::key(Key k, KeyStroke stroke)
 {
-    const auto [qtKey, keypad] = qtKeyFor(code);
+    auto [qtKey, keypad] = qtKeyFor(k.code);
     if (!qtKey) return; // no key gives this code here (the keypad's separator)
-    QTest::keyClick(view->windowHandle(), Qt::Key(qtKey), keypad ? Qt::KeypadModifier : Qt::NoModifier);
+    keypad = keypad || k.keypad;
+    const Qt::KeyboardModifiers mods = keypad ? Qt::KeypadModifier : Qt::NoModifier;
+    QWindow* to = view->windowHandle();
+    if (stroke == KeyStroke::Both)
+        QTest::keyClick(to, Qt::Key(qtKey), mods);
+    else if (stroke == KeyStroke::Down)
+        QTest::keyPress(to, Qt::Key(qtKey), mods);
+    else
+        QTest::keyRelease(to, Qt::Key(qtKey), mods);
+}
+
+void ViewHarness::shortcut(char letter)
+{
+    QWindow* to = view->windowHandle();
+    QTest::keyPress(to, Qt::Key_Control);
+    QTest::keyClick(to, Qt::Key(Qt::Key_A + (letter - 'a')), Qt::ControlModifier);
+    QTest::keyRelease(to, Qt::Key_Control, Qt::ControlModifier);
 }
 
 void ViewHarness::typeKey(char typed) { QTest::keyClick(view->windowHandle(), typed); }

@@ -61,7 +61,8 @@ protected:
     void doubleClick(Control& c) override;
     void selectLine(Control& list, int line) override;
     void pick(Control& combo, int index) override;
-    void key(int code) override;
+    void key(Key k, KeyStroke stroke) override;
+    void shortcut(char letter) override;
     void typeKey(char typed) override;
     void typeInto(Control& c, const std::string& text) override;
     void focus(Control& c) override;
