@@ -135,50 +135,71 @@ TEST(TwoWriters, ThroughTwoNamesOfOneJournalLoseNothing)
     }
 }
 
-// Another program holds a read lock over the journal: each write is kept
-// out after a wait, changes nothing and says so in the journal's name; the
-// posting kept out is made by the same press once the lock is let go.
-TEST(HeldJournal, AWriteKeptOutChangesNothingAndIsSaid)
+// Another program holds a read lock over the journal: each press that
+// writes is kept out after a wait, says so in the journal's name, and is
+// undone whole: the journal, the tape, the rows and the keys as they were.
+// Made again once the lock is let go, the same press gives what it gives
+// where no lock ever was. One test a press, so that their waits run side
+// by side.
+struct KeptOut {
+    const char* setUp;
+    const char* press; // the press the lock keeps out, made again after
+    const char* undone;
+};
+
+void PrintTo(const KeptOut& k, std::ostream* os) { *os << '"' << k.setUp << "\" then \"" << k.press << '"'; }
+
+class HeldJournal : public ::testing::TestWithParam<KeptOut> {};
+
+TEST_P(HeldJournal, APressKeptOutIsUndoneWholeAndLandsWhenMadeAgain)
 {
-    const std::string locked = "Journalen forste.dad er låst av et annet program. ";
-    // clang-format off
-    const struct {
-        const char* setUp;
-        const char* kept; // the actions the lock keeps out
-        const char* undone;
-    } rows[] = {
-        {"",       "5 +",                  "Posteringen er ikke ført inn."},
-        {"",       "click:Command12",      "Posteringen er ikke ført inn."},
-        {"5 +",    "Del",                  "Posteringen er ikke slettet."},
-        {"5 +",    "yes click:Command11",  "Innholdet er ikke slettet."},
-    };
-    // clang-format on
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.kept);
-        Harness h;
-        h.start();
-        h.run(row.setUp);
-        const std::string before = h.dir.read("forste.dad");
-        const std::vector<std::string> tape = h.tape();
+    const KeptOut& c = GetParam();
+    const char* const rows[] = {"T1", "T2", "T3", "T4", "Text1"};
+    Harness h;
+    h.start();
+    h.run(c.setUp);
+    const std::string before = h.dir.read("forste.dad");
+    const std::vector<std::string> tape = h.tape();
+    std::vector<std::string> shown;
+    for (const char* r : rows) shown.push_back(h.text(r));
+    const MachineKeys keys = h.w->machine.keys();
+    {
         ReadLock reader(h.dir.path() / "forste.dad");
         ASSERT_TRUE(reader.holds());
-        h.run(row.kept);
-        ASSERT_EQ(h.boxes.shown.size(), std::string(row.kept).starts_with("yes") ? 2u : 1u);
-        EXPECT_EQ(h.boxes.shown.back().text, locked + row.undone);
+        h.run(c.press);
+        ASSERT_FALSE(h.boxes.shown.empty());
+        EXPECT_EQ(h.boxes.shown.back().text, std::string("Journalen forste.dad er låst av et annet program. ") + c.undone);
         EXPECT_EQ(h.dir.read("forste.dad"), before);
-        if (std::string(row.kept) == "5 +") {
-            EXPECT_EQ(h.tape().back(), "+000005.00") << "the entry stays on the tape";
-            EXPECT_EQ(h.text("T1"), "5") << "and in its row";
-            reader.release();
-            h.run("+");
-            EXPECT_EQ(h.journal(), h.journalOf({"+000005.00"})) << "the same press posts it once the lock is let go";
-            EXPECT_EQ(h.text("Text2"), "2");
-        }
+        EXPECT_EQ(h.tape(), tape);
+        for (size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(h.text(rows[i]), shown[i]) << rows[i];
+        EXPECT_TRUE(h.w->machine.keys() == keys) << "the keys as they were";
     }
+    h.run(c.press);
+
+    Harness free;
+    free.start();
+    free.run(c.setUp);
+    free.run(c.press);
+    EXPECT_EQ(h.journal(), free.journal());
+    EXPECT_EQ(h.tape(), free.tape());
+    for (const char* r : rows) EXPECT_EQ(h.text(r), free.text(r)) << r;
 }
 
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(EveryWritingPress, HeldJournal, ::testing::Values(
+    KeptOut {"5",       "+",                   "Posteringen er ikke ført inn."},
+    KeptOut {"5 + 3",   "=",                   "Posteringen er ikke ført inn."},
+    KeptOut {"5 + 3",   "key:control",         "Posteringen er ikke ført inn."},
+    KeptOut {"5 + 3 =", "Ins",                 "Posteringen er ikke ført inn."},
+    KeptOut {"2 0 0",   "%",                   "Posteringen er ikke ført inn."},
+    KeptOut {"5 + 3",   "C",                   "Posteringen er ikke ført inn."},
+    KeptOut {"5 +",     "Del",                 "Posteringen er ikke slettet."},
+    KeptOut {"5 +",     "click:Command12",     "Posteringen er ikke ført inn."},
+    KeptOut {"5 +",     "yes click:Command11", "Innholdet er ikke slettet."}));
+// clang-format on
+
 // The start-up's stamp, kept out, is passed over without a word.
-TEST(HeldJournal, AtStartUpTheStampIsPassedOverInSilence)
+TEST(HeldJournalAtStart, TheStampIsPassedOverInSilence)
 {
     Harness h;
     h.dir.write("forste.dad", rec("Annet program 1"));

@@ -5,7 +5,9 @@
 
 #include "common/numbers.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace valkalk {
 
@@ -98,6 +100,45 @@ std::int64_t AddingMachine::refreshCounter(const Posted* written)
     if (!r.ok) return journal_.counter(); // as it stands: a count of earlier, or no number
     journal_.showCounter(r.count);
     return r.count;
+}
+
+void AddingMachine::asOnePress(const std::function<void()>& press)
+{
+    // The tape's last lines are kept as they were: a press adds a few and
+    // replaces at most its entry's own line, the last but a few.
+    constexpr std::int64_t kept = 16;
+    const std::int64_t lines = display_.lineCount();
+    const std::int64_t from = std::max<std::int64_t>(0, lines - kept);
+    std::vector<std::string> tail;
+    for (std::int64_t i = from; i < lines; ++i) tail.push_back(display_.line(i));
+    const std::int64_t selected = display_.selectedLine();
+    const CalculatorState state = s_;
+    const std::string entry = entry_;
+    const std::array<std::string, 9> rows = rows_;
+    const MachineKeys keys = keys_;
+    const bool overflowShown = overflowShown_, percentClosed = percentClosed_;
+    const std::int64_t entryLine = entryLine_;
+    const std::string entryText = entryText_;
+    const LastPosting lastPosting = lastPosting_;
+    const std::uint64_t lockouts = journal_.lockouts();
+
+    press();
+    if (journal_.lockouts() == lockouts) return;
+
+    while (display_.lineCount() > from) display_.removeLine(display_.lineCount() - 1);
+    for (std::string& line : tail) display_.addLine(std::move(line));
+    if (selected >= 0 && selected < display_.lineCount()) display_.selectLine(selected);
+    s_ = state;
+    if (entry_ != entry) setEntry(entry);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (rows_[r] != rows[r]) setRow(static_cast<Row>(r), rows[r]);
+    if (overflowShown_ != overflowShown) display_.showOverflowNote(overflowShown);
+    overflowShown_ = overflowShown;
+    percentClosed_ = percentClosed;
+    entryLine_ = entryLine;
+    entryText_ = entryText;
+    lastPosting_ = lastPosting;
+    setKeys(keys);
 }
 
 } // namespace valkalk

@@ -23,6 +23,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace valkalk {
@@ -113,12 +115,20 @@ private:
 
     // False when another program held the journal and nothing was written.
     bool postEntry(std::int64_t record);
+    // Runs a press that writes the journal. Where another program's lock
+    // kept its writing out (the user is told), the press is undone whole:
+    // the tape's lines, the rows, the keys and the machine's state as they
+    // were, so that the same press, made again, posts it.
+    void asOnePress(const std::function<void()>& press);
     bool percentCanAct() const;
     void showPercentage();
     void percentDigit(int digit);
     void percentPoint();
     void equals(bool fromKey);
-    void abandonCheck();
+    // Writes "Ikke fullført" where an entry or a running result is left
+    // unfinished; what became of the write, or nothing where none is left.
+    std::optional<Posted> abandonCheck();
+    void percentNow();
     void takeSumBackIn();
 
     // The Del rule's three steps.

@@ -8,15 +8,18 @@
 
 namespace valkalk {
 
+namespace {
+
+const std::string unfinishedText = "Ikke fullført";
+
+} // namespace
+
 // An entry or a running result that "=" never closed is noted in the
 // journal as left unfinished.
-void AddingMachine::abandonCheck()
+std::optional<Posted> AddingMachine::abandonCheck()
 {
-    if (enteredValue() == 0 || keys_.sumBackIn) return;
-    const std::string unfinished = "Ikke fullført";
-    const Posted r = journal_.post(journal_.nextRecord(), {unfinished});
-    display_.addLine(unfinished);
-    if (r.ok) journal_.showCounter(r.first);
+    if (enteredValue() == 0 || keys_.sumBackIn) return std::nullopt;
+    return journal_.post(journal_.nextRecord(), {unfinishedText});
 }
 
 // The Del rule. Del blanks the record its posting went to, so only while
@@ -66,8 +69,11 @@ void AddingMachine::deleteLastPosting(bool fromKey)
         } else if (s_.deleteCount <= 0 && s_.lastInput == LastInput::Ops) {
             // The posting stays, in the journal and on the screen, when it
             // cannot be blanked or someone else has written over it since.
+            const std::uint64_t lockouts = journal_.lockouts();
             if (display_.lineCount() >= 1 && !journal_.blank(p.journal, p.record, p.text)) {
-                forgetPosting();
+                // Kept out by another program's lock, Del may be pressed
+                // again: the posting is still the one it takes back.
+                if (journal_.lockouts() == lockouts) forgetPosting();
                 return;
             }
             ++s_.deleteCount;
@@ -132,9 +138,17 @@ void AddingMachine::takeSumBackIn()
 
 void AddingMachine::clearEntry()
 {
+    // The calculation left unfinished is written first: kept out by another
+    // program's lock, C is as if not pressed, the calculation still there.
+    const std::uint64_t lockouts = journal_.lockouts();
+    const std::optional<Posted> unfinished = abandonCheck();
+    if (journal_.lockouts() != lockouts) return;
     display_.clearLines();
     enableOperators(true);
-    abandonCheck();
+    if (unfinished) {
+        display_.addLine(unfinishedText);
+        if (unfinished->ok) journal_.showCounter(unfinished->first);
+    }
     setEntry("0.");
     for (Row r : {Row::D1, Row::D2, Row::Result, Row::D3, Row::D4, Row::D5, Row::D6, Row::D7}) setRow(r, "0");
     s_.displayRow = 1;
@@ -154,12 +168,15 @@ void AddingMachine::keyDeleteLast()
     deleteLastPosting(true);
 }
 
-void AddingMachine::sumBackIn() { takeSumBackIn(); }
+void AddingMachine::sumBackIn()
+{
+    asOnePress([this] { takeSumBackIn(); });
+}
 
 void AddingMachine::keySumBackIn()
 {
     if (!keys_.sumBackIn) return;
-    takeSumBackIn();
+    sumBackIn();
 }
 
 } // namespace valkalk

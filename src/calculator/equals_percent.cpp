@@ -70,9 +70,15 @@ void AddingMachine::equals(bool fromKey)
     s_.resultShown = false;
 }
 
-void AddingMachine::equalsPress() { equals(false); }
+void AddingMachine::equalsPress()
+{
+    asOnePress([this] { equals(false); });
+}
 
-void AddingMachine::keyEquals() { equals(true); }
+void AddingMachine::keyEquals()
+{
+    asOnePress([this] { equals(true); });
+}
 
 // The percent key acts on the first entry of a calculation, or on a sum
 // taken back in. On a later entry, or pressed again while its percentage
@@ -87,6 +93,11 @@ bool AddingMachine::percentCanAct() const
 }
 
 void AddingMachine::percentPress()
+{
+    asOnePress([this] { percentNow(); });
+}
+
+void AddingMachine::percentNow()
 {
     if (!percentCanAct()) return;
     // Until its digits come, the percentage is of nothing.

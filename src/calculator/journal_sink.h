@@ -34,6 +34,10 @@ public:
     // The selected journal's record count, counted anew.
     virtual Posted count() = 0;
 
+    // How many writes another program's lock has kept out so far: a press
+    // whose write it kept out is undone whole, to be made again.
+    virtual std::uint64_t lockouts() const = 0;
+
     virtual std::string name() const = 0;        // the selected journal
     virtual std::string counterText() const = 0; // as it stands, typed or not
     virtual std::int64_t counter() const = 0;    // its number, 0 for none

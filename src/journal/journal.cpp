@@ -94,6 +94,7 @@ std::string Journal::lockedBy(const std::string& undone) const
 JournalResult Journal::post(RecordNumber first, const std::vector<std::string>& texts)
 {
     JournalResult r = writeRecords(folder_, name(), first, texts, true, guard());
+    if (r.status == File::Status::Busy) ++lockouts_;
     if (r.ok())
         markSeen(r);
     else
@@ -107,6 +108,7 @@ bool Journal::blank(const std::string& journal, RecordNumber record, const std::
     // The posting is this window's last write: the journal must still be
     // that file, of that length, besides holding the posting's text.
     const JournalResult r = blankRecord(folder_, journal, record, text, true, &seen_);
+    if (r.status == File::Status::Busy) ++lockouts_;
     if (!r.ok()) {
         warnNotWritten(r.status, "Posteringen er ikke slettet.");
         return false;

@@ -26,6 +26,7 @@
 #include "forms/form.h"
 #include "journal/journal_files.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,11 @@ public:
 
     int fileIndex() const { return fileIndex_; }
     int tapeReloads() const { return tapeReloads_; }
+    // How many writes another program's lock has kept out so far.
+    std::uint64_t lockouts() const { return lockouts_; }
 
 private:
+    std::uint64_t lockouts_ = 0;
     // A count that failed leaves the counter without a number, so that the
     // next posting counts again and appends.
     void counterFromCount(const JournalResult& r);

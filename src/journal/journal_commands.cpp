@@ -174,6 +174,9 @@ void Journal::stampDateTime()
     const LocalTime now = clock_.now();
     const std::string time = "  Kl:" + timeText(now);
     const JournalResult r = post(record, {time});
+    // Kept out by another program's lock (the user is told): the stamp is
+    // as if not pressed, on the tape too, so that pressed again it lands.
+    if (r.status == File::Status::Busy) return;
     if (r.ok()) showCounter(r.first);
     form_.addItem(*controls_.tape, time);
     form_.addItem(*controls_.tape, "  Dat:" + dateText(now));

@@ -129,6 +129,7 @@ private:
     bool blank(const std::string& name, std::int64_t record, const std::string& text) override;
     Posted count() override;
     std::string name() const override { return journal.name(); }
+    std::uint64_t lockouts() const override { return journal.lockouts(); }
     std::string counterText() const override { return journal.counterText(); }
     std::int64_t counter() const override { return journal.counter(); }
     std::int64_t nextRecord() const override { return journal.nextRecord(); }
