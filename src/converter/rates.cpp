@@ -350,7 +350,16 @@ void Converter::transferSum(Currency into)
         set(amountField(to), targetText(into, known, usd, to));
     }
     describeAmounts();
-    form_.announce(amount + " overført som " + currencyName(into));
+    // Said as what it became: where another amount field was still the one
+    // in use, the sum stands there and the button's own field follows it.
+    Currency as = into;
+    if (amountField(into)->text != amount)
+        for (const CurrencyInfo& c : currencies)
+            if (amountField(c.currency)->text == amount) {
+                as = c.currency;
+                break;
+            }
+    form_.announce(amount + " overført som " + currencyName(as));
 }
 
 // The currency as the user knows it: its code, or the free one's name.

@@ -5,6 +5,7 @@
 #include "qtview/qt_text.h"
 #include "qtview/tape_view.h"
 
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 
@@ -50,6 +51,14 @@ void popUpContextMenu(Control& c, QWidget* w, QPoint at, std::int64_t line)
             action, &QAction::triggered, w, [run = a.run, line] { run(line); }, Qt::QueuedConnection);
     }
     menu->popup(at);
+    // Opened by the keys, the first entry that can be chosen is the active
+    // one, so that Return takes it (as it is the one a listener hears).
+    if (QGuiApplication::mouseButtons() == Qt::NoButton)
+        for (QAction* a : menu->actions())
+            if (a->isEnabled() && !a->isSeparator()) {
+                menu->setActiveAction(a);
+                break;
+            }
     // Qt tells a screen reader nothing of a menu until an entry is chosen
     // with the keys: its opening is said, with its first entry.
     if (const QList<QAction*> entries = menu->actions(); !entries.isEmpty()) {

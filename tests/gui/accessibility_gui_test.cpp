@@ -203,6 +203,16 @@ private slots:
             QCOMPARE(eur->text(), QString("265.4"));
             QCOMPARE(f.announced(), QString("265.4 overført som EUR"));
         }
+        // Where another amount was still the one in use, the sum stands in
+        // that field, and is said so.
+        f.w->form.type(*f.w->amount(Currency::Chf), "1");
+        f.widget("Command9")->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QTest::keyClick(f.view->windowHandle(), Qt::Key_Space);
+        QCoreApplication::processEvents();
+        const std::string chf = f.w->amount(Currency::Chf)->text, eurNow = f.w->amount(Currency::Eur)->text;
+        QCOMPARE(f.announced(), QString("265.4 overført som ") + (chf == "265.4" ? "CHF" : "EUR"));
+        QVERIFY2(chf == "265.4" || eurNow == "265.4", (chf + " / " + eurNow).c_str());
     }
 
     void theCurrentLineIsSpokenWhileTheTapeHasTheFocus()

@@ -300,7 +300,8 @@ run_tape_menu() {
     xdotool key "$key"
     wait_for 10 menu_open
     menus=$(menus)
-    xdotool key Down Return
+    # Opened by the keys, its first entry is the active one: Return takes it.
+    xdotool key Return
     wait_for 10 clipboard_changed
     copied=$(clipboard)
     if [ "$key" = Menu ]; then digit=2 code=88; else digit=3 code=89; fi
