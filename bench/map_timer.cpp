@@ -27,6 +27,18 @@
 
 namespace {
 
+// The program started in folder; its pid, or -1.
+pid_t launch(const std::vector<char*>& argv, const char* folder)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(folder) != 0) _exit(126);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 // Milliseconds from the fork to the first top-level map, or -1. The
 // program is ended then, unless kept (its pid goes there).
 double timeToMap(Display* dpy, const std::vector<char*>& argv, const char* folder, pid_t* kept = nullptr)
@@ -35,12 +47,7 @@ double timeToMap(Display* dpy, const std::vector<char*>& argv, const char* folde
     XSelectInput(dpy, root, SubstructureNotifyMask);
     XSync(dpy, True); // nothing left over from the last start
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder) != 0) _exit(126);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    const pid_t pid = launch(argv, folder);
     if (pid < 0) return -1;
     double ms = -1;
     const int fd = ConnectionNumber(dpy);
@@ -74,12 +81,7 @@ double timeToMap(Display* dpy, const std::vector<char*>& argv, const char* folde
 double timeToExit(const std::vector<char*>& argv, const char* folder)
 {
     const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(folder) != 0) _exit(126);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
+    const pid_t pid = launch(argv, folder);
     if (pid < 0) return -1;
     while (waitpid(pid, nullptr, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) {
