@@ -173,7 +173,7 @@ void WriteTapeWithStdio(benchmark::State& state)
 }
 BENCHMARK(WriteTapeWithStdio)->Unit(benchmark::kMillisecond);
 
-void saveTapeAs(benchmark::State& state, TapeFormat format, const char* name)
+void saveTapeAs(benchmark::State& state, const char* name)
 {
     Window win(journalOf(paperTape));
     win.w->journal.readAll();
@@ -182,22 +182,24 @@ void saveTapeAs(benchmark::State& state, TapeFormat format, const char* name)
     paper.setParent(win.view.get());
     test::TempDir out;
     const QString file = QString::fromStdString((out.path() / name).string());
-    paper.chooseTarget = [&](QWidget*, const QString&) { return SaveTarget {file, format}; };
+    paper.chooseTarget = [&](QWidget*, const QString&) {
+        return SaveTarget {file, tapeFormatFor(QFileInfo(file).suffix().toStdString())};
+    };
     win.w->tapeMenu.output = &paper;
     for (auto _ : state) win.w->tapeMenu.save();
     state.counters["bytes"] = static_cast<double>(QFileInfo(file).size());
     if (!win.boxes.shown.empty()) state.SkipWithError("the save failed");
 }
 
-void SaveTapeAsText(benchmark::State& state) { saveTapeAs(state, TapeFormat::Text, "strimmel.txt"); }
+void SaveTapeAsText(benchmark::State& state) { saveTapeAs(state, "strimmel.txt"); }
 BENCHMARK(SaveTapeAsText)->Unit(benchmark::kMillisecond);
 Ratio saveText("SaveTapeAsText", "WriteTapeWithStdio");
 
-void SaveTapeAsCsv(benchmark::State& state) { saveTapeAs(state, TapeFormat::Csv, "strimmel.csv"); }
+void SaveTapeAsCsv(benchmark::State& state) { saveTapeAs(state, "strimmel.csv"); }
 BENCHMARK(SaveTapeAsCsv)->Unit(benchmark::kMillisecond);
 Ratio saveCsv("SaveTapeAsCsv", "SaveTapeAsText");
 
-void SaveTapeAsXlsx(benchmark::State& state) { saveTapeAs(state, TapeFormat::Xlsx, "strimmel.xlsx"); }
+void SaveTapeAsXlsx(benchmark::State& state) { saveTapeAs(state, "strimmel.xlsx"); }
 BENCHMARK(SaveTapeAsXlsx)->Unit(benchmark::kMillisecond);
 Ratio saveXlsx("SaveTapeAsXlsx", "SaveTapeAsText");
 
@@ -252,7 +254,7 @@ void WriteCellsWithTapeWorkbook(benchmark::State& state)
 BENCHMARK(WriteCellsWithTapeWorkbook)->Unit(benchmark::kMillisecond);
 Ratio ownWriterOverLibrary("WriteCellsWithTapeWorkbook", "WriteCellsWithLibxlsxwriter");
 
-void SaveTapeAsPdf(benchmark::State& state) { saveTapeAs(state, TapeFormat::Pdf, "strimmel.pdf"); }
+void SaveTapeAsPdf(benchmark::State& state) { saveTapeAs(state, "strimmel.pdf"); }
 BENCHMARK(SaveTapeAsPdf)->Unit(benchmark::kMillisecond);
 Ratio savePdf("SaveTapeAsPdf", "WriteTapeWithStdio");
 

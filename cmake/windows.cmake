@@ -8,7 +8,8 @@
 # (file*.cpp, folder*.cpp, folder_claim.cpp, process.cpp) is POSIX; what
 # stands on it comes in with its Win32 backend: the journal, the rate files
 # and the fetch (rates.cpp, rate_fetch.cpp), the window (main_window.cpp,
-# control_table.cpp), the installer's core and the scenario tables. Those
+# control_table.cpp), the tape's menu and its table of formats, which
+# holds the workbook's writer (tape_menu.cpp, tape_formats.cpp), the installer's core and the scenario tables. Those
 # compile for Windows as they are, but for folder_claim.h's uid_t.
 option(VALKALK_PORTABLE_ONLY "Build only the core's portable part (all the Windows tree has until its file layer is written)" ON)
 if(NOT VALKALK_PORTABLE_ONLY)

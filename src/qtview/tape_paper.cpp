@@ -5,8 +5,6 @@
 #include "common/titles.h"
 #include "qtview/qt_services.h"
 #include "qtview/qt_text.h"
-#include "tape/tape_csv.h"
-#include "tape/tape_xlsx.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -24,28 +22,6 @@
 namespace valkalk {
 
 namespace {
-
-const QString pdfFilter = QStringLiteral("PDF-dokument (*.pdf)");
-const QString textFilter = QStringLiteral("Ren tekst (*.txt)");
-// The workbook first: every office suite opens it right. The CSV is the
-// Norwegian layout, and says so.
-const QString xlsxFilter = QStringLiteral("Regneark (Excel) (*.xlsx)");
-const QString csvFilter = QStringLiteral("Regneark, norsk format (CSV) (*.csv)");
-
-// The types a tape is saved as, by their file name's ending.
-struct SaveType {
-    TapeFormat format;
-    const char* suffix;
-    const QString& filter;
-};
-// clang-format off
-const SaveType saveTypes[] = {
-    {TapeFormat::Pdf, "pdf", pdfFilter},
-    {TapeFormat::Text, "txt", textFilter},
-    {TapeFormat::Xlsx, "xlsx", xlsxFilter},
-    {TapeFormat::Csv, "csv", csvFilter},
-};
-// clang-format on
 
 // One piece of work done in steps: a page, or a block of lines.
 class Steps {
@@ -157,66 +133,36 @@ private:
     QStringList pending_; // the rest of a line wider than the roll
 };
 
-// The lines as rows of a file, a block a step: plain text (each line and a
-// line feed) or a CSV (a header, then a row of tape_csv per row of the tape).
-class TextLines : public Steps {
+// A writer of the core's as the steps of a save.
+class WriterSteps : public Steps {
 public:
-    TextLines(const TapeDocument& doc, QIODevice& file, TapeFormat format)
-        : doc_(doc), file_(file), format_(format), rows_(doc.lineCount, doc.line)
-    {}
-    bool step() override
-    {
-        QByteArray block;
-        if (!begun_ && format_ == TapeFormat::Csv) block += QByteArray::fromStdString(tapeCsvHead());
-        begun_ = true;
-        if (format_ == TapeFormat::Csv) {
-            TapeRow row;
-            for (std::int64_t end = std::min<std::int64_t>(doc_.lineCount, rows_.linesRead() + blockLines);
-                 rows_.linesRead() < end && rows_.next(row);)
-                block += QByteArray::fromStdString(tapeCsvRow(row));
-        } else {
-            for (std::int64_t end = std::min<std::int64_t>(doc_.lineCount, next_ + blockLines); next_ < end; ++next_) {
-                block += QByteArray::fromStdString(doc_.line(next_));
-                block += '\n';
-            }
-        }
-        // A short write is a failure too: the rest would be missing.
-        if (file_.write(block) != block.size()) failed_ = true;
-        return linesDone() < doc_.lineCount;
-    }
-    std::int64_t linesDone() const override { return format_ == TapeFormat::Csv ? rows_.linesRead() : next_; }
-    bool failed() const override { return failed_; }
+    explicit WriterSteps(TapeFileWriter& writer) : writer_(writer) {}
+    bool step() override { return writer_.step(); }
+    std::int64_t linesDone() const override { return writer_.linesDone(); }
+    bool failed() const override { return writer_.failed(); }
 
 private:
-    static constexpr int blockLines = 1000;
-    bool failed_ = false, begun_ = false;
-    const TapeDocument& doc_;
-    QIODevice& file_;
-    TapeFormat format_;
-    std::int64_t next_ = 0;
-    TapeRows rows_;
+    TapeFileWriter& writer_;
 };
 
-// The rows into a workbook, a block a step; the workbook is written into
-// its file once all are in (finish).
-class WorkbookRows : public Steps {
+// The core's writers on the new file: its own writes, which keep why one
+// failed, and reads back through its descriptor, never by its name.
+class BesideSink final : public ByteSink {
 public:
-    WorkbookRows(const TapeDocument& doc, TapeWorkbook& book) : doc_(doc), book_(book), rows_(doc.lineCount, doc.line) {}
-    bool step() override
+    explicit BesideSink(FileBeside& file) : file_(file), reader_(file.fd()) {}
+    bool write(std::string_view bytes) override
     {
-        TapeRow row;
-        for (std::int64_t end = std::min<std::int64_t>(doc_.lineCount, rows_.linesRead() + blockLines);
-             rows_.linesRead() < end && rows_.next(row);)
-            book_.add(row);
-        return rows_.linesRead() < doc_.lineCount;
+        if (!file_.write(bytes.data(), bytes.size())) return false;
+        written_ += bytes.size();
+        return true;
     }
-    std::int64_t linesDone() const override { return rows_.linesRead(); }
+    bool readBack(std::uint64_t offset, char* into, std::size_t size) override { return reader_.readBack(offset, into, size); }
+    std::uint64_t written() const override { return written_; }
 
 private:
-    static constexpr int blockLines = 1000;
-    const TapeDocument& doc_;
-    TapeWorkbook& book_;
-    TapeRows rows_;
+    FileBeside& file_;
+    DescriptorSink reader_;
+    std::uint64_t written_ = 0;
 };
 
 // Runs the steps to their end, to a failed write into file, or until the
@@ -288,12 +234,14 @@ SaveTarget QtTapeOutput::askForTarget(QWidget* parent, const QString& offered)
     QFileDialog dialog(parent, QStringLiteral("Lagre strimmelen som"), offer.absolutePath());
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({pdfFilter, textFilter, xlsxFilter, csvFilter});
+    QStringList filters;
+    for (const TapeFormat& f : tapeFormats()) filters << QString::fromUtf8(f.filter);
+    dialog.setNameFilters(filters);
     // The name goes without its type, which the chosen filter adds.
-    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setDefaultSuffix(QLatin1String(tapeFormats().front().suffix));
     QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        for (const SaveType& t : saveTypes)
-            if (filter == t.filter) dialog.setDefaultSuffix(QLatin1String(t.suffix));
+        for (const TapeFormat& f : tapeFormats())
+            if (filter == QString::fromUtf8(f.filter)) dialog.setDefaultSuffix(QLatin1String(f.suffix));
     });
     dialog.selectFile(offer.fileName());
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -305,15 +253,14 @@ SaveTarget QtTapeOutput::targetFor(QString path, const QString& filter)
     // The name decides: a type typed with it wins over the filter, a name
     // without one gets the filter's, and any other type is no type of ours.
     const QString suffix = QFileInfo(path).suffix().toLower();
-    for (const SaveType& t : saveTypes)
-        if (suffix == QLatin1String(t.suffix)) return {path, t.format};
-    if (!suffix.isEmpty()) return {path, TapeFormat::Other};
-    for (const SaveType& t : saveTypes)
-        if (filter == t.filter) {
+    if (!suffix.isEmpty()) return {path, tapeFormatFor(suffix.toStdString())};
+    for (const TapeFormat& f : tapeFormats())
+        if (filter == QString::fromUtf8(f.filter)) {
             if (!path.endsWith('.')) path += '.';
-            return {path + QLatin1String(t.suffix), t.format};
+            return {path + QLatin1String(f.suffix), &f};
         }
-    return {path + QStringLiteral(".pdf"), TapeFormat::Pdf};
+    const TapeFormat& first = tapeFormats().front();
+    return {path + '.' + QLatin1String(first.suffix), &first};
 }
 
 bool QtTapeOutput::askForPrinter(QPrinter& printer, QWidget* parent, const QString& offered)
@@ -416,7 +363,7 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
     backToWindow(parent_);
     TapeResult r {TapeOutcome::Cancelled, shown(target.path).toStdString()};
     if (target.path.isEmpty()) return r;
-    if (target.format == TapeFormat::Other) {
+    if (!target.format) {
         r.outcome = TapeOutcome::NoSuchType;
         return r;
     }
@@ -429,32 +376,23 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
     const QString title = QString::fromUtf8(title::saveTape);
     const std::string label = "Lagrer strimmelen …";
     bool whole = false, failed = false;
-    int sinkError = 0;
-    if (target.format == TapeFormat::Xlsx) {
-        // The workbook goes through the new file's own descriptor, never its
-        // name, whatever becomes of that name in the folder meanwhile.
-        DescriptorSink sink(file.fd());
-        TapeWorkbook book(sink, doc.journal, {.rowsPerSheet = rowsPerSheet});
-        WorkbookRows rows(doc, book);
-        whole = runSteps(rows, nullptr, doc.lineCount, textLinesAtOnce, parent_, title, label);
-        failed = whole && !book.finish();
-        sinkError = sink.error();
+    if (target.format->writer) {
+        BesideSink sink(file);
+        const auto writer = target.format->writer(doc, sink, {.rowsPerSheet = rowsPerSheet});
+        WriterSteps steps(*writer);
+        whole = runSteps(steps, &file, doc.lineCount, textLinesAtOnce, parent_, title, label);
+        failed = whole && !writer->finish();
     } else {
         BesideDevice out(file);
-        if (target.format != TapeFormat::Pdf) {
-            TextLines lines(doc, out, target.format);
-            whole = runSteps(lines, &file, doc.lineCount, textLinesAtOnce, parent_, title, label);
-        } else {
-            QPdfWriter writer(&out);
-            writer.setTitle(qs(doc.title));
-            writer.setCreator(QStringLiteral("valkalk"));
-            writer.setPageSize(QPageSize(QSizeF(80, 297), QPageSize::Millimeter, QStringLiteral("Strimmel")));
-            writer.setPageMargins(QMarginsF(4, 8, 4, 8), QPageLayout::Millimeter);
-            QPainter painter(&writer);
-            RollPages pages(doc, painter, [](int) { return true; });
-            whole = runSteps(pages, &file, doc.lineCount, linesAtOnce, parent_, title, label);
-            painter.end();
-        }
+        QPdfWriter writer(&out);
+        writer.setTitle(qs(doc.title));
+        writer.setCreator(QStringLiteral("valkalk"));
+        writer.setPageSize(QPageSize(QSizeF(80, 297), QPageSize::Millimeter, QStringLiteral("Strimmel")));
+        writer.setPageMargins(QMarginsF(4, 8, 4, 8), QPageLayout::Millimeter);
+        QPainter painter(&writer);
+        RollPages pages(doc, painter, [](int) { return true; });
+        whole = runSteps(pages, &file, doc.lineCount, linesAtOnce, parent_, title, label);
+        painter.end();
     }
     backToWindow(parent_);
     if (!whole) return r; // stopped by the user: the new file goes, nothing is kept
@@ -463,7 +401,6 @@ TapeResult QtTapeOutput::save(const TapeDocument& doc)
         folder_ = QFileInfo(target.path).absolutePath();
     } else {
         tellWhy(r, TapeOutcome::NotWritten, file);
-        if (r.error == 0) r.error = sinkError;
     }
     return r;
 }
