@@ -7,8 +7,6 @@
 
 namespace valkalk {
 
-std::unique_ptr<TapeFileWriter> htmlTapeWriter(const TapeDocument& doc, ByteSink& sink, const TapeWriterOptions& options);
-
 namespace {
 
 // The workbook before the CSV: every office suite opens it right. The CSV
@@ -19,7 +17,6 @@ const std::array formats {
     TapeFormat {"txt", "Ren tekst (*.txt)", "ren tekst (.txt)", textTapeWriter},
     TapeFormat {"xlsx", "Regneark (Excel) (*.xlsx)", "regneark (.xlsx)", workbookTapeWriter},
     TapeFormat {"csv", "Regneark, norsk format (CSV) (*.csv)", "regneark i norsk format (.csv)", csvTapeWriter},
-    TapeFormat {"html", "Nettside (*.html)", "nettside (.html)", htmlTapeWriter},
 };
 // clang-format on
 
