@@ -16,13 +16,13 @@
 #include "common/byte_sink.h"
 #include "common/codepage.h"
 #include "journal/journal.h"
-#include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/tape_paper.h"
 #include "qtview/tape_view.h"
 #include "support/fakes.h"
 #include "tape/tape_menu.h"
 #include "tape/tape_xlsx.h"
+#include "window/window_model.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -44,13 +44,13 @@ namespace valkalk::bench {
 struct Window {
     test::ScriptedBoxes boxes;
     test::FixedClock clock;
-    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<WindowModel> w;
     std::unique_ptr<FormView> view;
     TapeView* tape = nullptr;
 
     explicit Window(const std::filesystem::path& folder)
     {
-        w = makeMainWindow(folder, boxes, clock);
+        w = makeWindowModel(folder, boxes, clock);
         startUp(*w);
         view = std::make_unique<FormView>(w->form);
         view->showForm();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The converter's seven currencies, one row each, in the window's order
+// The converter's currencies, one row each, in the window's order
 // from the top conversion field down. Each has a rate field (units per US
 // dollar), an amount field and a small transfer button beside it, laid out
 // by the control table's row for it; the converter, the rate fetch, the

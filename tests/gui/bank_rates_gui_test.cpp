@@ -7,13 +7,13 @@
 #include "converter/rate_fetch.h"
 #include "forms/virtual_keys.h"
 #include "gui/local_http_server.h"
-#include "mainwindow/main_window.h"
 #include "qtview/accessibility.h"
 #include "qtview/form_view.h"
 #include "qtview/qt_services.h"
 #include "qtview/qt_web_client.h"
 #include "support/bank_replies.h"
 #include "support/fakes.h"
+#include "window/window_model.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -48,7 +48,7 @@ struct Fixture {
     TempDir dir;
     LocalHttpServer server;
     std::unique_ptr<QtWebClient> web;
-    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<WindowModel> w;
 
     Fixture(MessageBoxes& boxes, Clock& clock, MousePointer& pointer, const std::string& freeName, int timeoutMs,
             const QString& base)
@@ -57,7 +57,7 @@ struct Fixture {
         dir.write("Tkst.krs", fitRecord(freeName, 10));
         qputenv("VALKALK_RATES_URL", base.isEmpty() ? server.base().toUtf8() : base.toUtf8());
         web = std::make_unique<QtWebClient>(timeoutMs);
-        w = makeMainWindow(dir.path(), boxes, clock);
+        w = makeWindowModel(dir.path(), boxes, clock);
         startUp(*w);
         w->rateFetch.web = web.get();
         w->rateFetch.pointer = &pointer;
@@ -454,7 +454,7 @@ private slots:
 
         // The next start says where the saved rates came from.
         view.hide();
-        auto next = makeMainWindow(f.dir.path(), boxes, clock);
+        auto next = makeWindowModel(f.dir.path(), boxes, clock);
         startUp(*next);
         FormView nextView(next->form);
         nextView.showForm();
@@ -496,7 +496,7 @@ private slots:
         ScriptedBoxes noBoxes;
         TempDir quiet;
         for (const auto& r : startRates) quiet.write(r.file, r.record);
-        auto alone = makeMainWindow(quiet.path(), noBoxes, clock);
+        auto alone = makeWindowModel(quiet.path(), noBoxes, clock);
         startUp(*alone);
         alone->form.setShown(true);
         // Keys go where the user's keys go: to the window that has the focus.

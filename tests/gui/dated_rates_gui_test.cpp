@@ -8,13 +8,13 @@
 #include "common/codepage.h"
 #include "converter/rate_fetch.h"
 #include "gui/local_http_server.h"
-#include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/qt_services.h"
 #include "qtview/qt_web_client.h"
 #include "qtview/rate_date_dialog.h"
 #include "support/bank_replies.h"
 #include "support/fakes.h"
+#include "window/window_model.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -60,7 +60,7 @@ struct Fixture {
     TempDir dir;
     LocalHttpServer server;
     std::unique_ptr<QtWebClient> web;
-    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<WindowModel> w;
 
     Fixture(MessageBoxes& boxes, Clock& clock)
     {
@@ -68,7 +68,7 @@ struct Fixture {
         dir.write("Tkst.krs", std::string(10, ' '));
         qputenv("VALKALK_RATES_URL", server.base().toUtf8());
         web = std::make_unique<QtWebClient>(10000);
-        w = makeMainWindow(dir.path(), boxes, clock);
+        w = makeWindowModel(dir.path(), boxes, clock);
         startUp(*w);
         w->rateFetch.web = web.get();
     }

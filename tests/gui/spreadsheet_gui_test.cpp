@@ -82,7 +82,7 @@ QJsonObject calcSays(const QString& folder, const QString& locale, const QJsonAr
 }
 
 // The rows of the tape the window holds now.
-std::vector<TapeRow> rowsOfTape(const MainWindow& w)
+std::vector<TapeRow> rowsOfTape(const WindowModel& w)
 {
     TapeRows reader(w.tapeCount(), [&](std::int64_t i) { return w.tapeLine(i); });
     std::vector<TapeRow> rows;

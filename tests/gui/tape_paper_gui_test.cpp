@@ -8,7 +8,6 @@
 #include "common/file.h"
 #include "common/process.h"
 #include "gui/tape_window.h"
-#include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/norwegian.h"
 #include "qtview/qt_services.h"
@@ -16,6 +15,7 @@
 #include "qtview/tape_view.h"
 #include "support/csv.h"
 #include "support/posted_events.h"
+#include "window/window_model.h"
 
 #include <QClipboard>
 #include <QComboBox>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mainwindow/control_table.h"
+#include "window/control_table.h"
 
 #include "converter/currencies.h"
-#include "mainwindow/main_window.h"
+#include "window/window_model.h"
 
 #include <algorithm>
 
@@ -173,28 +173,28 @@ std::vector<ControlRow> mainControlTable()
     for (int d = 1; d <= 9; ++d)
         add(button(role(&WindowControls::digitButtons, static_cast<size_t>(d)), "Number(" + std::to_string(d) + ")",
                    std::to_string(d), numLeft[(d - 1) % 3], numTop[(d - 1) / 3], 435, 435,
-                   [d](MainWindow& w) { w.machine.digitPress(d); }));
+                   [d](WindowModel& w) { w.machine.digitPress(d); }));
     add(button(role(&WindowControls::digitButtons, 0), "Number(0)", "0", 6450, 3165, 855, 630,
-               [](MainWindow& w) { w.machine.digitPress(0); }));
+               [](WindowModel& w) { w.machine.digitPress(0); }));
     // Signs read out by a screen reader as words.
     spoken(font(add(button(role(&WindowControls::pointButton), "Desim", ".", 7290, 3180, 435, 615,
-                           [](MainWindow& w) { w.machine.pointPress(); })),
+                           [](WindowModel& w) { w.machine.pointPress(); })),
                 "MS Sans Serif", 13.5),
            "desimaltegn");
     spoken(add(button(role(&WindowControls::equalsButton), "liksom", "= (Ctrl)", 7710, 3180, 750, 615,
-                      [](MainWindow& w) { w.machine.equalsPress(); })),
+                      [](WindowModel& w) { w.machine.equalsPress(); })),
            "er lik (Ctrl)");
     spoken(add(button(role(&WindowControls::percentButton), "Percent", " %   (<--)", 8445, 3180, 435, 615,
-                      [](MainWindow& w) { w.machine.percentPress(); })),
+                      [](WindowModel& w) { w.machine.percentPress(); })),
            "prosent (Backspace)");
     spoken(add(button(role(&WindowControls::cancelButton), "Cancel", "C", 8025, 1905, 855, 435,
-                      [](MainWindow& w) { w.machine.clearEntry(); })),
+                      [](WindowModel& w) { w.machine.clearEntry(); })),
            "Tøm kalkulatoren og strimmelen (C)");
     const int opLeft[4] = {8025, 8445, 8025, 8445}, opTop[4] = {2325, 2325, 2745, 2745};
     for (const OperatorInfo& o : operators) {
         const size_t i = buttonIndex(o.op);
         ControlRow& r = add(button(role(&WindowControls::operatorButtons, i), "Operator(" + std::to_string(i) + ")", o.caption,
-                                   opLeft[i], opTop[i], 435, 435, [op = o.op](MainWindow& w) { w.machine.operatorPress(op); }));
+                                   opLeft[i], opTop[i], 435, 435, [op = o.op](WindowModel& w) { w.machine.operatorPress(op); }));
         if (o.op == Operator::Minus) font(r, "MS Sans Serif", 12);
         spoken(r, o.spoken);
     }
@@ -238,11 +238,11 @@ std::vector<ControlRow> mainControlTable()
 
     // Calculator commands.
     add(button(role(&WindowControls::deleteLastButton), "Command2", "Slette  siste (Del)", 4965, 885, 1410, 330,
-               [](MainWindow& w) { w.machine.deleteLast(); }));
+               [](WindowModel& w) { w.machine.deleteLast(); }));
     add(button(role(&WindowControls::sumBackInButton), "Command7", "Sum inn igjen (Ins)", 4965, 1200, 1410, 330,
-               [](MainWindow& w) { w.machine.sumBackIn(); }));
+               [](WindowModel& w) { w.machine.sumBackIn(); }));
     spoken(add(button(role(&WindowControls::clsHomeButton), "Command22", "Cls (Home)", 5100, 4560, 1215, 495,
-                      [](MainWindow& w) { w.clearAll(true); })),
+                      [](WindowModel& w) { w.clearAll(true); })),
            "Tøm alt og merknadslinjene (Home)");
     add(button(role(&WindowControls::exitButton), "Command5", "Avslutte", 7770, 4560, 1080, 495, exitProgram));
 
@@ -335,7 +335,7 @@ std::vector<ControlRow> mainControlTable()
     }
     spoken(add(freeNameField(role(&WindowControls::freeNameMirror), "Text17", 2280, 4860)), "Navn på valgfri valuta ved beløpet");
     spoken(add(button(role(&WindowControls::clsButton), "Command1", "Cls", 960, 2400, 555, 255,
-                      [](MainWindow& w) { w.clearAll(false); })),
+                      [](WindowModel& w) { w.clearAll(false); })),
            "Tøm alt (Cls)");
 
     return rows;
