@@ -78,6 +78,16 @@ inline constexpr const char* freeNameFile = "Tkst.krs";
 constexpr std::size_t indexOf(Currency c) { return static_cast<std::size_t>(c); }
 constexpr const CurrencyInfo& infoOf(Currency c) { return currencies[indexOf(c)]; }
 
+// Each row sits at its currency's place in the enum, which is how every
+// part finds it: a row or an enum entry moved alone does not compile.
+constexpr bool rowsAtTheirPlaces()
+{
+    for (std::size_t i = 0; i < currencies.size(); ++i)
+        if (indexOf(currencies[i].currency) != i) return false;
+    return true;
+}
+static_assert(rowsAtTheirPlaces(), "the currency table's rows must follow the Currency enum's order");
+
 // What activeField holds while a currency's amount field is in use: 1 to
 // 7 in the table's order, 0 for none.
 constexpr int fieldCode(Currency c) { return static_cast<int>(c) + 1; }
