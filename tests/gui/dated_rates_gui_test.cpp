@@ -286,6 +286,7 @@ private slots:
         auto shown = [&](Control* c) { return static_cast<QLineEdit*>(view.widgetFor(*c))->text(); };
         QCOMPARE(shown(f.w->upperNotice), QString("Snitt fra Norges Bank 11.2025"));
         QCOMPARE(shown(f.w->lowerNotice), blanks);
+        QCOMPARE(filled.size(), qsizetype(startRates().size())); // a value for every currency
         for (size_t i = 0; i < startRates().size(); ++i)
             if (startRates()[i].currency != Currency::Free) // keeps its own rate
                 QCOMPARE(shown(f.w->rate(startRates()[i].currency)), filled[qsizetype(i)]);
