@@ -166,9 +166,9 @@ inline void backToWindow(QWidget* parent)
 
 inline std::filesystem::path pathOf(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
-// Qt's writers (QPdfWriter, the text and CSV lines) on the new file's own
-// descriptor: what they write never goes by a name, and a write that
-// fails is kept with its reason, which Qt's PDF engine would not tell.
+// Qt's PDF writer on the new file's own descriptor: what it writes never
+// goes by a name, and a write that fails is kept with its reason, which
+// Qt's PDF engine would not tell.
 class BesideDevice : public QIODevice {
 public:
     explicit BesideDevice(FileBeside& file) : file_(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
