@@ -61,7 +61,7 @@ run: program
 	VALKALK_DATA="$(RUN_DIR)" VALKALK_SEED="$(CURDIR)/dist" VALKALK_PROGRAM="$(CURDIR)/$(BUILD)/valkalk" \
 	  ./data/valkalk-start
 
-# The installation medium: the ten files of the copy list and the installer.
+# The installation medium: the files of the copy list and the installer.
 dist: build
 	cmake --build $(BUILD) --target dist
 	@echo "Installation medium: $(CURDIR)/$(BUILD)/medium (start ./install there)"

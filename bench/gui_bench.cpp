@@ -16,13 +16,13 @@
 #include "common/byte_sink.h"
 #include "common/codepage.h"
 #include "journal/journal.h"
-#include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/tape_paper.h"
 #include "qtview/tape_view.h"
 #include "support/fakes.h"
 #include "tape/tape_menu.h"
 #include "tape/tape_xlsx.h"
+#include "window/window_model.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -44,13 +44,13 @@ namespace valkalk::bench {
 struct Window {
     test::ScriptedBoxes boxes;
     test::FixedClock clock;
-    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<WindowModel> w;
     std::unique_ptr<FormView> view;
     TapeView* tape = nullptr;
 
     explicit Window(const std::filesystem::path& folder)
     {
-        w = makeMainWindow(folder, boxes, clock);
+        w = makeWindowModel(folder, boxes, clock);
         startUp(*w);
         view = std::make_unique<FormView>(w->form);
         view->showForm();
@@ -173,7 +173,7 @@ void WriteTapeWithStdio(benchmark::State& state)
 }
 BENCHMARK(WriteTapeWithStdio)->Unit(benchmark::kMillisecond);
 
-void saveTapeAs(benchmark::State& state, TapeFormat format, const char* name)
+void saveTapeAs(benchmark::State& state, const char* name)
 {
     Window win(journalOf(paperTape));
     win.w->journal.readAll();
@@ -182,22 +182,24 @@ void saveTapeAs(benchmark::State& state, TapeFormat format, const char* name)
     paper.setParent(win.view.get());
     test::TempDir out;
     const QString file = QString::fromStdString((out.path() / name).string());
-    paper.chooseTarget = [&](QWidget*, const QString&) { return SaveTarget {file, format}; };
+    paper.chooseTarget = [&](QWidget*, const QString&) {
+        return SaveTarget {file, tapeFormatFor(QFileInfo(file).suffix().toStdString())};
+    };
     win.w->tapeMenu.output = &paper;
     for (auto _ : state) win.w->tapeMenu.save();
     state.counters["bytes"] = static_cast<double>(QFileInfo(file).size());
     if (!win.boxes.shown.empty()) state.SkipWithError("the save failed");
 }
 
-void SaveTapeAsText(benchmark::State& state) { saveTapeAs(state, TapeFormat::Text, "strimmel.txt"); }
+void SaveTapeAsText(benchmark::State& state) { saveTapeAs(state, "strimmel.txt"); }
 BENCHMARK(SaveTapeAsText)->Unit(benchmark::kMillisecond);
 Ratio saveText("SaveTapeAsText", "WriteTapeWithStdio");
 
-void SaveTapeAsCsv(benchmark::State& state) { saveTapeAs(state, TapeFormat::Csv, "strimmel.csv"); }
+void SaveTapeAsCsv(benchmark::State& state) { saveTapeAs(state, "strimmel.csv"); }
 BENCHMARK(SaveTapeAsCsv)->Unit(benchmark::kMillisecond);
 Ratio saveCsv("SaveTapeAsCsv", "SaveTapeAsText");
 
-void SaveTapeAsXlsx(benchmark::State& state) { saveTapeAs(state, TapeFormat::Xlsx, "strimmel.xlsx"); }
+void SaveTapeAsXlsx(benchmark::State& state) { saveTapeAs(state, "strimmel.xlsx"); }
 BENCHMARK(SaveTapeAsXlsx)->Unit(benchmark::kMillisecond);
 Ratio saveXlsx("SaveTapeAsXlsx", "SaveTapeAsText");
 
@@ -252,7 +254,7 @@ void WriteCellsWithTapeWorkbook(benchmark::State& state)
 BENCHMARK(WriteCellsWithTapeWorkbook)->Unit(benchmark::kMillisecond);
 Ratio ownWriterOverLibrary("WriteCellsWithTapeWorkbook", "WriteCellsWithLibxlsxwriter");
 
-void SaveTapeAsPdf(benchmark::State& state) { saveTapeAs(state, TapeFormat::Pdf, "strimmel.pdf"); }
+void SaveTapeAsPdf(benchmark::State& state) { saveTapeAs(state, "strimmel.pdf"); }
 BENCHMARK(SaveTapeAsPdf)->Unit(benchmark::kMillisecond);
 Ratio savePdf("SaveTapeAsPdf", "WriteTapeWithStdio");
 

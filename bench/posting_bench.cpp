@@ -9,8 +9,8 @@
 #include "calculator/adding_machine.h"
 #include "converter/currencies.h"
 #include "journal/journal.h"
-#include "mainwindow/main_window.h"
 #include "support/fakes.h"
+#include "window/window_model.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -47,7 +47,7 @@ void PostingThroughTheCore(benchmark::State& state)
     test::TempDir dir;
     test::ScriptedBoxes boxes;
     test::FixedClock clock;
-    auto w = makeMainWindow(dir.path(), boxes, clock);
+    auto w = makeWindowModel(dir.path(), boxes, clock);
     startUp(*w);
     for (auto _ : state) {
         w->machine.digitPress(5);
@@ -87,7 +87,7 @@ void ReadBackThroughTheCore(benchmark::State& state, long long records)
     // A copy of the journal: start-up stamps it.
     test::TempDir dir;
     std::filesystem::copy_file(journalOf(records) / "forste.dad", dir.path() / "forste.dad");
-    auto w = makeMainWindow(dir.path(), boxes, clock);
+    auto w = makeWindowModel(dir.path(), boxes, clock);
     startUp(*w);
     for (auto _ : state) w->journal.readAll();
     if (!boxes.shown.empty()) state.SkipWithError("lese alle failed");
@@ -140,7 +140,7 @@ void StartUpIn(benchmark::State& state, int others)
     test::ScriptedBoxes boxes;
     test::FixedClock clock;
     for (auto _ : state) {
-        auto w = makeMainWindow(folder, boxes, clock);
+        auto w = makeWindowModel(folder, boxes, clock);
         startUp(*w);
         benchmark::DoNotOptimize(w->rate(Currency::Dkk)->text);
     }
@@ -158,7 +158,7 @@ void KeystrokeIn(benchmark::State& state, int others)
     const std::filesystem::path& folder = crowdedFolder(others);
     test::ScriptedBoxes boxes;
     test::FixedClock clock;
-    auto w = makeMainWindow(folder, boxes, clock);
+    auto w = makeWindowModel(folder, boxes, clock);
     startUp(*w);
     int n = 0;
     for (auto _ : state) w->form.type(*w->journalChooser, "ny" + std::to_string(n++ % 1000) + ".dad");

@@ -6,8 +6,8 @@
 // ratios gives the median of the rounds' own ratios, which a burst of load
 // in one round cannot move.
 #include "bench_ratios.h"
-#include "mainwindow/control_table.h"
 #include "support/fakes.h"
+#include "window/control_table.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

@@ -7,8 +7,9 @@
 # For now it builds the core's portable part and its tests. The file layer
 # (file*.cpp, folder*.cpp, folder_claim.cpp, process.cpp) is POSIX; what
 # stands on it comes in with its Win32 backend: the journal, the rate files
-# and the fetch (rates.cpp, rate_fetch.cpp), the window (main_window.cpp,
-# control_table.cpp), the installer's core and the scenario tables. Those
+# and the fetch (converter.cpp, rate_fetch.cpp), the window (window_model.cpp,
+# control_table.cpp), the tape's menu and its table of formats, which
+# holds the workbook's writer (tape_menu.cpp, tape_formats.cpp), the installer's core and the scenario tables. Those
 # compile for Windows as they are, but for folder_claim.h's uid_t.
 option(VALKALK_PORTABLE_ONLY "Build only the core's portable part (all the Windows tree has until its file layer is written)" ON)
 if(NOT VALKALK_PORTABLE_ONLY)
@@ -23,8 +24,8 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 UNICODE _UNICODE NOMINMAX _POSIX_THR
 # compiler's, and can be copied anywhere alone.
 add_link_options(-static)
 
-add_library(valkalk_portable STATIC ${VALKALK_PORTABLE_BASE} ${VALKALK_PORTABLE_CORE})
-target_include_directories(valkalk_portable PUBLIC src)
+add_library(valkalk_core_portable STATIC ${VALKALK_PORTABLE_BASE} ${VALKALK_PORTABLE_CORE})
+target_include_directories(valkalk_core_portable PUBLIC src)
 
 if(VALKALK_TESTS)
   add_subdirectory(tests/windows)

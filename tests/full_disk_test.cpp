@@ -155,7 +155,7 @@ std::string runOnFullDisk(const FullRow& row, Disk disk, const fs::path& folder)
             if (disk == Disk::SmallTmpfs && !mountSmallDisk(folder)) return "skip";
             TempDir::writeFile(folder / "forste.dad", records(row.records));
             Harness h;
-            h.w = makeMainWindow(folder, h.boxes, h.clock);
+            h.w = makeWindowModel(folder, h.boxes, h.clock);
             startUp(*h.w);
             h.w->form.setShown(true);
             h.run(row.setUp);

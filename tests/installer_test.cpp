@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "installer/installer.h"
-#include "mainwindow/main_window.h"
 #include "support/fakes.h"
 #include "support/test_paths.h"
+#include "window/window_model.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -210,7 +210,7 @@ TEST(Installer, TheInstalledRatesAreFoundAndTheProgramStaysExecutable)
 
     // The rate files are found under their capitalised names.
     FixedClock clock;
-    auto main = makeMainWindow(target, boxes, clock);
+    auto main = makeWindowModel(target, boxes, clock);
     startUp(*main);
     EXPECT_EQ(main->rate(Currency::Nkr)->text, "10.5      ");
     EXPECT_EQ(main->freeName->text, "GBP       ");

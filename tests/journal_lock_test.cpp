@@ -62,7 +62,7 @@ std::string recordOf(int entry)
 // where the counter then says, and no box comes.
 std::string postInTurn(Harness& h, const fs::path& folder, int first, int count, const std::function<void()>& ready)
 {
-    h.w = makeMainWindow(folder, h.boxes, h.clock);
+    h.w = makeWindowModel(folder, h.boxes, h.clock);
     startUp(*h.w);
     h.w->form.setShown(true);
     ready();
@@ -271,7 +271,7 @@ TEST(ShortWrite, IsCutBackBeforeAnotherWriterGetsTheFile)
     const auto verdicts = inChildrenAtOnce({
         [&](const std::function<void()>& ready) -> std::string {
             keepRunningAtFileSizeLimit(); // as the program does first thing
-            a.w = makeMainWindow(a.dir.path(), a.boxes, a.clock);
+            a.w = makeWindowModel(a.dir.path(), a.boxes, a.clock);
             startUp(*a.w);
             a.w->form.setShown(true);
             ::setrlimit(RLIMIT_FSIZE, &limit);

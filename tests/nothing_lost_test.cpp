@@ -359,7 +359,7 @@ TEST(RateFiles, AKillWhileSavingLeavesTheOldTableOrTheNewInSaveOrder)
             ScriptedBoxes boxes;
             boxes.otherwise = [] { return BoxAnswer::Yes; };
             FixedClock clock;
-            auto w = makeMainWindow(dir.path(), boxes, clock);
+            auto w = makeWindowModel(dir.path(), boxes, clock);
             startUp(*w);
             for (const CurrencyInfo& c : currencies)
                 if (c.saveFile) w->form.setText(*w->currency[indexOf(c.currency)].rate, "2");

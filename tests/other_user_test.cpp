@@ -10,10 +10,10 @@
 // must be ordinary users too; elsewhere the tests are skipped, and under
 // CI=true they fail.
 #include "common/folder_claim.h"
-#include "mainwindow/main_window.h"
 #include "support/child.h"
 #include "support/fakes.h"
 #include "support/test_paths.h"
+#include "window/window_model.h"
 
 #include <chrono>
 #include <csignal>
@@ -237,7 +237,7 @@ TEST(AnotherUser, CannotReadTheJournalsInTheLaunchersFolder)
 namespace {
 
 // A window's click on each digit of entry, then on "+".
-void post(MainWindow& w, int entry)
+void post(WindowModel& w, int entry)
 {
     for (const char d : std::to_string(entry)) w.form.click(*w.digitButtons[static_cast<size_t>(d - '0')]);
     w.form.click(*w.operatorButtons[0]);
@@ -327,7 +327,7 @@ TEST(AnotherUser, WhoMayOnlyReadTheJournalCanDelayAPostingButChangeNothing)
             ::umask(022);
             valkalk::test::ScriptedBoxes boxes;
             valkalk::test::FixedClock clock;
-            auto w = makeMainWindow(work, boxes, clock);
+            auto w = makeWindowModel(work, boxes, clock);
             startUp(*w);
             w->form.setShown(true);
             if (::write(started[1], "s", 1) != 1) return "no word to the other user";
@@ -389,7 +389,7 @@ TEST(TwoUsers, SharingAJournalLoseNothing)
                 ::umask(002);
                 valkalk::test::ScriptedBoxes boxes;
                 valkalk::test::FixedClock clock;
-                auto w = makeMainWindow(work, boxes, clock);
+                auto w = makeWindowModel(work, boxes, clock);
                 startUp(*w);
                 w->form.setShown(true);
                 ready();
@@ -516,7 +516,7 @@ TEST(AnotherUser, LinksPlantedInASharedFolderLeadNoWriteOutOfIt)
                 valkalk::test::ScriptedBoxes boxes;
                 boxes.otherwise = [] { return BoxAnswer::Yes; };
                 valkalk::test::FixedClock clock;
-                auto w = makeMainWindow(work, boxes, clock);
+                auto w = makeWindowModel(work, boxes, clock);
                 startUp(*w);
                 w->form.setShown(true);
                 auto pick = [&](const char* journal) {

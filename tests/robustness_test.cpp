@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // "inf" or "nan" as a word of its own ("Info" is a caption, not a number).
-bool anyFieldShowsNoNumber(MainWindow& w)
+bool anyFieldShowsNoNumber(WindowModel& w)
 {
     static const std::regex noNumber("(^|[^a-z])(inf|infinity|nan)([^a-z]|$)", std::regex::icase);
     for (const auto& c : w.form.controls()) {
@@ -55,7 +55,7 @@ TEST(Faults, AReadOnlyFolderAtStartUpIsPassedOverThenReported)
         [&]() -> std::string {
             ScriptedBoxes boxes;
             FixedClock clock;
-            auto w = makeMainWindow(work, boxes, clock);
+            auto w = makeWindowModel(work, boxes, clock);
             startUp(*w);
             CHECK_IN_CHILD(boxes.shown.empty());
             CHECK_IN_CHILD(w->postingCounter->text == "");
@@ -85,7 +85,7 @@ TEST(Faults, AJournalMadeReadOnlyWhileRunningKeepsItsRecords)
         [&]() -> std::string {
             ScriptedBoxes boxes;
             FixedClock clock;
-            auto w = makeMainWindow(work, boxes, clock);
+            auto w = makeWindowModel(work, boxes, clock);
             startUp(*w);
             w->form.click(*w->digitButtons[5]);
             w->form.click(*w->operatorButtons[0]);
@@ -482,7 +482,7 @@ TEST(CrashSafety, AKilledProgramLeavesEveryCompletedPostingWhole)
             ScriptedBoxes boxes;
             boxes.otherwise = [] { return BoxAnswer::No; };
             FixedClock clock;
-            auto w = makeMainWindow(dir.path(), boxes, clock);
+            auto w = makeWindowModel(dir.path(), boxes, clock);
             startUp(*w);
             std::mt19937 rng(seed);
             Control* const keys[] = {w->digitButtons[1],    w->digitButtons[5],    w->digitButtons[9],

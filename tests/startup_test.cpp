@@ -32,7 +32,7 @@ TEST(StartUp, TheTapesTimeLineReadsTheClockAgain)
     TempDir dir;
     ScriptedBoxes boxes;
     Ticking clock;
-    auto w = makeMainWindow(dir.path(), boxes, clock);
+    auto w = makeWindowModel(dir.path(), boxes, clock);
     startUp(*w);
     EXPECT_EQ(dir.read("forste.dad"), "  Kl: 14:05:09      ");
     EXPECT_EQ(w->tape->lines.all(), (std::vector<std::string> {"  Kl: 14:05:10"}));
@@ -113,7 +113,7 @@ TEST(StartUp, AJournalThatCannotBeOpenedIsPassedOverQuietlyAndLeavesNoNumber)
     EXPECT_TRUE(h.boxes.shown.empty());
 }
 
-TEST(MainWindow, AvslutteEndsTheProgram)
+TEST(WindowModel, AvslutteEndsTheProgram)
 {
     Harness h;
     h.start();

@@ -4,6 +4,7 @@
 // and that choosing an entry leaves the calculator, the journal and the
 // focus exactly as they were.
 #include "support/scenario.h"
+#include "tape/tape_formats.h"
 #include "tape/tape_menu.h"
 
 #include <cerrno>
@@ -199,8 +200,7 @@ TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
         {"Lagre strimmelen som …", TapeOutcome::NotWritten, file, {0, "", true}, "Lagre strimmelen",
          save + "Den nye filen ved siden av ble tatt bort eller byttet ut av noen andre mens den ble skrevet." + none},
         {"Lagre strimmelen som …", TapeOutcome::NoSuchType, "/hjem/strimmel.doc", {}, "Lagre strimmelen",
-         "Kan ikke lagre strimmelen i /hjem/strimmel.doc.\r\n"
-         "Strimmelen lagres bare som PDF (.pdf), ren tekst (.txt), regneark (.xlsx) eller regneark i norsk format (.csv)." + none},
+         "Kan ikke lagre strimmelen i /hjem/strimmel.doc.\r\n" + onlySavedAs() + none},
         {"Skriv ut strimmelen …", TapeOutcome::Cancelled, "", {}, nullptr, ""},
         {"Skriv ut strimmelen …", TapeOutcome::NotWritten, file, {ENOSPC}, "Skriv ut strimmelen", print + "Disken er full." + none},
         {"Skriv ut strimmelen …", TapeOutcome::NotWritten, file, {0, "", true}, "Skriv ut strimmelen",
@@ -229,6 +229,22 @@ TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
         EXPECT_EQ(h.boxes.shown[0].text, c.text);
         EXPECT_EQ(h.boxes.shown[0].icon, BoxIcon::Exclamation);
     }
+}
+
+// The refusal names every format the save dialog offers, in its order.
+TEST(TapeMenu, TheRefusalNamesEveryFormat)
+{
+    std::string want = "Strimmelen lagres bare som ";
+    const auto formats = tapeFormats();
+    for (size_t i = 0; i < formats.size(); ++i)
+        want += std::string(i == 0 ? "" : i + 1 == formats.size() ? " eller " : ", ") + formats[i].named;
+    EXPECT_EQ(onlySavedAs(), want + ".");
+    EXPECT_EQ(std::string(formats.front().named), "PDF (.pdf)"); // the one offered first
+    for (const TapeFormat& f : formats) {
+        EXPECT_EQ(tapeFormatFor(f.suffix), &f);
+        EXPECT_EQ(tapeFormatFor(std::string(f.suffix) + "x"), nullptr);
+    }
+    EXPECT_EQ(tapeFormatFor("CSV"), tapeFormatFor("csv"));
 }
 
 TEST(TapeMenu, NoEntryChangesTheWindowTheJournalOrTheFocus)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Files replaced whole rather than written in place: Fkonf.dat when
-// another journal is chosen, the seven rate files (and where the rates
+// another journal is chosen, the rate files (and where the rates
 // came from) together on "Lagre".
 // Each new content goes into a File of its own beside the old one and
 // takes the old one's name by a rename, so no kill leaves half of it.

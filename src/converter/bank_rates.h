@@ -21,7 +21,7 @@
 namespace valkalk {
 
 inline constexpr const char* bankAddress = "https://data.norges-bank.no/api";
-// A reply of six rates is about 1 KB; anything near this is not one.
+// A reply of the rates is about 1 KB; anything near this is not one.
 inline constexpr std::size_t maxBankReplyBytes = std::size_t {256} * 1024;
 
 // The service's base address (the part before /data/EXR/...):
@@ -75,7 +75,7 @@ enum class BankProblem {
     Twice,       // currency has two rates
     BadDate,     // currency's date is no calendar date, or lies after today (detail: the date)
     OldRates,    // the rates are more than 14 days old (detail: their date)
-    MixedDates,  // the five rates are not all of one day
+    MixedDates,  // the rates are not all of one day
     // Rates of a date or a period (detail: the date or period as shown).
     NoSuchDate, // the date asked is not in the calendar
     AfterToday, // the date asked lies after today

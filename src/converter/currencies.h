@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The converter's seven currencies, one row each, in the window's order
+// The converter's currencies, one row each, in the window's order
 // from the top conversion field down. Each has a rate field (units per US
 // dollar), an amount field and a small transfer button beside it, laid out
 // by the control table's row for it; the converter, the rate fetch, the
@@ -37,7 +37,8 @@ struct CurrencyInfo {
     // Beside its fields, and in their names for screen readers. The free
     // currency shows the name typed for it instead.
     const char* label;
-    const char* iso; // as the central bank quotes it; none for the free currency
+    const char* country; // beside its amount field; none for the free currency
+    const char* iso;     // as the central bank quotes it; none for the free currency
     // The bank quotes NOK for 10^bankUnitMult units of it (the krone per
     // 100 Danish kroner, say); -1 where the table knows no fixed unit.
     int bankUnitMult;
@@ -54,19 +55,19 @@ struct CurrencyInfo {
 
 // clang-format off
 inline constexpr auto currencies = std::to_array<CurrencyInfo>({
-    {.currency = Currency::Nkr, .label = "NKR", .iso = "NOK", .bankUnitMult = -1, .loadFile = "Nkrkurs.krs",
+    {.currency = Currency::Nkr, .label = "NKR", .country = "Norsk", .iso = "NOK", .bankUnitMult = -1, .loadFile = "Nkrkurs.krs",
      .saveFile = "nkrkurs.krs", .medium = "Nkrkurs.krs", .rank = {6, 6, 3, 3, 3, 3, 4}, .blank = 19},
-    {.currency = Currency::Dkk, .label = "DKK", .iso = "DKK", .bankUnitMult = 2, .loadFile = "dkkurs.krs",
+    {.currency = Currency::Dkk, .label = "DKK", .country = "Dansk", .iso = "DKK", .bankUnitMult = 2, .loadFile = "dkkurs.krs",
      .saveFile = "dkkurs.krs", .medium = "Dkkurs.krs", .rank = {1, 1, 1, 1, 1, 2, 1}, .blank = 19},
-    {.currency = Currency::Sek, .label = "SEK", .iso = "SEK", .bankUnitMult = 2, .loadFile = "svkurs.krs",
+    {.currency = Currency::Sek, .label = "SEK", .country = "Svensk", .iso = "SEK", .bankUnitMult = 2, .loadFile = "svkurs.krs",
      .saveFile = "svkurs.krs", .medium = "Svkurs.krs", .rank = {2, 2, 2, 2, 2, 1, 2}, .blank = 20},
-    {.currency = Currency::Eur, .label = "EUR", .iso = "EUR", .bankUnitMult = 0, .loadFile = "eukurs.krs",
+    {.currency = Currency::Eur, .label = "EUR", .country = "Euro", .iso = "EUR", .bankUnitMult = 0, .loadFile = "eukurs.krs",
      .saveFile = "eukurs.krs", .medium = "Eukurs.krs", .rank = {3, 3, 4, 5, 4, 5, 3}, .blank = 19},
-    {.currency = Currency::Chf, .label = "CHF", .iso = "CHF", .bankUnitMult = 2, .loadFile = "chfkurs.krs",
+    {.currency = Currency::Chf, .label = "CHF", .country = "Swiss", .iso = "CHF", .bankUnitMult = 2, .loadFile = "chfkurs.krs",
      .saveFile = "chfkurs.krs", .medium = "Chfkurs.krs", .rank = {4, 4, 5, 4, 7, 4, 5}, .blank = 19},
-    {.currency = Currency::Usd, .label = "USD", .iso = "USD", .bankUnitMult = 0, .loadFile = nullptr, .saveFile = nullptr,
+    {.currency = Currency::Usd, .label = "USD", .country = "USA", .iso = "USD", .bankUnitMult = 0, .loadFile = nullptr, .saveFile = nullptr,
      .medium = nullptr, .rank = {5, 0, 6, 6, 5, 0, 6}, .blank = 19},
-    {.currency = Currency::Free, .label = "valgfri valuta", .iso = nullptr, .bankUnitMult = -1, .loadFile = "frikurs.krs",
+    {.currency = Currency::Free, .label = "valgfri valuta", .country = nullptr, .iso = nullptr, .bankUnitMult = -1, .loadFile = "frikurs.krs",
      .saveFile = "frikurs.krs", .medium = "Frikurs.krs", .rank = {7, 5, 7, 7, 6, 6, 7}, .blank = 19},
 });
 // clang-format on
@@ -77,6 +78,16 @@ inline constexpr const char* freeNameFile = "Tkst.krs";
 
 constexpr std::size_t indexOf(Currency c) { return static_cast<std::size_t>(c); }
 constexpr const CurrencyInfo& infoOf(Currency c) { return currencies[indexOf(c)]; }
+
+// Each row sits at its currency's place in the enum, which is how every
+// part finds it: a row or an enum entry moved alone does not compile.
+constexpr bool rowsAtTheirPlaces()
+{
+    for (std::size_t i = 0; i < currencies.size(); ++i)
+        if (indexOf(currencies[i].currency) != i) return false;
+    return true;
+}
+static_assert(rowsAtTheirPlaces(), "the currency table's rows must follow the Currency enum's order");
 
 // What activeField holds while a currency's amount field is in use: 1 to
 // 7 in the table's order, 0 for none.

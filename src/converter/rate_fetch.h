@@ -23,7 +23,7 @@
 #include "common/services.h"
 #include "common/web_client.h"
 #include "converter/bank_rates.h"
-#include "converter/rates.h"
+#include "converter/converter.h"
 #include "forms/form.h"
 #include "help/notices.h"
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The installer: one small window that creates a target folder and copies
-// the program, its two run-time libraries and the seven rate files into
+// the program, its two run-time libraries and the rate files into
 // it from the folder it is started in, block by block.
 #pragma once
 
@@ -14,9 +14,10 @@
 
 namespace valkalk {
 
-// The copy list, in its fixed order: the main program first, the rate
-// files in places 3 to 9, the two libraries the program loads from its
-// own folder in places 2 and 10.
+// The copy list, in its fixed order: the main program first, then the
+// core library, the rate files in the currency table's install order and
+// the free currency's name file, and the Qt view's library last (the two
+// libraries are the ones the program loads from its own folder).
 const std::vector<std::string>& copyList();
 
 // The folder the installer proposes: valprog in the user's home.

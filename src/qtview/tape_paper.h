@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tape on paper, through Qt's own print support: the print dialog and
-// QPrinter; a save dialog offering PDF (QPdfWriter), plain text (UTF-8,
-// one line feed after each line) and two spreadsheets, an Excel workbook
-// (tape/tape_xlsx) and a CSV in the Norwegian layout (tape/tape_csv).
+// QPrinter; a save dialog offering the formats of tape/tape_formats: PDF,
+// drawn here (QPdfWriter), and the files the core writes.
 // Every file is written into a new file beside the chosen one
 // (common/file_beside), which takes its place only once it is whole, so a
 // save that fails or is stopped leaves nothing under the chosen name; a
@@ -19,6 +18,7 @@
 // and nothing can change the tape while it is being read.
 #pragma once
 
+#include "tape/tape_formats.h"
 #include "tape/tape_output.h"
 #include "tape/tape_xlsx.h"
 
@@ -33,18 +33,10 @@ class QWidget;
 
 namespace valkalk {
 
-// In the order the save dialog offers them.
-enum class TapeFormat {
-    Pdf,
-    Text,
-    Xlsx,
-    Csv,
-    Other, // a type the user typed that the tape is never saved as
-};
-
 struct SaveTarget {
     QString path; // empty: the user said no
-    TapeFormat format = TapeFormat::Pdf;
+    // Nothing: a type the user typed that the tape is never saved as.
+    const TapeFormat* format = &tapeFormats().front();
 };
 
 class QtTapeOutput : public TapeOutput {
@@ -54,7 +46,7 @@ public:
     TapeResult save(const TapeDocument& doc) override;
 
     // Qt's save dialog, in the offered file's folder, offering its name
-    // with .pdf, .txt, .xlsx or .csv.
+    // with each format's ending.
     static SaveTarget askForTarget(QWidget* parent, const QString& offered);
     // What a name chosen under a filter is saved as (see askForTarget).
     static SaveTarget targetFor(QString path, const QString& filter);

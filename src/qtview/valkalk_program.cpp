@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qtview/valkalk_program.h"
 
-#include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/norwegian.h"
 #include "qtview/qt_services.h"
@@ -9,6 +8,7 @@
 #include "qtview/rate_date_dialog.h"
 #include "qtview/single_window.h"
 #include "qtview/tape_paper.h"
+#include "window/window_model.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -61,7 +61,7 @@ int runValkalk(const char* desktopId, const std::function<void()>& firstFrame)
     QtClipboard clipboard;
     QtTapeOutput paper;
     QtRateDateQuestion rateDate;
-    auto window = makeMainWindow(".", boxes, clock);
+    auto window = makeWindowModel(".", boxes, clock);
     // A fetch still under way when the window goes answers nobody,
     // whichever of the two goes first.
     QtWebClient web;

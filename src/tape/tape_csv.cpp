@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tape/tape_csv.h"
 
-#include "common/numbers.h"
+#include "tape/tape_formats.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -63,15 +63,38 @@ std::string quoted(std::string_view text)
     return field + '"';
 }
 
-// An amount as a Norwegian spreadsheet reads it: decimal comma, no grouping.
-std::string amountText(double value)
-{
-    std::string text = formatGeneral(value);
-    std::replace(text.begin(), text.end(), '.', ',');
-    return text;
-}
+// The rows into the file, a block a step: the head before the first.
+class CsvWriter final : public TapeFileWriter {
+public:
+    CsvWriter(const TapeDocument& doc, ByteSink& sink) : doc_(doc), sink_(sink), rows_(doc.lineCount, doc.line) {}
+    bool step() override
+    {
+        std::string block = begun_ ? std::string() : tapeCsvHead();
+        begun_ = true;
+        TapeRow row;
+        for (const std::int64_t end = std::min<std::int64_t>(doc_.lineCount, rows_.linesRead() + blockLines);
+             rows_.linesRead() < end && rows_.next(row);)
+            block += tapeCsvRow(row);
+        if (!sink_.write(block)) failed_ = true;
+        return rows_.linesRead() < doc_.lineCount;
+    }
+    std::int64_t linesDone() const override { return rows_.linesRead(); }
+    bool failed() const override { return failed_; }
+
+private:
+    static constexpr int blockLines = 1000;
+    const TapeDocument& doc_;
+    ByteSink& sink_;
+    TapeRows rows_;
+    bool begun_ = false, failed_ = false;
+};
 
 } // namespace
+
+std::unique_ptr<TapeFileWriter> csvTapeWriter(const TapeDocument& doc, ByteSink& sink, const TapeWriterOptions&)
+{
+    return std::make_unique<CsvWriter>(doc, sink);
+}
 
 std::string formulaSafe(std::string_view text)
 {

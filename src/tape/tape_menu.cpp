@@ -5,6 +5,7 @@
 #include "common/file_resolve.h"
 #include "common/titles.h"
 #include "help/notices.h"
+#include "tape/tape_formats.h"
 
 #include <cerrno>
 
@@ -134,10 +135,7 @@ void TapeMenu::save()
     const TapeResult r = output->save(document());
     sayWhereItWent(r);
     if (r.outcome == TapeOutcome::Done || r.outcome == TapeOutcome::Cancelled) return;
-    const std::string why =
-        r.outcome == TapeOutcome::NoSuchType
-            ? "Strimmelen lagres bare som PDF (.pdf), ren tekst (.txt), regneark (.xlsx) eller regneark i norsk format (.csv)."
-            : whyNotWritten(r);
+    const std::string why = r.outcome == TapeOutcome::NoSuchType ? onlySavedAs() : whyNotWritten(r);
     boxes_.warn("Kan ikke lagre strimmelen i " + r.where + ".\r\n" + why + "\r\nIngen fil er laget eller endret.",
                 title::saveTape);
 }

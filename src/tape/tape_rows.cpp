@@ -286,4 +286,11 @@ bool TapeRows::next(TapeRow& row)
     }
 }
 
+std::string amountText(double value)
+{
+    std::string text = formatGeneral(value);
+    std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
 } // namespace valkalk

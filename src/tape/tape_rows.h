@@ -37,6 +37,10 @@ enum class TapeLineKind {
 // As the "Type" column names it: "postering", "faktor", ...
 const char* kindName(TapeLineKind kind);
 
+// An amount as a Norwegian spreadsheet reads it from text: decimal comma,
+// no grouping.
+std::string amountText(double value);
+
 // The header row, the same in every spreadsheet the tape is saved as.
 inline constexpr std::array<const char*, 5> tapeColumns {"Linje", "Type", "Regneart", "Beløp", "Tekst"};
 

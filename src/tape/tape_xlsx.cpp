@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "tape/tape_xlsx.h"
 
+#include "tape/tape_formats.h"
 #include "tape/xml_text.h"
 
 #include <algorithm>
@@ -347,6 +348,40 @@ bool TapeWorkbook::finish()
                          zip_.add("xl/styles.xml", styles) && zip_.add("docProps/core.xml", core) &&
                          zip_.add("[Content_Types].xml", types) && zip_.add("_rels/.rels", packageRels) && zip_.finish();
     return written && wholeWorkbook(sink_, rowsBySheet_);
+}
+
+namespace {
+
+// The rows into a workbook, a block a step; the workbook is written into
+// its sink once all are in (finish).
+class WorkbookWriter final : public TapeFileWriter {
+public:
+    WorkbookWriter(const TapeDocument& doc, ByteSink& sink, const TapeWriterOptions& options)
+        : doc_(doc), book_(sink, doc.journal, {.rowsPerSheet = options.rowsPerSheet}), rows_(doc.lineCount, doc.line)
+    {}
+    bool step() override
+    {
+        TapeRow row;
+        for (const std::int64_t end = std::min<std::int64_t>(doc_.lineCount, rows_.linesRead() + blockLines);
+             rows_.linesRead() < end && rows_.next(row);)
+            book_.add(row);
+        return rows_.linesRead() < doc_.lineCount;
+    }
+    std::int64_t linesDone() const override { return rows_.linesRead(); }
+    bool finish() override { return book_.finish(); }
+
+private:
+    static constexpr int blockLines = 1000;
+    const TapeDocument& doc_;
+    TapeWorkbook book_;
+    TapeRows rows_;
+};
+
+} // namespace
+
+std::unique_ptr<TapeFileWriter> workbookTapeWriter(const TapeDocument& doc, ByteSink& sink, const TapeWriterOptions& options)
+{
+    return std::make_unique<WorkbookWriter>(doc, sink, options);
 }
 
 } // namespace valkalk

@@ -3,9 +3,9 @@
 // never a crash, and the journal still whole records afterwards. The same
 // bytes as a reply from the central bank: refused, or whole positive rates.
 #include "converter/bank_rates.h"
-#include "converter/rates.h"
+#include "converter/converter.h"
 #include "journal/journal.h"
-#include "mainwindow/main_window.h"
+#include "window/window_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Quiet boxes;
     Noon clock;
-    auto w = valkalk::makeMainWindow(folder(), boxes, clock);
+    auto w = valkalk::makeWindowModel(folder(), boxes, clock);
     valkalk::startUp(*w);
     require(w->journalChooser->text == valkalk::journalNames()[static_cast<size_t>(index)]);
     require(w->rate(valkalk::Currency::Nkr)->text.size() <= 30 &&

@@ -4,7 +4,6 @@
 // the tape as a list of lines, values as text, and what is announced.
 // (Offscreen, Qt sends no accessibility events: the AT-SPI test hears
 // them, and reads the same tree from outside.)
-#include "mainwindow/main_window.h"
 #include "qtview/accessibility.h"
 #include "qtview/context_menu.h"
 #include "qtview/form_view.h"
@@ -12,6 +11,7 @@
 #include "qtview/qt_services.h"
 #include "qtview/tape_view.h"
 #include "support/shown_window.h"
+#include "window/window_model.h"
 
 #include <QAccessible>
 #include <QClipboard>

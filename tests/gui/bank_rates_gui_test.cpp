@@ -7,13 +7,14 @@
 #include "converter/rate_fetch.h"
 #include "forms/virtual_keys.h"
 #include "gui/local_http_server.h"
-#include "mainwindow/main_window.h"
 #include "qtview/accessibility.h"
 #include "qtview/form_view.h"
 #include "qtview/qt_services.h"
 #include "qtview/qt_web_client.h"
 #include "support/bank_replies.h"
 #include "support/fakes.h"
+#include "support/start_rates.h"
+#include "window/window_model.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -32,14 +33,6 @@ using namespace valkalk::test;
 
 namespace {
 
-// The rate files the program starts with, by field.
-// clang-format off
-const struct { const char* field; const char* file; const char* record; } startRates[] = {
-    {"Text13", "nkrkurs.krs", "6.5       "}, {"Text7", "dkkurs.krs", "5.5       "},
-    {"Text8", "svkurs.krs", "7.1       "},  {"Text9", "eukurs.krs", "0.92      "},
-    {"Text11", "chfkurs.krs", "0.88      "}, {"Text15", "frikurs.krs", "7.77      "},
-};
-// clang-format on
 const char* const question = "Endringer i kursfeltet. Vil du lagre ny verdi? ";
 
 QByteArray bytes(const std::string& s) { return QByteArray::fromStdString(s); }
@@ -48,25 +41,26 @@ struct Fixture {
     TempDir dir;
     LocalHttpServer server;
     std::unique_ptr<QtWebClient> web;
-    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<WindowModel> w;
 
     Fixture(MessageBoxes& boxes, Clock& clock, MousePointer& pointer, const std::string& freeName, int timeoutMs,
             const QString& base)
     {
-        for (const auto& r : startRates) dir.write(r.file, r.record);
+        for (const StartRate& r : startRates()) dir.write(r.file, r.record);
         dir.write("Tkst.krs", fitRecord(freeName, 10));
         qputenv("VALKALK_RATES_URL", base.isEmpty() ? server.base().toUtf8() : base.toUtf8());
         web = std::make_unique<QtWebClient>(timeoutMs);
-        w = makeMainWindow(dir.path(), boxes, clock);
+        w = makeWindowModel(dir.path(), boxes, clock);
         startUp(*w);
         w->rateFetch.web = web.get();
         w->rateFetch.pointer = &pointer;
     }
     std::string text(const char* name) { return w->form.get(name).text; }
+    std::string text(Currency c) { return w->rate(c)->text; }
     std::map<std::string, std::string> files()
     {
         std::map<std::string, std::string> out;
-        for (const auto& r : startRates) out[r.file] = dir.read(r.file);
+        for (const StartRate& r : startRates()) out[r.file] = dir.read(r.file);
         out["Tkst.krs"] = dir.read("Tkst.krs");
         return out;
     }
@@ -267,9 +261,11 @@ private slots:
             QCOMPARE(f.server.targets, QStringList {key + (quoted ? "+" + freeName.toUpper() : "") + query});
         }
         QCOMPARE(pointer.shapes, (std::vector {PointerShape::Busy, PointerShape::Default}));
-        for (int i = 0; i < 6; ++i) {
-            const std::string expected = fields.value(i).isEmpty() ? startRates[i].record : fields[i].toStdString();
-            QCOMPARE(f.text(startRates[i].field), expected);
+        QVERIFY(fields.size() <= qsizetype(startRates().size()));
+        for (size_t i = 0; i < startRates().size(); ++i) {
+            const StartRate& r = startRates()[i];
+            const QString field = fields.value(qsizetype(i));
+            QCOMPARE(f.text(r.currency), field.isEmpty() ? std::string(r.record) : field.toStdString());
         }
         QCOMPARE(QString::fromStdString(f.text("Text18") + "|" + f.text("Text19")), notice);
 
@@ -287,7 +283,7 @@ private slots:
 
         auto filesAfter = f.files();
         if (answerJa) {
-            for (const auto& r : startRates) QCOMPARE(filesAfter[r.file], fitRecord(f.text(r.field), 10));
+            for (const StartRate& r : startRates()) QCOMPARE(filesAfter[r.file], fitRecord(f.text(r.currency), 10));
             QCOMPARE(filesAfter["dkkurs.krs"], std::string("6.50608589"));
         } else {
             QCOMPARE(filesAfter, filesBefore);
@@ -350,7 +346,7 @@ private slots:
         QCOMPARE(QString::fromStdString(boxes.shown[0].text), warning + "\r\nKursfeltene er ikke endret.");
         QCOMPARE(boxes.shown[0].title, std::string("Kurser fra Norges Bank"));
         QVERIFY(other.targets.isEmpty());
-        for (const auto& r : startRates) QCOMPARE(f.text(r.field), std::string(r.record));
+        for (const StartRate& r : startRates()) QCOMPARE(f.text(r.currency), std::string(r.record));
         QCOMPARE(f.text("Text16"), std::string(10, ' '));
         QCOMPARE(f.text("Text18") + "|" + f.text("Text19"), std::string("øvre|nedre"));
         QCOMPARE(f.files(), filesBefore);
@@ -421,7 +417,9 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(ja.seen.size(), 1, 10000);
             QCOMPARE(ja.seen[0], QString("Lagring av innskrevne kurser|") + question);
             QCOMPARE(f.server.targets, QStringList {fetch.target});
-            for (int i = 0; i < 6; ++i) QCOMPARE(QString::fromStdString(f.text(startRates[i].field)), fetch.fields[i]);
+            QCOMPARE(fetch.fields.size(), qsizetype(startRates().size())); // a value for every currency
+            for (size_t i = 0; i < startRates().size(); ++i)
+                QCOMPARE(QString::fromStdString(f.text(startRates()[i].currency)), fetch.fields[qsizetype(i)]);
             QCOMPARE(upper->text(), QString(fetch.source));
             QVERIFY(readWhole(upper) && readWhole(lower));
             QCOMPARE(f.dir.read("eukurs.krs"), fitRecord(fetch.fields[3].toStdString(), 10));
@@ -454,7 +452,7 @@ private slots:
 
         // The next start says where the saved rates came from.
         view.hide();
-        auto next = makeMainWindow(f.dir.path(), boxes, clock);
+        auto next = makeWindowModel(f.dir.path(), boxes, clock);
         startUp(*next);
         FormView nextView(next->form);
         nextView.showForm();
@@ -495,8 +493,8 @@ private slots:
         // The same keys in a window that fetches nothing.
         ScriptedBoxes noBoxes;
         TempDir quiet;
-        for (const auto& r : startRates) quiet.write(r.file, r.record);
-        auto alone = makeMainWindow(quiet.path(), noBoxes, clock);
+        for (const StartRate& r : startRates()) quiet.write(r.file, r.record);
+        auto alone = makeWindowModel(quiet.path(), noBoxes, clock);
         startUp(*alone);
         alone->form.setShown(true);
         // Keys go where the user's keys go: to the window that has the focus.
@@ -525,7 +523,7 @@ private slots:
             }
             type(keys[i].key, keys[i].code);
         }
-        QCOMPARE(f.text("Text13"), std::string(startRates[0].record));
+        QCOMPARE(f.text(startRates().front().currency), std::string(startRates().front().record));
         QCOMPARE(f.dir.read("forste.dad"), quiet.read("forste.dad"));
 
         // The user pauses: the question comes, the fields filled. What the

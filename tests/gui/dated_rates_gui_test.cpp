@@ -8,13 +8,14 @@
 #include "common/codepage.h"
 #include "converter/rate_fetch.h"
 #include "gui/local_http_server.h"
-#include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/qt_services.h"
 #include "qtview/qt_web_client.h"
 #include "qtview/rate_date_dialog.h"
 #include "support/bank_replies.h"
 #include "support/fakes.h"
+#include "support/start_rates.h"
+#include "window/window_model.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -33,15 +34,8 @@ namespace {
 // A Monday, after the days, the month and the year asked for.
 constexpr LocalTime newYear {2026, 1, 5, 10, 0, 0};
 
-// The rate files the program starts with, by field.
-// clang-format off
-const struct { const char* field; const char* file; const char* record; } startRates[] = {
-    {"Text13", "nkrkurs.krs", "6.5       "}, {"Text7", "dkkurs.krs", "5.5       "},
-    {"Text8", "svkurs.krs", "7.1       "},  {"Text9", "eukurs.krs", "0.92      "},
-    {"Text11", "chfkurs.krs", "0.88      "}, {"Text15", "frikurs.krs", "7.77      "},
-};
-// clang-format on
-// The fields once the rates of the normal day are in (USD 9.5145).
+// The fields once the rates of the normal day are in (USD 9.5145), in the
+// order of startRates().
 const QStringList filled {"9.5145", "6.50608589", "9.66233371", "0.85921344", "0.80053344", "7.77      "};
 const char* const question = "Endringer i kursfeltet. Vil du lagre ny verdi? ";
 const QString blanks(30, ' ');
@@ -60,23 +54,24 @@ struct Fixture {
     TempDir dir;
     LocalHttpServer server;
     std::unique_ptr<QtWebClient> web;
-    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<WindowModel> w;
 
     Fixture(MessageBoxes& boxes, Clock& clock)
     {
-        for (const auto& r : startRates) dir.write(r.file, r.record);
+        for (const StartRate& r : startRates()) dir.write(r.file, r.record);
         dir.write("Tkst.krs", std::string(10, ' '));
         qputenv("VALKALK_RATES_URL", server.base().toUtf8());
         web = std::make_unique<QtWebClient>(10000);
-        w = makeMainWindow(dir.path(), boxes, clock);
+        w = makeWindowModel(dir.path(), boxes, clock);
         startUp(*w);
         w->rateFetch.web = web.get();
     }
     std::string text(const char* name) { return w->form.get(name).text; }
+    std::string text(Currency c) { return w->rate(c)->text; }
     std::map<std::string, std::string> files()
     {
         std::map<std::string, std::string> out;
-        for (const auto& r : startRates) out[r.file] = dir.read(r.file);
+        for (const StartRate& r : startRates()) out[r.file] = dir.read(r.file);
         out["Tkst.krs"] = dir.read("Tkst.krs");
         return out;
     }
@@ -198,9 +193,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!f.w->rateFetch.running(), 10000);
 
         QCOMPARE(f.server.targets, query.isEmpty() ? QStringList() : QStringList {"/api/data/EXR/" + query});
-        for (int i = 0; i < 6; ++i)
-            QCOMPARE(QString::fromStdString(f.text(startRates[i].field)),
-                     warning.isEmpty() ? filled[i] : QString(startRates[i].record));
+        QCOMPARE(filled.size(), qsizetype(startRates().size())); // a value for every currency
+        for (size_t i = 0; i < startRates().size(); ++i)
+            QCOMPARE(QString::fromStdString(f.text(startRates()[i].currency)),
+                     warning.isEmpty() ? filled[qsizetype(i)] : QString(startRates()[i].record));
         QCOMPARE(QString::fromStdString(f.text("Text18") + "|" + f.text("Text19")), notices);
         QCOMPARE(boxes.shown.size(), size_t(1));
         QVERIFY(boxes.unexpected.empty());
@@ -213,7 +209,7 @@ private slots:
             QCOMPARE(QString::fromStdString(box.text), warning + "\r\nKursfeltene er ikke endret.");
         }
         if (answerJa) {
-            for (const auto& r : startRates) QCOMPARE(f.dir.read(r.file), fitRecord(f.text(r.field), 10));
+            for (const StartRate& r : startRates()) QCOMPARE(f.dir.read(r.file), fitRecord(f.text(r.currency), 10));
             QCOMPARE(f.dir.read("nkrkurs.krs"), std::string("9.5145    "));
         } else {
             QCOMPARE(f.files(), filesBefore);
@@ -290,8 +286,11 @@ private slots:
         auto shown = [&](Control* c) { return static_cast<QLineEdit*>(view.widgetFor(*c))->text(); };
         QCOMPARE(shown(f.w->upperNotice), QString("Snitt fra Norges Bank 11.2025"));
         QCOMPARE(shown(f.w->lowerNotice), blanks);
-        for (int i = 0; i < 5; ++i) QCOMPARE(shown(&f.w->form.get(startRates[i].field)), filled[i]);
-        for (const auto& r : startRates) QCOMPARE(f.dir.read(r.file), fitRecord(f.text(r.field), 10));
+        QCOMPARE(filled.size(), qsizetype(startRates().size())); // a value for every currency
+        for (size_t i = 0; i < startRates().size(); ++i)
+            if (startRates()[i].currency != Currency::Free) // keeps its own rate
+                QCOMPARE(shown(f.w->rate(startRates()[i].currency)), filled[qsizetype(i)]);
+        for (const StartRate& r : startRates()) QCOMPARE(f.dir.read(r.file), fitRecord(f.text(r.currency), 10));
         QCOMPARE(f.dir.read("dkkurs.krs"), std::string("6.50608589"));
         // Back where the user was, and nothing else asked.
         QCOMPARE(f.w->form.focused(), f.w->rate(Currency::Nkr));

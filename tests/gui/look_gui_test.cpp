@@ -6,12 +6,12 @@
 // in the main window and the installer alike no caption cut and every
 // text readable on its ground.
 #include "installer/installer.h"
-#include "mainwindow/main_window.h"
 #include "qtview/colours.h"
 #include "qtview/form_view.h"
 #include "qtview/tape_view.h"
 #include "support/fakes.h"
 #include "support/palettes.h"
+#include "window/window_model.h"
 
 #include <algorithm>
 #include <functional>
@@ -214,7 +214,7 @@ class Look : public QObject {
     TempDir dir;
     ScriptedBoxes boxes;
     FixedClock clock;
-    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<WindowModel> w;
     std::unique_ptr<FormView> view;
 
     QWidget* widget(const Control& c) { return view->widgetFor(c); }
@@ -222,7 +222,7 @@ class Look : public QObject {
 private slots:
     void initTestCase()
     {
-        w = makeMainWindow(dir.path(), boxes, clock);
+        w = makeWindowModel(dir.path(), boxes, clock);
         startUp(*w);
         view = std::make_unique<FormView>(w->form);
         view->showForm();
@@ -442,7 +442,7 @@ private slots:
         TempDir folder;
         folder.write("frikurs.krs", "1.2       ");
         folder.write("Tkst.krs", "GBP       ");
-        auto window = makeMainWindow(folder.path(), boxes, clock);
+        auto window = makeWindowModel(folder.path(), boxes, clock);
         startUp(*window);
         FormView shown(window->form);
         shown.showForm();
@@ -507,7 +507,7 @@ private slots:
         const QPalette before = QApplication::palette();
         if (dark) QApplication::setPalette(darkPalette());
         TempDir folder;
-        auto window = makeMainWindow(folder.path(), boxes, clock);
+        auto window = makeWindowModel(folder.path(), boxes, clock);
         startUp(*window);
         FormView shown(window->form);
         shown.showForm();
@@ -591,7 +591,7 @@ private slots:
     void theTapesDashLinesAreDrawnWhole()
     {
         TempDir folder;
-        auto window = makeMainWindow(folder.path(), boxes, clock);
+        auto window = makeWindowModel(folder.path(), boxes, clock);
         startUp(*window);
         FormView shown(window->form);
         shown.showForm();
@@ -638,7 +638,7 @@ private slots:
         const QPalette before = QApplication::palette();
         QApplication::setPalette(palette);
         TempDir folder;
-        auto window = makeMainWindow(folder.path(), boxes, clock);
+        auto window = makeWindowModel(folder.path(), boxes, clock);
         startUp(*window);
         FormView shown(window->form);
         shown.showForm();

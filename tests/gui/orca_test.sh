@@ -56,9 +56,9 @@ wait_for 30 test -S "$XDG_RUNTIME_DIR/speech-dispatcher/speechd.sock" || missing
 today=$(date +%F)
 {
   echo "FREQ,BASE_CUR,QUOTE_CUR,TENOR,DECIMALS,CALCULATED,UNIT_MULT,COLLECTION,TIME_PERIOD,OBS_VALUE"
-  for rate in USD,4,0,9.5145 DKK,2,2,146.24 SEK,2,2,98.47 EUR,4,0,11.0735 CHF,2,2,1188.52; do
-    echo "$rate" | awk -F, -v day="$today" '{ printf "B,%s,NOK,SP,%s,false,%s,C,%s,%s\n", $1, $2, $3, day, $4 }'
-  done
+  # The tests' normal day, four decimals a unit and two per 100, as the bank writes them.
+  awk -F, -v day="$today" '!/^#/ && NF { printf "B,%s,NOK,SP,%d,false,%s,C,%s,%s\n", $1, $2 == 0 ? 4 : 2, $2, day, $3 }' \
+    "$here/../data/bank_normal_day.csv"
 } >"$work/rates.csv"
 /usr/bin/python3 - "$work/rates.csv" "$work/bank.port" <<'PY' >"$work/bank.log" 2>&1 &
 import http.server, sys

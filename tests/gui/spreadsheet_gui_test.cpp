@@ -82,7 +82,7 @@ QJsonObject calcSays(const QString& folder, const QString& locale, const QJsonAr
 }
 
 // The rows of the tape the window holds now.
-std::vector<TapeRow> rowsOfTape(const MainWindow& w)
+std::vector<TapeRow> rowsOfTape(const WindowModel& w)
 {
     TapeRows reader(w.tapeCount(), [&](std::int64_t i) { return w.tapeLine(i); });
     std::vector<TapeRow> rows;
@@ -212,7 +212,7 @@ class SpreadsheetGui : public QObject {
             f.click(buttons.count(key) ? buttons.at(key) : digit.c_str());
         }
     }
-    static void save(TapeWindow& f, const std::string& name, TapeFormat format)
+    static void save(TapeWindow& f, const std::string& name, const TapeFormat* format)
     {
         f.target = {QString::fromStdString((f.dir.path() / name).string()), format};
         f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
@@ -390,7 +390,8 @@ private slots:
         auto reference = [&](const std::string& name, std::int64_t rowsPerSheet) {
             QVERIFY(writeReferenceWorkbook(path(name + "-ref.xlsx").toStdString(), "forste.dad", rowsOfTape(*f.w), rowsPerSheet));
         };
-        for (const auto& [name, format] : {std::pair {"levende.xlsx", TapeFormat::Xlsx}, {"levende.csv", TapeFormat::Csv}}) {
+        for (const auto& [name, format] :
+             {std::pair {"levende.xlsx", tapeFormatFor("xlsx")}, {"levende.csv", tapeFormatFor("csv")}}) {
             save(f, name, format);
             QVERIFY(f.dir.exists(name));
         }
@@ -400,11 +401,11 @@ private slots:
         // reader, a strict one, finds the same cells.
         QVERIFY(writeWorkbook(path("zip64.xlsx").toStdString(), "forste.dad", rowsOfTape(*f.w), {.zip64From = 0}));
         f.paper.rowsPerSheet = 12; // a tape longer than a sheet, in little
-        save(f, "delt.xlsx", TapeFormat::Xlsx);
+        save(f, "delt.xlsx", tapeFormatFor("xlsx"));
         reference("delt", 12);
         f.paper.rowsPerSheet = TapeWorkbook::maxRowsPerSheet;
         f.click("Command10"); // "lese alle": the journal, foreign records and all
-        for (const auto& [name, format] : {std::pair {"lest.xlsx", TapeFormat::Xlsx}, {"lest.csv", TapeFormat::Csv}}) {
+        for (const auto& [name, format] : {std::pair {"lest.xlsx", tapeFormatFor("xlsx")}, {"lest.csv", tapeFormatFor("csv")}}) {
             save(f, name, format);
             QVERIFY(f.dir.exists(name));
         }
@@ -609,7 +610,7 @@ private slots:
     {
         TapeWindow f;
         press(f, "1 2 . 5 + 7 . 2 5 - 1 9 . 7 5 + 1 0 0 = Ins + 5 0 = 2 0 0 % 5 = Ins % 2 5 = + 5 5 4 . 4 %");
-        save(f, "dag.xlsx", TapeFormat::Xlsx);
+        save(f, "dag.xlsx", tapeFormatFor("xlsx"));
         QVERIFY(f.boxes.shown.empty());
         const QString book = QString::fromStdString((f.dir.path() / "dag.xlsx").string());
         const QJsonObject books = readerSays({scripts + "/xlsx_cells.py", book});

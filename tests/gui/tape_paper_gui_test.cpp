@@ -8,7 +8,6 @@
 #include "common/file.h"
 #include "common/process.h"
 #include "gui/tape_window.h"
-#include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/norwegian.h"
 #include "qtview/qt_services.h"
@@ -16,6 +15,7 @@
 #include "qtview/tape_view.h"
 #include "support/csv.h"
 #include "support/posted_events.h"
+#include "window/window_model.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -239,7 +239,7 @@ private slots:
         Fixture f(journalOf(lines - 1));
         f.click("Command10"); // "lese alle": the journal and its start-up stamp
         QCOMPARE(f.w->tapeCount(), lines);
-        f.target = {QString::fromStdString((f.dir.path() / "strimmel.pdf").string()), TapeFormat::Pdf};
+        f.target = {QString::fromStdString((f.dir.path() / "strimmel.pdf").string()), tapeFormatFor("pdf")};
         Watch watch;
         f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
         QTRY_VERIFY_WITH_TIMEOUT(f.dir.exists("strimmel.pdf"), 120000);
@@ -278,7 +278,7 @@ private slots:
         f.paper.textLinesAtOnce = 1000;
         f.click("Command10");
         for (const char* name : {"Number(2)", "Operator(0)", "Number(1)", "liksom"}) f.click(name);
-        f.target = {QString::fromStdString((f.dir.path() / "strimmel.txt").string()), TapeFormat::Text};
+        f.target = {QString::fromStdString((f.dir.path() / "strimmel.txt").string()), tapeFormatFor("txt")};
         Watch watch;
         f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
         QTRY_VERIFY(f.dir.exists("strimmel.txt"));
@@ -302,7 +302,7 @@ private slots:
         for (const char* name : {"Number(1)", "Number(2)", "Desim", "Number(5)", "Operator(0)", "Number(7)", "Desim", "Number(2)",
                                  "Number(5)", "Operator(0)", "Number(1)", "Number(0)", "Number(0)", "liksom"})
             f.click(name);
-        f.target = {QString::fromStdString((f.dir.path() / "strimmel.csv").string()), TapeFormat::Csv};
+        f.target = {QString::fromStdString((f.dir.path() / "strimmel.csv").string()), tapeFormatFor("csv")};
         f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
         QTRY_VERIFY(f.dir.exists("strimmel.csv"));
         QTRY_COMPARE(f.w->lowerNotice->text, "Strimmelen er lagret i " + f.target.path.toStdString()); // the save is done
@@ -366,25 +366,25 @@ private slots:
     void aFailedSaveWarnsAndLeavesNoFile_data()
     {
         QTest::addColumn<int>("failure");
-        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("format");
         QTest::addColumn<int>("lines");   // in the journal read onto the tape
         QTest::addColumn<int>("limitKb"); // how far a file may grow
-        QTest::newRow("no such folder, text") << int(NoFolder) << int(TapeFormat::Text) << 32766 << 64;
-        QTest::newRow("size limit, text") << int(SizeLimit) << int(TapeFormat::Text) << 32766 << 64;
-        QTest::newRow("size limit, PDF") << int(SizeLimit) << int(TapeFormat::Pdf) << 32766 << 64;
-        QTest::newRow("no such folder, workbook") << int(NoFolder) << int(TapeFormat::Xlsx) << 32766 << 64;
-        QTest::newRow("size limit, workbook") << int(SizeLimit) << int(TapeFormat::Xlsx) << 32766 << 64;
-        QTest::newRow("size limit, a short workbook") << int(SizeLimit) << int(TapeFormat::Xlsx) << 500 << 4;
+        QTest::newRow("no such folder, text") << int(NoFolder) << QString("txt") << 32766 << 64;
+        QTest::newRow("size limit, text") << int(SizeLimit) << QString("txt") << 32766 << 64;
+        QTest::newRow("size limit, PDF") << int(SizeLimit) << QString("pdf") << 32766 << 64;
+        QTest::newRow("no such folder, workbook") << int(NoFolder) << QString("xlsx") << 32766 << 64;
+        QTest::newRow("size limit, workbook") << int(SizeLimit) << QString("xlsx") << 32766 << 64;
+        QTest::newRow("size limit, a short workbook") << int(SizeLimit) << QString("xlsx") << 500 << 4;
         // Written at once, its end still in the buffer when the disk fills.
-        QTest::newRow("size limit, a short text") << int(SizeLimit) << int(TapeFormat::Text) << 500 << 4;
-        QTest::newRow("size limit, a short PDF") << int(SizeLimit) << int(TapeFormat::Pdf) << 60 << 1;
-        QTest::newRow("no room, CSV") << int(NoRoom) << int(TapeFormat::Csv) << 32766 << 64;
-        QTest::newRow("no room, a short PDF") << int(NoRoom) << int(TapeFormat::Pdf) << 60 << 1;
+        QTest::newRow("size limit, a short text") << int(SizeLimit) << QString("txt") << 500 << 4;
+        QTest::newRow("size limit, a short PDF") << int(SizeLimit) << QString("pdf") << 60 << 1;
+        QTest::newRow("no room, CSV") << int(NoRoom) << QString("csv") << 32766 << 64;
+        QTest::newRow("no room, a short PDF") << int(NoRoom) << QString("pdf") << 60 << 1;
     }
     void aFailedSaveWarnsAndLeavesNoFile()
     {
         QFETCH(int, failure);
-        QFETCH(int, format);
+        QFETCH(QString, format);
         QFETCH(int, lines);
         QFETCH(int, limitKb);
         Fixture f(journalOf(lines));
@@ -392,7 +392,7 @@ private slots:
         f.dir.write("fil", "ikke en mappe");
         f.dir.write("strimmel", "den gamle strimmelen\n");
         const std::string name = failure != NoFolder ? "strimmel" : "fil/strimmel";
-        f.target = {QString::fromStdString((f.dir.path() / name).string()), TapeFormat(format)};
+        f.target = {QString::fromStdString((f.dir.path() / name).string()), tapeFormatFor(format.toStdString())};
         const auto files = f.dir.files();
 
         // The file may grow no further than the limit: a disk that fills up.
@@ -442,16 +442,13 @@ private slots:
     // private file.
     void aNewFileSwappedForALinkLeadsNoWriteElsewhere_data()
     {
-        QTest::addColumn<int>("format"); // -1: a print to a file
-        QTest::newRow("PDF") << int(TapeFormat::Pdf);
-        QTest::newRow("text") << int(TapeFormat::Text);
-        QTest::newRow("workbook") << int(TapeFormat::Xlsx);
-        QTest::newRow("CSV") << int(TapeFormat::Csv);
-        QTest::newRow("print to a file") << -1;
+        QTest::addColumn<QString>("format"); // none: a print to a file
+        for (const TapeFormat& t : tapeFormats()) QTest::newRow(t.suffix) << QString(t.suffix);
+        QTest::newRow("print to a file") << QString();
     }
     void aNewFileSwappedForALinkLeadsNoWriteElsewhere()
     {
-        QFETCH(int, format);
+        QFETCH(QString, format);
         Fixture f(journalOf(3000));
         f.click("Command10");
         TempDir home;
@@ -487,8 +484,8 @@ private slots:
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return n;
         });
-        const QString out = QString::fromStdString((d / (format < 0 ? "utskrift.pdf" : "strimmel")).string());
-        if (format < 0) {
+        const QString out = QString::fromStdString((d / (format.isEmpty() ? "utskrift.pdf" : "strimmel")).string());
+        if (format.isEmpty()) {
             f.paper.setUpPrinter = [&](QPrinter& printer, QWidget*, const QString&) {
                 printer.setOutputFormat(QPrinter::PdfFormat);
                 printer.setOutputFileName(out);
@@ -496,7 +493,7 @@ private slots:
             };
             f.chooseOnTape("Skriv ut strimmelen …", f.w->tapeCount() - 1);
         } else {
-            f.target = {out, TapeFormat(format)};
+            f.target = {out, tapeFormatFor(format.toStdString())};
             f.chooseOnTape("Lagre strimmelen som …", f.w->tapeCount() - 1);
         }
         QTRY_VERIFY_WITH_TIMEOUT(!f.boxes.shown.empty(), 60000);
@@ -513,8 +510,9 @@ private slots:
         const std::string taken =
             ".\r\nDen nye filen ved siden av ble tatt bort eller byttet ut av noen andre mens den ble skrevet.\r\n"
             "Ingen fil er laget eller endret.";
-        QCOMPARE(f.boxes.shown[0].text, (format < 0 ? "Strimmelen ble ikke skrevet ut til " : "Kan ikke lagre strimmelen i ") +
-                                            out.toStdString() + taken);
+        QCOMPARE(f.boxes.shown[0].text,
+                 (format.isEmpty() ? "Strimmelen ble ikke skrevet ut til " : "Kan ikke lagre strimmelen i ") + out.toStdString() +
+                     taken);
     }
 
     void aPrintToAFileOnAFullDiskWarnsAndKeepsTheOldFile_data()
@@ -566,20 +564,20 @@ private slots:
 
     void stoppingALongSaveKeepsNothing_data()
     {
-        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("name");
-        QTest::newRow("PDF") << int(TapeFormat::Pdf) << "strimmel.pdf";
-        QTest::newRow("workbook") << int(TapeFormat::Xlsx) << "strimmel.xlsx";
+        QTest::newRow("PDF") << QString("pdf") << "strimmel.pdf";
+        QTest::newRow("workbook") << QString("xlsx") << "strimmel.xlsx";
     }
     void stoppingALongSaveKeepsNothing()
     {
-        QFETCH(int, format);
+        QFETCH(QString, format);
         QFETCH(QString, name);
         Fixture f(journalOf(32766));
         f.paper.textLinesAtOnce = 1000; // a workbook behind progress too
         f.click("Command10");
         f.dir.write(name.toStdString(), "den gamle");
-        f.target = {QString::fromStdString((f.dir.path() / name.toStdString()).string()), TapeFormat(format)};
+        f.target = {QString::fromStdString((f.dir.path() / name.toStdString()).string()), tapeFormatFor(format.toStdString())};
         const auto files = f.dir.files();
         Watch watch;
         watch.stop = true;
@@ -612,10 +610,10 @@ private slots:
         f.chooseOnTape("Lagre strimmelen som …", 0);
         QTRY_VERIFY(!seen.isEmpty());
         QTRY_VERIFY(!QApplication::activeModalWidget());
-        for (const char* t : {"Lagre strimmelen som", "PDF-dokument (*.pdf)", "Ren tekst (*.txt)", "Regneark (Excel) (*.xlsx)",
-                              "Regneark, norsk format (CSV) (*.csv)", "pdf", "strimmel-forste-2026-01-08",
-                              "Fil&navn:", "Filtype:", "&Lagre", "Avbryt"})
-            QVERIFY2(seen.contains(t), qPrintable(t + (" not in " + seen.join('|'))));
+        std::vector<const char*> texts {
+            "Lagre strimmelen som", "pdf", "strimmel-forste-2026-01-08", "Fil&navn:", "Filtype:", "&Lagre", "Avbryt"};
+        for (const TapeFormat& t : tapeFormats()) texts.push_back(t.filter);
+        for (const char* t : texts) QVERIFY2(seen.contains(t), qPrintable(t + (" not in " + seen.join('|'))));
         QVERIFY(f.boxes.shown.empty());
         QCOMPARE(f.dir.files(), files);
     }
@@ -702,8 +700,15 @@ private slots:
         });
         timer.start(10);
         const size_t before = f.dir.names().size();
-        for (const char* type : {"pdf", "txt", "xlsx", "csv", "print"}) {
-            const bool print = std::string(type) == "print";
+        std::vector<std::string> types;
+        for (const TapeFormat& t : tapeFormats()) types.emplace_back(t.suffix);
+        types.emplace_back("print");
+        // How the files of the types known here begin.
+        const std::map<std::string, std::string> starts {
+            {"xlsx", "PK\x03\x04"}, {"txt", "  Kl"}, {"csv", "\xEF\xBB\xBFL"}, {"pdf", "%PDF"}, {"print", "%PDF"}};
+        for (const std::string& typeName : types) {
+            const char* type = typeName.c_str();
+            const bool print = typeName == "print";
             const std::string suffix = print ? "-utskrift.pdf" : std::string(".") + type;
             const std::string real = "real" + suffix, link1 = "link1" + suffix, link2 = "link2" + suffix;
             f.dir.write(real, "den gamle");
@@ -724,46 +729,43 @@ private slots:
             f.chooseOnTape(print ? "Skriv ut strimmelen …" : "Lagre strimmelen som …", 0);
             QTRY_VERIFY2(f.dir.read(real) != "den gamle", type);
             QTRY_VERIFY(!QApplication::activeModalWidget());
-            const std::string bytes = f.dir.read(real);
-            const std::string start = bytes.substr(0, 4);
-            QVERIFY2(start == (std::string(type) == "xlsx"  ? "PK\x03\x04"
-                               : std::string(type) == "txt" ? "  Kl"
-                               : std::string(type) == "csv" ? "\xEF\xBB\xBFL"
-                                                            : "%PDF"),
-                     type);
+            if (const auto start = starts.find(typeName); start != starts.end())
+                QVERIFY2(f.dir.read(real).substr(0, 4) == start->second, type);
             QCOMPARE(std::filesystem::read_symlink(d / link1), std::filesystem::path(link2));
             QCOMPARE(std::filesystem::read_symlink(d / link2), d / real);
             QVERIFY2(!f.dir.exists(old) && f.dir.read(fresh) == "skrives", type);
             QVERIFY2(f.dir.read(backup) == "brukerens egen", type);
         }
-        QVERIFY(asked >= 4);                            // each dialog asked before it let the old file go
-        QCOMPARE(f.dir.names().size(), before + 5 * 5); // and nothing else beside them
+        QVERIFY(asked >= int(tapeFormats().size()));               // each dialog asked before it let the old file go
+        QCOMPARE(f.dir.names().size(), before + types.size() * 5); // and nothing else beside them
         QVERIFY(f.boxes.shown.empty());
     }
 
     void theSaveDialogTakesTheTypeFromTheNameOrTheFilter_data()
     {
-        QTest::addColumn<int>("filter"); // 0 PDF, 1 text, 2 workbook, 3 CSV
+        QTest::addColumn<int>("filter"); // its place in the dialog's list
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("file");
-        QTest::addColumn<int>("format");
-        const char* filters[] = {"PDF", "text", "Excel", "CSV"};
-        const char* suffixes[] = {"pdf", "txt", "xlsx", "csv"};
-        for (int filter = 0; filter < 4; ++filter) {
-            const QString under = QStringLiteral(" under the %1 filter").arg(filters[filter]);
+        QTest::addColumn<QString>("format"); // none: no format of the tape's
+        const auto formats = tapeFormats();
+        for (int filter = 0; filter < int(formats.size()); ++filter) {
+            const QString under = QStringLiteral(" under the %1 filter").arg(formats[filter].filter);
+            const QString suffix = formats[filter].suffix;
             // A name without a type gets the filter's.
-            QTest::newRow(qPrintable("no type" + under)) << filter << "a" << QStringLiteral("a.") + suffixes[filter] << filter;
+            QTest::newRow(qPrintable("no type" + under)) << filter << "a"
+                                                         << "a." + suffix << suffix;
             // A type typed with the name chooses the format.
-            for (int typed = 0; typed < 4; ++typed)
-                QTest::newRow(qPrintable(QStringLiteral(".%1").arg(suffixes[typed]) + under))
-                    << filter << QStringLiteral("b.") + suffixes[typed] << QStringLiteral("b.") + suffixes[typed] << typed;
+            for (const TapeFormat& typed : formats)
+                QTest::newRow(qPrintable(QStringLiteral(".%1").arg(typed.suffix) + under))
+                    << filter << QStringLiteral("b.") + typed.suffix << QStringLiteral("b.") + typed.suffix
+                    << QString(typed.suffix);
             QTest::newRow(qPrintable(".CSV" + under)) << filter << "c.CSV"
-                                                      << "c.CSV" << int(TapeFormat::Csv);
+                                                      << "c.CSV" << QString("csv");
             QTest::newRow(qPrintable(".XLSX" + under)) << filter << "c.XLSX"
-                                                       << "c.XLSX" << int(TapeFormat::Xlsx);
+                                                       << "c.XLSX" << QString("xlsx");
             // Any other type is no format of the tape's.
             QTest::newRow(qPrintable(".doc" + under)) << filter << "d.doc"
-                                                      << "d.doc" << int(TapeFormat::Other);
+                                                      << "d.doc" << QString();
         }
     }
     void theSaveDialogTakesTheTypeFromTheNameOrTheFilter()
@@ -771,7 +773,7 @@ private slots:
         QFETCH(int, filter);
         QFETCH(QString, typed);
         QFETCH(QString, file);
-        QFETCH(int, format);
+        QFETCH(QString, format);
         TempDir dir;
         const QString folder = QString::fromStdString(dir.path().string());
         QTimer timer;
@@ -788,7 +790,7 @@ private slots:
         timer.start(10);
         const SaveTarget t = QtTapeOutput::askForTarget(nullptr, "strimmel");
         QCOMPARE(t.path, folder + "/" + file);
-        QCOMPARE(int(t.format), format);
+        QCOMPARE(t.format ? QString(t.format->suffix) : QString(), format);
     }
 };
 

@@ -11,6 +11,9 @@
 set -u
 valkalk=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 dist=$(cd "$(dirname "$0")/../../dist" && pwd) # the rate files as delivered, one a currency
+# The window's control table, a control a line: its form name and its
+# twips (left top width height), printed by the program's own table.
+controls=$("${3:?the control table helper (control_twips)}") || { echo "FAIL: no control table"; exit 1; }
 # shellcheck source=x_server.sh
 . "$(dirname "$0")/x_server.sh"
 require_tools Xvfb xdotool setxkbmap xset xclip xprop openbox python3
@@ -49,6 +52,14 @@ grown() { [ "$(wc -c < "$1")" -gt 20 ]; }
 # Click the centre of a control given in twips, inside the window.
 click_twips() {
   xdotool mousemove --window "$win" $((($1 + $3 / 2) / 15)) $((($2 + $4 / 2) / 15)) click 1
+}
+# A control's twips by its form name, from the control table.
+twips_of() { printf '%s\n' "$controls" | awk -v name="$1" '$1 == name { print $2, $3, $4, $5; found = 1 } END { exit !found }'; }
+# Click the centre of a control named in the control table.
+click_control() {
+  place=$(twips_of "$1") || { echo "FAIL: no control $1 in the table"; fail=1; return 1; }
+  # shellcheck disable=SC2086 # four numbers, split on purpose
+  click_twips $place
 }
 # The clipboard, and a mark put there so that a copy can be seen to arrive.
 clipboard() { xclip -o -selection clipboard 2>/dev/null; }
@@ -142,7 +153,7 @@ run_laptop() {
   layout=$1
   dir="$work/laptop-$layout"; mkdir -p "$dir"
   start_app "$dir"
-  click_twips 4740 0 4695 200              # the upper notice line
+  click_control Text18                     # the upper notice line
   xdotool key --delay 60 7 plus 3 asterisk
   xdotool mousemove --window "$win" 260 250 click 1   # the tape, below its lines
   xdotool key --delay 60 1 2 comma 5 asterisk 2 minus 5 period 5 slash 4 plus Control_L
@@ -167,10 +178,10 @@ run_currency_field() {
   printf '2         ' > "$dir/eukurs.krs"
   start_app "$dir"
   xset q | grep -q "Num Lock: *on" || xdotool key 77
-  click_twips 960 3780 1095 285            # the EUR field
+  click_control Text4                      # the EUR field
   xdotool key --delay 60 88 91 84          # keypad 2, decimal, 5
   eur=$(field_text)
-  click_twips 960 4500 1095 285            # the USD field
+  click_control Text10                     # the USD field
   usd=$(field_text)
   stop_app
   if [ "$eur" = "2.5" ] && [ "$usd" = "1.25" ]; then echo "ok: keypad decimal in a currency field under layout $layout"
@@ -184,13 +195,13 @@ run_rate_questions() {
   dir="$work/rates-$layout"; mkdir -p "$dir"
   start_app "$dir"
   xset q | grep -q "Num Lock: *on" || xdotool key 77
-  click_twips 960 240 1335 285            # the NKR rate field
+  click_control Text13                    # the NKR rate field
   xdotool type --delay 40 "6.5"
-  click_twips 6870 2325 435 435 &         # leave it by clicking the 5 button
+  click_control "Number(5)" &             # leave it by clicking the 5 button
   clicker=$!
   answer_once "leaving by a click" Return posts '+000005.00'
   wait "$clicker"
-  click_twips 960 240 1335 285
+  click_control Text13
   xdotool key End; xdotool type "5"        # 6.55
   xdotool key Tab                          # on to the DKK field
   answer_once "leaving by Tab" j types "9"
@@ -233,7 +244,7 @@ run_fetch_question() {
   start_app "$dir"
   unset VALKALK_RATES_URL
   xset q | grep -q "Num Lock: *on" || xdotool key 77
-  click_twips 960 240 1335 285                                    # the NKR rate field
+  click_control Text13                                            # the NKR rate field
   xdotool mousemove --window "$win" 30 36 click 3                 # "Dagens kurs er:"
   wait_for 10 menu_open
   xdotool key Down Return
@@ -284,8 +295,8 @@ run_tape_menu() {
   dir="$work/tape"; mkdir -p "$dir"
   start_app "$dir"
   xset q | grep -q "Num Lock: *on" || xdotool key 77
-  click_twips 6870 2325 435 435            # 5
-  click_twips 8025 2325 435 435            # +
+  click_control "Number(5)"                # 5
+  click_control "Operator(0)"              # +
   posted=$(printf '%-20s' '+000005.00')
   wait_for 10 records_are "$dir" "$posted"
   # One menu, whose first entry copies; none is left open and none follows:
@@ -353,25 +364,24 @@ run_text_fields() {
   posted=
   # An amount first: while the calculator holds a sum, the sum takes an
   # amount field over as it is typed into.
-  for field in "960 3780 1095 285 amount" "7320 960 360 285 counter" "7800 960 1065 315 journal-box" \
-    "2340 2040 495 285 name" "960 240 1335 285 rate"; do
-    # shellcheck disable=SC2086 # the place and the name, split on purpose
+  for field in "Text4 amount" "Text2 counter" "Combo1 journal-box" "Text16 name" "Text13 rate"; do
+    # shellcheck disable=SC2086 # the control and what it is, split on purpose
     set -- $field
-    if [ "$5" = counter ]; then
-      click_twips "$1" "$2" "$3" "$4"       # out of the amount, which locks the calculator
+    if [ "$2" = counter ]; then
+      click_control "$1"                    # out of the amount, which locks the calculator
       xdotool key --delay 60 84 86          # keypad 5 +, which Delete would take back and Home leave unfinished
       posted=$(printf '%-20s' '+000005.00')
       wait_for 10 records_are "$dir" "$posted"
     fi
-    click_twips "$1" "$2" "$3" "$4"
-    if [ "$5" = rate ] && ! answer_no; then echo "FAIL: no question on leaving the typed name"; fail=1; fi
+    click_control "$1"
+    if [ "$2" = rate ] && ! answer_no; then echo "FAIL: no question on leaving the typed name"; fail=1; fi
     xdotool key ctrl+a; xdotool type --delay 40 "abc12"
     # abc12 -> bc12 -> bc1 -> b1 (Delete at the caret two to the left)
     xdotool key --delay 40 Home Delete End BackSpace Left Left Delete Insert
-    [ "$5" = journal-box ] || xdotool key --delay 40 Up Down   # in the box they step through the list
+    [ "$2" = journal-box ] || xdotool key --delay 40 Up Down   # in the box they step through the list
     text=$(field_text)
-    if [ "$text" = "b1" ] && records_are "$dir" "$posted"; then echo "ok: the editing keys edit the $5, and only it"
-    else echo "FAIL: in the $5 the editing keys left '$text' and the journal '$(records "$dir")'"; fail=1; fi
+    if [ "$text" = "b1" ] && records_are "$dir" "$posted"; then echo "ok: the editing keys edit the $2, and only it"
+    else echo "FAIL: in the $2 the editing keys left '$text' and the journal '$(records "$dir")'"; fail=1; fi
   done
   printf '7.25' | xclip -selection clipboard >/dev/null 2>&1
   xdotool key ctrl+a ctrl+v
@@ -388,7 +398,7 @@ run_ctrl_alone() {
   start_app "$dir"
   xset q | grep -q "Num Lock: *on" || xdotool key 77
   xdotool key --delay 60 84 86 89           # keypad 5 + 3
-  click_twips 7320 960 360 285              # the counter
+  click_control Text2                        # the counter
   xdotool key Control_L
   expected=$(printf '%-20s' '+000005.00' '+000003.00' '--------------------' '= 8' '--------------------')
   if wait_for 10 records_are "$dir" "$expected"; then echo "ok: Ctrl alone after 5 + 3 is \"=\" and gives 8"
@@ -408,7 +418,7 @@ run_ctrl_alone() {
 run_journal_pick() {
   dir="$work/pick"; mkdir -p "$dir"
   start_app "$dir"
-  click_twips 7800 960 1065 315            # the journal box, forste.dad
+  click_control Combo1                     # the journal box, forste.dad
   xdotool key Down                         # andre.dad
   wait_for 10 test -e "$dir/andre.dad"
   xdotool key --delay 60 5 plus 5 Control_L
@@ -471,11 +481,11 @@ run_killed() {
   dir="$work/killed$round"; mkdir -p "$dir"
   start_app "$dir"
   (
-    # 5, 7, +, =, C, 1 as clicks (twips of their buttons).
+    # 5, 7, +, =, C, 1 as clicks on their buttons.
     for i in $(seq 60); do
       case $(( (i * 7 + round) % 6 )) in
-        0) click_twips 6870 2325 435 435 ;; 1) click_twips 6450 1905 435 435 ;; 2) click_twips 8025 2325 435 435 ;;
-        3) click_twips 7710 3180 750 615 ;; 4) click_twips 8025 1905 855 435 ;; 5) click_twips 6450 2745 435 435 ;;
+        0) click_control "Number(5)" ;; 1) click_control "Number(7)" ;; 2) click_control "Operator(0)" ;;
+        3) click_control liksom ;; 4) click_control Cancel ;; 5) click_control "Number(1)" ;;
       esac
       sleep 0.02
     done

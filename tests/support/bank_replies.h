@@ -33,10 +33,25 @@ struct BankRow {
 // The afternoon of the day the rates below are from.
 inline constexpr LocalTime rateDay {2026, 8, 7, 16, 30, 0};
 
-// A Friday: USD 9.5145, DKK, SEK and CHF per 100, as the bank quotes them.
+// A Friday: USD 9.5145 and the others as tests/data/bank_normal_day.csv
+// has them, which the scripts' bank serves too.
 inline std::vector<BankRow> normalDay()
 {
-    return {{"USD", 0, "9.5145"}, {"DKK", 2, "146.24"}, {"SEK", 2, "98.47"}, {"EUR", 0, "11.0735"}, {"CHF", 2, "1188.52"}};
+    static const std::vector<BankRow> rows = [] {
+        std::ifstream in(sourcePath("tests/data/bank_normal_day.csv"), std::ios::binary);
+        std::vector<BankRow> out;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            const size_t a = line.find(','), b = line.find(',', a + 1);
+            out.push_back({line.substr(0, a), std::stoi(line.substr(a + 1, b - a - 1)), line.substr(b + 1)});
+        }
+        if (out.empty()) {
+            std::fprintf(stderr, "the normal day's rates are missing\n");
+            std::abort();
+        }
+        return out;
+    }();
+    return rows;
 }
 
 inline const char* bankHeader()

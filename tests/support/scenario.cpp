@@ -15,7 +15,7 @@ Harness::Harness() = default;
 
 void Harness::start(bool shown)
 {
-    w = makeMainWindow(dir.path(), boxes, clock);
+    w = makeWindowModel(dir.path(), boxes, clock);
     startUp(*w);
     w->form.setShown(shown);
 }

@@ -26,8 +26,8 @@
 // Any other action, or one of these mistyped, fails the test (run throws).
 #pragma once
 
-#include "mainwindow/main_window.h"
 #include "support/fakes.h"
+#include "window/window_model.h"
 
 #include <memory>
 #include <string>
@@ -52,7 +52,7 @@ public:
     TempDir dir;
     ScriptedBoxes boxes;
     FixedClock clock;
-    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<WindowModel> w;
 
     // Builds the window and runs its start-up; shown makes focus moves work.
     virtual void start(bool shown = true);

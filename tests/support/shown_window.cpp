@@ -7,7 +7,7 @@ namespace valkalk::test {
 
 void ShownWindow::open(QtMessageBoxes* realBoxes, const std::function<void()>& beforeStart)
 {
-    w = makeMainWindow(dir.path(), realBoxes ? static_cast<MessageBoxes&>(*realBoxes) : boxes, clock);
+    w = makeWindowModel(dir.path(), realBoxes ? static_cast<MessageBoxes&>(*realBoxes) : boxes, clock);
     if (beforeStart) beforeStart();
     startUp(*w);
     view = std::make_unique<FormView>(w->form);

@@ -4,10 +4,10 @@
 // given through the window as the platform delivers it.
 #pragma once
 
-#include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/qt_services.h"
 #include "support/fakes.h"
+#include "window/window_model.h"
 
 #include <functional>
 #include <memory>
@@ -23,7 +23,7 @@ struct ShownWindow {
     TempDir dir;
     ScriptedBoxes boxes; // the boxes, unless open() is given real ones
     FixedClock clock;
-    std::unique_ptr<MainWindow> w;
+    std::unique_ptr<WindowModel> w;
     std::unique_ptr<FormView> view;
 
     ShownWindow() { open(); }

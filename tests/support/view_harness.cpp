@@ -88,7 +88,7 @@ ViewHarness::~ViewHarness()
 
 void ViewHarness::start(bool)
 {
-    w = makeMainWindow(dir.path(), realBoxes, clock);
+    w = makeWindowModel(dir.path(), realBoxes, clock);
     startUp(*w);
     view = std::make_unique<FormView>(w->form);
     realBoxes.setParent(view.get());

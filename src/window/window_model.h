@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The main window: its controls (built from the control table) and the
-// parts that work them, bound together. Each part keeps its own state and
+// The window's model: the program's one window as the core sees it, its
+// controls (built from the control table) and the parts that work them,
+// bound together. It draws nothing; the Qt view's FormView shows its form. Each part keeps its own state and
 // knows only the controls and services it is given:
 //
 //   AddingMachine ── TapeDisplay, JournalSink ──► this window ──► Journal, controls
@@ -16,8 +17,8 @@
 #include "calculator/adding_machine.h"
 #include "common/file_io.h"
 #include "common/services.h"
+#include "converter/converter.h"
 #include "converter/rate_fetch.h"
-#include "converter/rates.h"
 #include "forms/form.h"
 #include "help/notices.h"
 #include "journal/journal.h"
@@ -33,8 +34,8 @@
 
 namespace valkalk {
 
-struct MainWindow;
-using Handler = std::function<void(MainWindow&)>;
+struct WindowModel;
+using Handler = std::function<void(WindowModel&)>;
 
 // The window's form and its controls by their roles. The control table
 // (control_table.cpp) builds them and gives each its form name, place and
@@ -84,8 +85,8 @@ protected:
     std::vector<std::pair<Control*, Handler>> clicks_;
 };
 
-struct MainWindow : WindowControls, private TapeDisplay, private JournalSink {
-    MainWindow(std::filesystem::path folder, MessageBoxes& boxes, Clock& clock);
+struct WindowModel : WindowControls, private TapeDisplay, private JournalSink {
+    WindowModel(std::filesystem::path folder, MessageBoxes& boxes, Clock& clock);
 
     // The working folder: journals, Fkonf.dat, rate files. It keeps which
     // file each name stands for, so one name means one file for the run.
@@ -137,12 +138,12 @@ private:
 };
 
 // Builds the window from its control table and binds every handler.
-std::unique_ptr<MainWindow> makeMainWindow(const std::filesystem::path& folder, MessageBoxes& boxes, Clock& clock);
+std::unique_ptr<WindowModel> makeWindowModel(const std::filesystem::path& folder, MessageBoxes& boxes, Clock& clock);
 
 // Load of the window: runs once, before it is first shown.
-void startUp(MainWindow& w);
+void startUp(WindowModel& w);
 
 // "Avslutte": hide the window and end the program.
-void exitProgram(MainWindow& w);
+void exitProgram(WindowModel& w);
 
 } // namespace valkalk

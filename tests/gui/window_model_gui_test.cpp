@@ -4,13 +4,13 @@
 #include "forms/virtual_keys.h"
 #include "installer/installer.h"
 #include "journal/journal.h"
-#include "mainwindow/main_window.h"
 #include "qtview/form_view.h"
 #include "qtview/key_translation.h"
 #include "qtview/qt_services.h"
 #include "qtview/tape_view.h"
 #include "support/posted_events.h"
 #include "support/shown_window.h"
+#include "window/window_model.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -48,7 +48,7 @@ public:
 
 } // namespace
 
-class MainWindowGui : public QObject {
+class WindowModelGui : public QObject {
     Q_OBJECT
 
     // Real boxes when the test asks for them: made before the window, ended after it.
@@ -305,5 +305,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(MainWindowGui)
-#include "main_window_gui_test.moc"
+QTEST_MAIN(WindowModelGui)
+#include "window_model_gui_test.moc"

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mainwindow/control_table.h"
+#include "window/control_table.h"
 
 #include "converter/currencies.h"
-#include "mainwindow/main_window.h"
+#include "window/window_model.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace valkalk {
 
@@ -117,37 +120,80 @@ ControlRow freeNameField(Role role, std::string name, int l, int t)
 constexpr int amountHeight = 285; // every amount field's
 struct CurrencyLayout {
     Currency currency;
-    const char* rateField;
+    std::string rateField;
     int rateLeft, rateTop, rateWidth;
-    const char* rateLabel;
+    std::string rateLabel; // none for the free currency
     int rateLabelLeft, rateLabelTop, rateLabelWidth;
-    const char* amountField;
+    std::string amountField;
     int amountTop;
-    const char* transfer;
+    std::string transfer;
     int transferTop, transferHeight;
-    const char *nameLabel, *nameText;
+    std::string nameLabel; // none for the free currency
     int nameTop, nameWidth;
-    const char* codeLabel;
+    std::string codeLabel;
     int codeLeft, codeTop, codeWidth;
 };
+// The first rows' places, which are not evenly spaced.
 // clang-format off
-const CurrencyLayout currencyLayout[] = {
-    {Currency::Nkr, "Text13", 960, 240, 1335, "Label21", 2340, 240, 435, "Text5", 2700, "Command13", 2730, 225, "Label8", "Norsk",
+const CurrencyLayout placed[] = {
+    {Currency::Nkr, "Text13", 960, 240, 1335, "Label21", 2340, 240, 435, "Text5", 2700, "Command13", 2730, 225, "Label8",
      2760, 495, "Label9", 2280, 2700, 435},
-    {Currency::Dkk, "Text7", 960, 600, 1335, "Label12", 2340, 600, 375, "Text1", 3030, "Command3", 3090, 225, "Label1", "Dansk",
+    {Currency::Dkk, "Text7", 960, 600, 1335, "Label12", 2340, 600, 375, "Text1", 3030, "Command3", 3090, 225, "Label1",
      3120, 495, "Label5", 2280, 3060, 435},
-    {Currency::Sek, "Text8", 960, 960, 1335, "Label13", 2340, 960, 495, "Text3", 3420, "Command8", 3420, 225, "Label3", "Svensk",
+    {Currency::Sek, "Text8", 960, 960, 1335, "Label13", 2340, 960, 495, "Text3", 3420, "Command8", 3420, 225, "Label3",
      3420, 615, "Label6", 2280, 3420, 375},
-    {Currency::Eur, "Text9", 960, 1320, 1335, "Label14", 2340, 1320, 435, "Text4", 3780, "Command9", 3810, 225, "Label4", "Euro",
+    {Currency::Eur, "Text9", 960, 1320, 1335, "Label14", 2340, 1320, 435, "Text4", 3780, "Command9", 3810, 225, "Label4",
      3780, 375, "Label7", 2280, 3780, 375},
     {Currency::Chf, "Text11", 960, 1680, 1335, "Label17", 2340, 1680, 375, "Text6", 4140, "Command14", 4170, 225, "Label15",
-     "Swiss", 4140, 495, "Label18", 2280, 4170, 435},
-    {Currency::Usd, "Text12", 3150, 30, 885, "Label20", 4110, 60, 375, "Text10", 4500, "Command15", 4500, 225, "Label16", "USA",
+     4140, 495, "Label18", 2280, 4170, 435},
+    {Currency::Usd, "Text12", 3150, 30, 885, "Label20", 4110, 60, 375, "Text10", 4500, "Command15", 4500, 225, "Label16",
      4500, 495, "Label19", 2310, 4500, 375},
-    {Currency::Free, "Text15", 960, 2040, 1335, nullptr, 0, 0, 0, "Text14", 4860, "Command21", 4860, 255, nullptr, nullptr, 0, 0,
-     nullptr, 0, 0, 0},
+    {Currency::Free, "Text15", 960, 2040, 1335, "", 0, 0, 0, "Text14", 4860, "Command21", 4860, 255, "", 0, 0, "", 0, 0, 0},
 };
 // clang-format on
+
+// Every currency's layout in the table's order: the placed rows where they
+// stand; each row after them gets an amount line below the last one, a
+// pitch (the last two lines') apart, and below those a rate line each.
+// Their controls are named after the currency's code.
+std::vector<CurrencyLayout> currencyLayouts()
+{
+    constexpr std::size_t count = std::size(placed);
+    static_assert(count <= currencies.size());
+    std::vector<CurrencyLayout> out(std::begin(placed), std::end(placed));
+    for (std::size_t i = 0; i < count; ++i)
+        if (placed[i].currency != currencies[i].currency) throw std::logic_error("a placed currency out of the table's order");
+    const CurrencyLayout& last = placed[count - 1];
+    const int pitch = last.amountTop - placed[count - 2].amountTop;
+    const int added = static_cast<int>(currencies.size() - count);
+    for (int k = 1; k <= added; ++k) {
+        const CurrencyInfo& c = currencies[count + static_cast<std::size_t>(k) - 1];
+        const std::string code = c.label;
+        const int line = last.amountTop + k * pitch, rateLine = last.amountTop + (added + k) * pitch;
+        out.push_back({c.currency,
+                       "Rate" + code,
+                       960,
+                       rateLine,
+                       1335,
+                       "RateCode" + code,
+                       2340,
+                       rateLine,
+                       435,
+                       "Amount" + code,
+                       line,
+                       "Transfer" + code,
+                       line,
+                       225,
+                       "Country" + code,
+                       line,
+                       615,
+                       "Code" + code,
+                       2280,
+                       line,
+                       435});
+    }
+    return out;
+}
 
 } // namespace
 
@@ -155,7 +201,8 @@ int formHeightForCurrencies()
 {
     constexpr int belowLowest = 60;
     int lowest = 0;
-    for (const CurrencyLayout& cl : currencyLayout) lowest = std::max(lowest, cl.amountTop + amountHeight);
+    for (const CurrencyLayout& cl : currencyLayouts())
+        lowest = std::max({lowest, cl.amountTop + amountHeight, cl.rateTop + amountHeight});
     return lowest + belowLowest;
 }
 
@@ -173,28 +220,28 @@ std::vector<ControlRow> mainControlTable()
     for (int d = 1; d <= 9; ++d)
         add(button(role(&WindowControls::digitButtons, static_cast<size_t>(d)), "Number(" + std::to_string(d) + ")",
                    std::to_string(d), numLeft[(d - 1) % 3], numTop[(d - 1) / 3], 435, 435,
-                   [d](MainWindow& w) { w.machine.digitPress(d); }));
+                   [d](WindowModel& w) { w.machine.digitPress(d); }));
     add(button(role(&WindowControls::digitButtons, 0), "Number(0)", "0", 6450, 3165, 855, 630,
-               [](MainWindow& w) { w.machine.digitPress(0); }));
+               [](WindowModel& w) { w.machine.digitPress(0); }));
     // Signs read out by a screen reader as words.
     spoken(font(add(button(role(&WindowControls::pointButton), "Desim", ".", 7290, 3180, 435, 615,
-                           [](MainWindow& w) { w.machine.pointPress(); })),
+                           [](WindowModel& w) { w.machine.pointPress(); })),
                 "MS Sans Serif", 13.5),
            "desimaltegn");
     spoken(add(button(role(&WindowControls::equalsButton), "liksom", "= (Ctrl)", 7710, 3180, 750, 615,
-                      [](MainWindow& w) { w.machine.equalsPress(); })),
+                      [](WindowModel& w) { w.machine.equalsPress(); })),
            "er lik (Ctrl)");
     spoken(add(button(role(&WindowControls::percentButton), "Percent", " %   (<--)", 8445, 3180, 435, 615,
-                      [](MainWindow& w) { w.machine.percentPress(); })),
+                      [](WindowModel& w) { w.machine.percentPress(); })),
            "prosent (Backspace)");
     spoken(add(button(role(&WindowControls::cancelButton), "Cancel", "C", 8025, 1905, 855, 435,
-                      [](MainWindow& w) { w.machine.clearEntry(); })),
+                      [](WindowModel& w) { w.machine.clearEntry(); })),
            "Tøm kalkulatoren og strimmelen (C)");
     const int opLeft[4] = {8025, 8445, 8025, 8445}, opTop[4] = {2325, 2325, 2745, 2745};
     for (const OperatorInfo& o : operators) {
         const size_t i = buttonIndex(o.op);
         ControlRow& r = add(button(role(&WindowControls::operatorButtons, i), "Operator(" + std::to_string(i) + ")", o.caption,
-                                   opLeft[i], opTop[i], 435, 435, [op = o.op](MainWindow& w) { w.machine.operatorPress(op); }));
+                                   opLeft[i], opTop[i], 435, 435, [op = o.op](WindowModel& w) { w.machine.operatorPress(op); }));
         if (o.op == Operator::Minus) font(r, "MS Sans Serif", 12);
         spoken(r, o.spoken);
     }
@@ -238,11 +285,11 @@ std::vector<ControlRow> mainControlTable()
 
     // Calculator commands.
     add(button(role(&WindowControls::deleteLastButton), "Command2", "Slette  siste (Del)", 4965, 885, 1410, 330,
-               [](MainWindow& w) { w.machine.deleteLast(); }));
+               [](WindowModel& w) { w.machine.deleteLast(); }));
     add(button(role(&WindowControls::sumBackInButton), "Command7", "Sum inn igjen (Ins)", 4965, 1200, 1410, 330,
-               [](MainWindow& w) { w.machine.sumBackIn(); }));
+               [](WindowModel& w) { w.machine.sumBackIn(); }));
     spoken(add(button(role(&WindowControls::clsHomeButton), "Command22", "Cls (Home)", 5100, 4560, 1215, 495,
-                      [](MainWindow& w) { w.clearAll(true); })),
+                      [](WindowModel& w) { w.clearAll(true); })),
            "Tøm alt og merknadslinjene (Home)");
     add(button(role(&WindowControls::exitButton), "Command5", "Avslutte", 7770, 4560, 1080, 495, exitProgram));
 
@@ -294,8 +341,9 @@ std::vector<ControlRow> mainControlTable()
         font(r, "Times New Roman", 11.25, true, true);
     }
     // The US dollar's first (the Tab key goes through the rates in this order).
+    const std::vector<CurrencyLayout> layouts = currencyLayouts();
     for (bool usd : {true, false})
-        for (const CurrencyLayout& cl : currencyLayout) {
+        for (const CurrencyLayout& cl : layouts) {
             if ((cl.currency == Currency::Usd) != usd) continue;
             const char* code = infoOf(cl.currency).label;
             const Role rate = role(cl.currency, &CurrencyControls::rate);
@@ -310,13 +358,14 @@ std::vector<ControlRow> mainControlTable()
                 continue;
             }
             rateLook(add(field(rate, cl.rateField, "0", cl.rateLeft, cl.rateTop, cl.rateWidth, 285)), code);
-            if (cl.rateLabel) add(label(none, cl.rateLabel, code, cl.rateLabelLeft, cl.rateLabelTop, cl.rateLabelWidth, 255));
+            if (!cl.rateLabel.empty())
+                add(label(none, cl.rateLabel, code, cl.rateLabelLeft, cl.rateLabelTop, cl.rateLabelWidth, 255));
         }
     spoken(add(freeNameField(role(&WindowControls::freeName), "Text16", 2340, 2040)), "Navn på valgfri valuta ved kursen");
     add(button(role(&WindowControls::saveRatesButton), "Command16", "Lagre", 180, 1140, 615, 255));
 
     // Converter, conversion side.
-    for (const CurrencyLayout& cl : currencyLayout) {
+    for (const CurrencyLayout& cl : layouts) {
         const std::string spoken = infoOf(cl.currency).label;
         Control& amount =
             add(field(role(cl.currency, &CurrencyControls::amount), cl.amountField, "", 960, cl.amountTop, 1095, amountHeight))
@@ -328,14 +377,14 @@ std::vector<ControlRow> mainControlTable()
                                 .control;
         transfer.accessibleName = "Overfør summen til " + spoken;
         transfer.returnPresses = true;
-        if (cl.nameLabel) {
-            add(label(none, cl.nameLabel, cl.nameText, 360, cl.nameTop, cl.nameWidth, 255));
+        if (!cl.nameLabel.empty()) {
+            add(label(none, cl.nameLabel, infoOf(cl.currency).country, 360, cl.nameTop, cl.nameWidth, 255));
             add(label(none, cl.codeLabel, spoken, cl.codeLeft, cl.codeTop, cl.codeWidth, 255));
         }
     }
     spoken(add(freeNameField(role(&WindowControls::freeNameMirror), "Text17", 2280, 4860)), "Navn på valgfri valuta ved beløpet");
     spoken(add(button(role(&WindowControls::clsButton), "Command1", "Cls", 960, 2400, 555, 255,
-                      [](MainWindow& w) { w.clearAll(false); })),
+                      [](WindowModel& w) { w.clearAll(false); })),
            "Tøm alt (Cls)");
 
     return rows;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "converter/rates.h"
+#include "converter/converter.h"
 
 #include "common/codepage.h"
 #include "common/file_resolve.h"
@@ -222,7 +222,7 @@ bool Converter::withTail(const char* name, std::string& record, File::Status& wh
 
 void Converter::saveRates()
 {
-    // All seven files change together or none does: the next start must
+    // All the rate files change together or none does: the next start must
     // never find some rates new and some old.
     std::vector<Replacement> files;
     files.reserve(saveOrder.size() + 2);

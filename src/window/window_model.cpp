@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mainwindow/main_window.h"
+#include "window/window_model.h"
 
-#include "mainwindow/control_table.h"
+#include "window/control_table.h"
 
 namespace valkalk {
 
@@ -23,7 +23,7 @@ WindowControls::WindowControls()
     }
 }
 
-MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
+WindowModel::WindowModel(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     : folder(Folder::keepingChoices(std::move(dir))), boxes(b), clock(c), notices(form, upperNotice, lowerNotice),
       journal(form, {journalChooser, postingCounter, tape, readAllButton, emptyJournalButton, stampButton}, folder, boxes, clock),
       machine(*this, *this, boxes), converter(form, {currency, freeName, freeNameMirror, saveRatesButton, digitButtons}, folder,
@@ -96,13 +96,13 @@ MainWindow::MainWindow(std::filesystem::path dir, MessageBoxes& b, Clock& c)
     });
 }
 
-void MainWindow::showRateSource()
+void WindowModel::showRateSource()
 {
     const std::string said = rateSourceDetail(converter.fieldsSource());
     form.setToolTip(*ratesHeading, said.empty() ? std::string(fetchRatesHint) : said + ".\n" + fetchRatesHint);
 }
 
-void MainWindow::showRow(Row row, const std::string& text)
+void WindowModel::showRow(Row row, const std::string& text)
 {
     switch (row) {
     case Row::Entry: set(entry, text); break;
@@ -111,19 +111,19 @@ void MainWindow::showRow(Row row, const std::string& text)
     }
 }
 
-void MainWindow::showKeys(const MachineKeys& k)
+void WindowModel::showKeys(const MachineKeys& k)
 {
     for (const OperatorInfo& o : operators) enable(operatorButton(o.op), k.operatorButtons[buttonIndex(o.op)]);
     enable(sumBackInButton, k.sumBackIn);
     enable(deleteLastButton, k.deleteLast);
 }
 
-void MainWindow::focusOperator(Operator op)
+void WindowModel::focusOperator(Operator op)
 {
     if (form.shown()) form.setFocus(*operatorButton(op));
 }
 
-void MainWindow::clearNotices()
+void WindowModel::clearNotices()
 {
     notices.clear();
     notices.enable(false);
@@ -135,28 +135,28 @@ Posted posted(const JournalResult& r) { return {r.ok(), r.first, r.count, r.stat
 
 } // namespace
 
-Posted MainWindow::post(std::int64_t first, const std::vector<std::string>& texts) { return posted(journal.post(first, texts)); }
+Posted WindowModel::post(std::int64_t first, const std::vector<std::string>& texts) { return posted(journal.post(first, texts)); }
 
-bool MainWindow::blank(const std::string& name, std::int64_t record, const std::string& text)
+bool WindowModel::blank(const std::string& name, std::int64_t record, const std::string& text)
 {
     return journal.blank(name, record, text);
 }
 
-Posted MainWindow::count() { return posted(journal.count()); }
+Posted WindowModel::count() { return posted(journal.count()); }
 
-void MainWindow::clearAll(bool blankNotices)
+void WindowModel::clearAll(bool blankNotices)
 {
     converter.clearAmounts();
     if (blankNotices) notices.clear();
     machine.clearEntry();
 }
 
-std::unique_ptr<MainWindow> makeMainWindow(const std::filesystem::path& folder, MessageBoxes& boxes, Clock& clock)
+std::unique_ptr<WindowModel> makeWindowModel(const std::filesystem::path& folder, MessageBoxes& boxes, Clock& clock)
 {
-    return std::make_unique<MainWindow>(folder, boxes, clock);
+    return std::make_unique<WindowModel>(folder, boxes, clock);
 }
 
-void startUp(MainWindow& w)
+void startUp(WindowModel& w)
 {
     // Key preview: the window sees every key before the focused control.
     w.form.onKeyDown = [&w](int code, char typed, bool keypad) { keyDispatch(w.form, w.keys, code, typed, keypad); };
@@ -169,7 +169,7 @@ void startUp(MainWindow& w)
     w.machine.start();
 }
 
-void exitProgram(MainWindow& w)
+void exitProgram(WindowModel& w)
 {
     // Every posting is on the disk already: nothing is left to wait for.
     w.form.setShown(false);

@@ -14,9 +14,9 @@
 
 namespace valkalk {
 
-struct MainWindow;
+struct WindowModel;
 struct WindowControls;
-using Handler = std::function<void(MainWindow&)>;
+using Handler = std::function<void(WindowModel&)>;
 
 // The member of the window's controls that holds a row's control once it
 // is built; empty for a control no operation touches (most labels).

@@ -3,10 +3,10 @@
 //
 // The rate table is the text of the yellow rate fields: units of each
 // currency per US dollar, read with the numeric reading whenever a
-// conversion runs, so a typed rate counts at once, saved or not. Seven
-// rate files of one 10-byte record keep it between runs. An amount typed
-// into one of the seven conversion fields is turned into US dollars and
-// out again into the six others; while such a field has the focus the
+// conversion runs, so a typed rate counts at once, saved or not. A rate
+// file of one 10-byte record for each currency keeps it between runs. An
+// amount typed into one of the conversion fields is turned into US
+// dollars and out again into all the others; while such a field has the focus the
 // calculator's digit buttons are locked. The small transfer buttons put
 // the calculator's sum into their field.
 #pragma once
@@ -61,13 +61,13 @@ public:
     // Fills the rate fields from the rate files (start-up, quietly), and
     // reads where they came from.
     void loadRates();
-    // Writes all seven rate files, and where the rates came from; tells the
+    // Writes all the rate files, and where the rates came from; tells the
     // user which could not be written.
     void saveRates();
     // The save question; Yes saves.
     void askSaveRates(const std::string& prompt);
 
-    // An amount typed into one currency's field, shown in the six others.
+    // An amount typed into one currency's field, shown in all the others.
     void convertFrom(Currency from);
     void lockDigits();
     void unlockDigits();
