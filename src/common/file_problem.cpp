@@ -13,7 +13,13 @@ std::string fileProblem(File::Status status)
 {
     switch (status) {
     case File::Status::Ok: return "";
-    case File::Status::BadName: return "Navnet er ikke et gyldig filnavn i programmets mappe.";
+    case File::Status::BadName:
+#ifdef _WIN32
+        return "Navnet er ikke et gyldig filnavn i programmets mappe. Windows holder av navnene CON, PRN, AUX, NUL, COM1–COM9 "
+               "og LPT1–LPT9 (også med etternavn) til enheter, og et filnavn kan ikke ha tegnene < > : \" / \\ | ? *.";
+#else
+        return "Navnet er ikke et gyldig filnavn i programmets mappe.";
+#endif
     case File::Status::NotFound: return "Mappen finnes ikke.";
     case File::Status::Denied: return "Filen eller mappen er skrivebeskyttet.";
     case File::Status::IsFolder: return "Det finnes en mappe med dette navnet.";
@@ -52,6 +58,7 @@ File::Status file_calls::statusOf(int err)
     case EROFS: return File::Status::Denied;
     case EISDIR: return File::Status::IsFolder;
     case ENXIO: return File::Status::NotRegular; // a socket, or a FIFO with no reader
+    case EBUSY: return File::Status::Busy;       // another program has it open or locked
     case ENOSPC:
     case EFBIG: // the file may grow no further: for the user, no room
 #ifdef EDQUOT

@@ -22,6 +22,24 @@ std::string lowered(std::string_view name)
     return s;
 }
 
+#ifdef _WIN32
+// Names Windows keeps for its devices in every folder, with any extension
+// ("nul.txt" is NUL too), and the characters no Windows name may hold. A
+// name ending in a dot or a blank would be cut to another name.
+bool isWindowsName(std::string_view name)
+{
+    static constexpr std::string_view devices[] = {"con", "prn", "aux", "nul"};
+    const std::string stem = lowered(name.substr(0, name.find('.')));
+    const std::string_view bare = std::string_view(stem).substr(0, stem.find_last_not_of(' ') + 1);
+    for (std::string_view d : devices)
+        if (bare == d) return false;
+    if (bare.size() == 4 && (bare.substr(0, 3) == "com" || bare.substr(0, 3) == "lpt") && bare[3] >= '1' && bare[3] <= '9')
+        return false;
+    if (name.find_first_of("<>\"|?*") != std::string_view::npos) return false;
+    return name.back() != '.' && name.back() != ' ';
+}
+#endif
+
 } // namespace
 
 bool isPlainFileName(std::string_view name)
@@ -31,6 +49,9 @@ bool isPlainFileName(std::string_view name)
         unsigned char u = static_cast<unsigned char>(c);
         if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F) return false;
     }
+#ifdef _WIN32
+    if (!isWindowsName(name)) return false;
+#endif
     return true;
 }
 

@@ -41,7 +41,12 @@ private:
         std::int64_t modified = 0, changed = 0; // in nanoseconds
         bool operator==(const Stamp&) const = default;
     };
+    // The platform's: the folder's stamp, its names (each appended to
+    // names_ and ended by a NUL, "." and ".." left out), and the time of
+    // the clock the stamps keep, in nanoseconds.
     static std::optional<Stamp> stampOf(const std::filesystem::path& folder);
+    bool readNames(const std::filesystem::path& folder);
+    static std::int64_t nowNs();
     void list(const std::filesystem::path& folder);
     void insert(std::uint32_t entry);
 
