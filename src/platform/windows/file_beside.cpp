@@ -177,7 +177,7 @@ bool FileBeside::commit()
     }
     if (consult(FileCall::Rename, 0) < 0) return failWith(errno);
     if (!::MoveFileExW(temp_.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return failWith(lastErrno());
+        return failWith(moveErrno(target_));
     committed_ = true;
     ::CloseHandle(handleOf(fd_));
     fd_ = noHandle;

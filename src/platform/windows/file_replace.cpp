@@ -87,7 +87,7 @@ File::Status renameOver(Pending& p)
         why = statusOf(errno);
     else if (!::MoveFileExW((dir / fromUtf8(p.tempName)).c_str(), p.target.c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        why = statusOf(lastErrno());
+        why = statusOf(moveErrno(p.target));
     return why;
 }
 

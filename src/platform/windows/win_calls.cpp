@@ -45,6 +45,20 @@ int lastErrno()
     return errno;
 }
 
+int moveErrno(const std::filesystem::path& target)
+{
+    const DWORD err = ::GetLastError();
+    if (err == ERROR_ACCESS_DENIED) {
+        const HANDLE h = ::CreateFileW(target.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+            ::CloseHandle(h);
+        else if (::GetLastError() == ERROR_SHARING_VIOLATION)
+            return errno = EBUSY;
+    }
+    return errno = errnoOf(err);
+}
+
 namespace {
 
 bool isWellKnown(PSID sid, WELL_KNOWN_SID_TYPE type)

@@ -21,6 +21,11 @@ inline NativeHandle nativeOf(HANDLE h) { return reinterpret_cast<NativeHandle>(h
 int errnoOf(DWORD err);
 int lastErrno(); // GetLastError(), as errnoOf, into errno
 
+// Why a MoveFileExW over target failed, as errnoOf; a target another
+// program has open without delete sharing, which Windows tells as a
+// denial, is EBUSY: a busy file, not a forbidden one.
+int moveErrno(const std::filesystem::path& target);
+
 // Whether the owner of the open object may lead the program elsewhere:
 // the user, the system, or the administrators (who own what Windows
 // itself put there).
