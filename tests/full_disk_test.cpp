@@ -9,13 +9,17 @@
 #include "support/scenario.h"
 
 #include <cerrno>
+#ifndef _WIN32
 #include <csignal>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sched.h>
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/resource.h>
+#endif
 
 using namespace valkalk;
 using namespace valkalk::test;

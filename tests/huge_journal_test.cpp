@@ -9,13 +9,17 @@
 #include "support/child.h"
 #include "support/scenario.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
+#endif
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sched.h>
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 using namespace valkalk;
 using namespace valkalk::test;

@@ -13,12 +13,16 @@
 #include "support/scenario.h"
 
 #include <cerrno>
+#ifndef _WIN32
 #include <csignal>
+#endif
 #include <filesystem>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace valkalk;
 using namespace valkalk::test;

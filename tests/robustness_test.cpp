@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cctype>
+#ifndef _WIN32
 #include <csignal>
+#endif
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -19,10 +21,12 @@
 #include <random>
 #include <regex>
 #include <set>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace valkalk;
 using namespace valkalk::test;

@@ -4,7 +4,6 @@
 #include "common/utf8_path.h"
 
 #include <optional>
-#include <system_error>
 #include <utility>
 
 namespace valkalk {
@@ -68,11 +67,9 @@ Folder Folder::keepingChoices(fs::path path)
 
 fs::path Folder::resolve(std::string_view name) const
 {
-    fs::path exact = path_ / fromUtf8(name);
-    std::error_code ec;
-    if (fs::exists(fs::symlink_status(exact, ec))) return exact;
+    if (const std::optional<std::string> stored = FolderListing::entryAsWritten(path_, name)) return path_ / fromUtf8(*stored);
     const std::optional<std::string> entry = listing_->find(path_, name);
-    return entry ? path_ / fromUtf8(*entry) : exact;
+    return path_ / fromUtf8(entry ? *entry : std::string(name));
 }
 
 bool Folder::listingCurrent() const { return listing_->current(path_); }

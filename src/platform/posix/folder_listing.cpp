@@ -2,6 +2,8 @@
 // A folder's names and stamp on POSIX: readdir, and stat's change times.
 #include "common/folder_listing.h"
 
+#include "common/utf8_path.h"
+
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -15,6 +17,13 @@ std::optional<FolderListing::Stamp> FolderListing::stampOf(const std::filesystem
     if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
     auto ns = [](const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
     return Stamp {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+std::optional<std::string> FolderListing::entryAsWritten(const std::filesystem::path& folder, std::string_view name)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(folder / fromUtf8(name), ec))) return std::nullopt;
+    return std::string(name);
 }
 
 bool FolderListing::readNames(const std::filesystem::path& folder)

@@ -30,6 +30,18 @@ std::optional<FolderListing::Stamp> FolderListing::stampOf(const std::filesystem
                   ns(basic.LastWriteTime), ns(basic.ChangeTime)};
 }
 
+std::optional<std::string> FolderListing::entryAsWritten(const std::filesystem::path& folder, std::string_view name)
+{
+    // A name with wildcards would match others: it is no plain name anyway.
+    if (name.find_first_of("*?") != std::string_view::npos) return std::nullopt;
+    WIN32_FIND_DATAW e {};
+    const HANDLE find =
+        ::FindFirstFileExW((folder / fromUtf8(name)).c_str(), FindExInfoBasic, &e, FindExSearchNameMatch, nullptr, 0);
+    if (find == INVALID_HANDLE_VALUE) return std::nullopt;
+    ::FindClose(find);
+    return toUtf8(std::filesystem::path(e.cFileName));
+}
+
 bool FolderListing::readNames(const std::filesystem::path& folder)
 {
     WIN32_FIND_DATAW e {};
