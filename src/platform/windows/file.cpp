@@ -56,6 +56,11 @@ void File::openPath(Access access, bool create, const fs::path& shownFrom)
                 status_ = Status::IsFolder;
                 return;
             }
+            // As Windows refuses it to everyone (Wine run as root would not).
+            if (access == Access::ReadWrite && (attrs & FILE_ATTRIBUTE_READONLY)) {
+                fail(EACCES);
+                return;
+            }
         } else if (errno != ENOENT) {
             fail(errno);
             return;
