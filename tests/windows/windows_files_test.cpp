@@ -5,6 +5,7 @@
 // belong to the handle, so this process's second handle is as foreign to
 // the lock as another program's), another program's open file is a
 // handle without delete sharing, and a device is a name Windows keeps.
+#include "common/file_beside.h"
 #include "common/file_calls.h"
 #include "common/file_io.h"
 #include "journal/journal_files.h"
@@ -189,4 +190,56 @@ TEST(WindowsFiles, OneFolderIsOneClaimWhateverItsSpelling)
     first.release();
     EXPECT_EQ(FolderClaim::take(d.path() / "arbeid", {place.path()}).status(), FolderClaim::Status::Taken);
     EXPECT_TRUE(FolderClaim::userPlace().own);
+}
+
+TEST(WindowsFiles, AFileBesideTakesItsTargetsPlaceOnlyWhenCommittedAndOldLeftoversGo)
+{
+    TempDir d;
+    d.write("strimmel.txt", "den gamle");
+    {
+        FileBeside file(d.path() / "strimmel.txt");
+        ASSERT_TRUE(file.make());
+        ASSERT_TRUE(file.write("halvveis", 8));
+    } // never committed: no trace
+    EXPECT_EQ(d.names(), std::vector<std::string> {"strimmel.txt"});
+    EXPECT_EQ(d.read("strimmel.txt"), "den gamle");
+
+    // What a killed run left, old enough, goes; a fresh one and the user's
+    // own names stay.
+    const std::string old = temporaryName("strimmel.txt"), fresh = temporaryName("strimmel.txt");
+    d.write(old, "rest");
+    d.write(fresh, "under arbeid");
+    d.write(".strimmel.txt.backup", "brukerens");
+    const HANDLE h =
+        openWith(d.path() / fromUtf8(old), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    FILETIME now {};
+    ::GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t {};
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= 3600ull * 10'000'000; // an hour ago
+    const FILETIME then {t.LowPart, t.HighPart};
+    ASSERT_TRUE(::SetFileTime(h, nullptr, nullptr, &then));
+    ::CloseHandle(h);
+
+    FileBeside file(d.path() / "strimmel.txt");
+    ASSERT_TRUE(file.make());
+    EXPECT_FALSE(d.exists(old));
+    EXPECT_TRUE(d.exists(fresh) && d.exists(".strimmel.txt.backup"));
+    ASSERT_TRUE(file.write("den nye", 7));
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(d.read("strimmel.txt"), "den nye");
+    EXPECT_EQ(d.names(), (std::vector<std::string> {".strimmel.txt.backup", fresh, "strimmel.txt"}));
+
+    // A folder or a read-only file under the chosen name is nothing to replace.
+    fs::create_directory(d.path() / "mappe.txt");
+    d.write("skrivebeskyttet.txt", "beholdes");
+    fs::permissions(d.path() / "skrivebeskyttet.txt", fs::perms::owner_read);
+    for (const char* name : {"mappe.txt", "skrivebeskyttet.txt"}) {
+        FileBeside refused(d.path() / name);
+        EXPECT_FALSE(refused.make()) << name;
+    }
+    EXPECT_EQ(d.read("skrivebeskyttet.txt"), "beholdes");
+    fs::permissions(d.path() / "skrivebeskyttet.txt", fs::perms::owner_all);
 }
