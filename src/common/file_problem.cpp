@@ -13,13 +13,7 @@ std::string fileProblem(File::Status status)
 {
     switch (status) {
     case File::Status::Ok: return "";
-    case File::Status::BadName:
-#ifdef _WIN32
-        return "Navnet er ikke et gyldig filnavn i programmets mappe. Windows holder av navnene CON, PRN, AUX, NUL, COM1–COM9 "
-               "og LPT1–LPT9 (også med etternavn) til enheter, og et filnavn kan ikke ha tegnene < > : \" / \\ | ? *.";
-#else
-        return "Navnet er ikke et gyldig filnavn i programmets mappe.";
-#endif
+    case File::Status::BadName: return "Navnet er ikke et gyldig filnavn i programmets mappe.";
     case File::Status::NotFound: return "Mappen finnes ikke.";
     case File::Status::Denied: return "Filen eller mappen er skrivebeskyttet.";
     case File::Status::IsFolder: return "Det finnes en mappe med dette navnet.";

@@ -21,25 +21,30 @@ std::string lowered(std::string_view name)
     return s;
 }
 
+} // namespace
+
 #ifdef _WIN32
-// Names Windows keeps for its devices in every folder, with any extension
-// ("nul.txt" is NUL too), and the characters no Windows name may hold. A
-// name ending in a dot or a blank would be cut to another name.
-bool isWindowsName(std::string_view name)
+std::string windowsNameProblem(std::string_view name)
 {
+    if (name.empty()) return "";
+    // A device's name in every folder, with any extension ("nul.txt" is NUL).
     static constexpr std::string_view devices[] = {"con", "prn", "aux", "nul"};
     const std::string stem = lowered(name.substr(0, name.find('.')));
     const std::string_view bare = std::string_view(stem).substr(0, stem.find_last_not_of(' ') + 1);
-    for (std::string_view d : devices)
-        if (bare == d) return false;
-    if (bare.size() == 4 && (bare.substr(0, 3) == "com" || bare.substr(0, 3) == "lpt") && bare[3] >= '1' && bare[3] <= '9')
-        return false;
-    if (name.find_first_of("<>\"|?*") != std::string_view::npos) return false;
-    return name.back() != '.' && name.back() != ' ';
+    bool device = false;
+    for (std::string_view d : devices) device = device || bare == d;
+    device = device ||
+             (bare.size() == 4 && (bare.substr(0, 3) == "com" || bare.substr(0, 3) == "lpt") && bare[3] >= '1' && bare[3] <= '9');
+    if (device)
+        return std::string(bare) + " er et navn Windows holder av til en enhet, også med etternavn (CON, PRN, AUX, NUL, "
+                                   "COM1–COM9, LPT1–LPT9). Skriv et annet navn.";
+    if (name.find_first_of("<>\"|?*") != std::string_view::npos)
+        return "Et filnavn i Windows kan ikke ha tegnene < > \" | ? *. Skriv et annet navn.";
+    // Windows would cut it to another name.
+    if (name.back() == '.' || name.back() == ' ') return "Et filnavn i Windows kan ikke slutte med punktum eller mellomrom.";
+    return "";
 }
 #endif
-
-} // namespace
 
 bool isPlainFileName(std::string_view name)
 {
@@ -49,7 +54,7 @@ bool isPlainFileName(std::string_view name)
         if (c == '/' || c == '\\' || c == ':' || u < 0x20 || u == 0x7F) return false;
     }
 #ifdef _WIN32
-    if (!isWindowsName(name)) return false;
+    if (!windowsNameProblem(name).empty()) return false;
 #endif
     return true;
 }

@@ -95,7 +95,14 @@ TEST(WindowsFiles, DeviceNamesAndCharactersWindowsForbidsAreRefusedBeforeAnythin
     }
     EXPECT_EQ(opens, 0);
     EXPECT_TRUE(d.names().empty());
-    EXPECT_NE(fileProblem(File::Status::BadName).find("CON, PRN, AUX, NUL"), std::string::npos);
+    // Typed as a journal's name: what is wrong with it, in so many words.
+    EXPECT_EQ(badJournalName(d.path(), "nul.dad"),
+              "\"nul.dad\" kan ikke brukes som journalfil.\r\nnul er et navn Windows holder av til en enhet, også med "
+              "etternavn (CON, PRN, AUX, NUL, COM1–COM9, LPT1–LPT9). Skriv et annet navn.");
+    EXPECT_EQ(badJournalName(d.path(), "a?b.dad"), "\"a?b.dad\" kan ikke brukes som journalfil.\r\nEt filnavn i Windows kan "
+                                                   "ikke ha tegnene < > \" | ? *. Skriv et annet navn.");
+    EXPECT_EQ(badJournalName(d.path(), "dag."),
+              "\"dag.\" kan ikke brukes som journalfil.\r\nEt filnavn i Windows kan ikke slutte med punktum eller mellomrom.");
     // Names that only look like a device's are names like any other.
     for (const char* name : {"CONTO.dad", "com10.dad", "nulls.dad", "lpt.dad", "Døgn æøå €.dad"})
         EXPECT_TRUE(usableJournalName(name)) << name;
