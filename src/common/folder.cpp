@@ -26,7 +26,8 @@ std::string lowered(std::string_view name)
 #ifdef _WIN32
 std::string windowsNameProblem(std::string_view name)
 {
-    if (name.empty()) return "";
+    // A folder's own names are no file's at all, as anywhere.
+    if (name.empty() || name == "." || name == "..") return "";
     // A device's name in every folder, with any extension ("nul.txt" is NUL).
     static constexpr std::string_view devices[] = {"con", "prn", "aux", "nul"};
     const std::string stem = lowered(name.substr(0, name.find('.')));
