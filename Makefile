@@ -127,8 +127,8 @@ bench: bench-build
 	    $(BUILD)/bench/map_timer 20 "$$work/folder" "$(CURDIR)/$(BUILD)/valkalk" -- speedcrunch; \
 	  status=$$?; rm -rf "$$work"; exit $$status
 
-# The Windows tree, cross-built with mingw-w64: the core's portable part and
-# its tests (README, "Windows"). GoogleTest has no mingw package: it is built
+# The Windows tree, cross-built with mingw-w64: the core with its Win32 file
+# layer, and its tests (README, "Windows"). GoogleTest has no mingw package: it is built
 # from Debian's sources (package googletest) into a prefix of the tree.
 WIN_BUILD     ?= build-windows
 WIN_TOOLCHAIN  = $(CURDIR)/cmake/mingw-w64-x86_64.cmake

@@ -1,20 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows tree (make windows), cross-built with mingw-w64 through the
-# toolchain file beside this one. No Qt view, desktop files, manual pages
-# or workbook writer here: Debian has no Qt or libxlsxwriter for mingw, and
-# the others belong to the Linux package.
-#
-# For now it builds the core's portable part and its tests. The file layer
-# (file*.cpp, folder*.cpp, folder_claim.cpp, process.cpp) is POSIX; what
-# stands on it comes in with its Win32 backend: the journal, the rate files
-# and the fetch (converter.cpp, rate_fetch.cpp), the window (window_model.cpp,
-# control_table.cpp), the tape's menu and its table of formats, which
-# holds the workbook's writer (tape_menu.cpp, tape_formats.cpp), the installer's core and the scenario tables. Those
-# compile for Windows as they are, but for folder_claim.h's uid_t.
-option(VALKALK_PORTABLE_ONLY "Build only the core's portable part (all the Windows tree has until its file layer is written)" ON)
-if(NOT VALKALK_PORTABLE_ONLY)
-  message(FATAL_ERROR "The Windows tree has no file layer yet: only VALKALK_PORTABLE_ONLY=ON builds")
-endif()
+# toolchain file beside this one: the core with its Win32 file layer
+# (src/platform/windows), the installer's core, and the core's tests. No
+# Qt view, desktop files or manual pages here: Debian has no Qt for
+# mingw, and the others belong to the Linux package.
 
 # Windows 10 and later, the wide (W) calls, and no min/max macros from
 # windows.h; mingw's own localtime_r (its time.h has one behind this).
@@ -24,8 +13,35 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 UNICODE _UNICODE NOMINMAX _POSIX_THR
 # compiler's, and can be copied anywhere alone.
 add_link_options(-static)
 
-add_library(valkalk_core_portable STATIC ${VALKALK_PORTABLE_BASE} ${VALKALK_PORTABLE_CORE})
-target_include_directories(valkalk_core_portable PUBLIC src)
+# One static library holds the whole core, so the installer's core and the
+# tests link the same objects once (a DLL's auto-exported copy beside a
+# static one would collide).
+add_library(valkalk_core STATIC
+  ${VALKALK_PORTABLE_BASE}
+  ${VALKALK_PORTABLE_CORE}
+  ${VALKALK_FILE_LAYER}
+  ${VALKALK_FILE_CORE}
+  src/platform/windows/win_calls.cpp
+  src/platform/windows/file.cpp
+  src/platform/windows/file_lock.cpp
+  src/platform/windows/file_replace.cpp
+  src/platform/windows/file_beside.cpp
+  src/platform/windows/file_resolve.cpp
+  src/platform/windows/byte_sink.cpp
+  src/platform/windows/folder_listing.cpp
+  src/platform/windows/folder_claim.cpp
+  src/platform/windows/process.cpp
+)
+target_include_directories(valkalk_core PUBLIC src)
+# zlib deflates the workbook (libz-mingw-w64-dev, static); the owner of a
+# reparse point and the user's place come from advapi32 and shell32.
+find_package(ZLIB REQUIRED)
+target_link_libraries(valkalk_core PUBLIC ZLIB::ZLIB advapi32 shell32 ole32)
+# zlib declares its 64-bit calls (crc32_combine64) only when asked.
+target_compile_definitions(valkalk_core PRIVATE _LARGEFILE64_SOURCE=1 _LFS64_LARGEFILE=1)
+
+add_library(valkalk_installer STATIC src/installer/installer.cpp)
+target_link_libraries(valkalk_installer PUBLIC valkalk_core)
 
 if(VALKALK_TESTS)
   add_subdirectory(tests/windows)

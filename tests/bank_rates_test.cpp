@@ -5,6 +5,7 @@
 #include "converter/bank_rates.h"
 #include "converter/rate_fetch.h"
 #include "support/bank_replies.h"
+#include "support/environment.h"
 #include "support/scenario.h"
 
 #include "common/numbers.h"
@@ -137,10 +138,10 @@ TEST(RateFetch, ARateTypedMeanwhileIsKept)
 TEST(RateFetch, AnHttpBaseToAnotherMachineIsRefusedBeforeAnythingIsSent)
 {
     FetchHarness h;
-    ::setenv("VALKALK_RATES_URL", "http://speil.example.no/sdmx", 1);
+    test::setEnvironment("VALKALK_RATES_URL", "http://speil.example.no/sdmx");
     h.run("type:Text13:6.5 type:Text18:adresse");
     h.ask("Text13");
-    ::unsetenv("VALKALK_RATES_URL");
+    test::unsetEnvironment("VALKALK_RATES_URL");
     EXPECT_TRUE(h.web.urls.empty());
     ASSERT_EQ(h.boxes.shown.size(), 1u);
     EXPECT_EQ(h.boxes.shown[0].title, "Kurser fra Norges Bank");

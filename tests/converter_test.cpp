@@ -5,11 +5,13 @@
 #include "support/scenario_table.h"
 
 #include <algorithm>
-#include <fcntl.h>
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -64,8 +66,8 @@ TEST(RateFiles, SavedAsTenByteRecordsAndLoadedBackWhole)
     EXPECT_EQ(h.boxes.shown[0].title, "Lagring av innskrevne kurser");
 
     Harness again;
-    std::filesystem::copy(h.dir.path(), again.dir.path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    for (const auto& e : fs::directory_iterator(h.dir.path()))
+        fs::copy_file(e.path(), again.dir.path() / e.path().filename(), fs::copy_options::overwrite_existing);
     again.start();
     EXPECT_EQ(again.text("Text7"), "7.5       ");
     EXPECT_EQ(readNumber(again.text("Text7")), 7.5);
@@ -164,8 +166,11 @@ TEST(RateFiles, WhatStandsBesideARateFileStaysAndHindersNoSave)
     h.dir.write(".nkrkurs.krs.ny", "brukerens egen");
     h.start();
     std::filesystem::create_directory(h.dir.path() / ".Nkrkurs.krs.valkalk-Mappe1");
-    const timespec then {::time(nullptr) - 3600, 0}, times[2] = {then, then};
-    ::utimensat(AT_FDCWD, (h.dir.path() / ".Nkrkurs.krs.valkalk-Mappe1").c_str(), times, 0);
+    // Old enough to be a leftover, were it a file (mingw's library cannot
+    // date a folder back: there it stays new, and the point stands).
+    std::error_code ec;
+    fs::last_write_time(h.dir.path() / ".Nkrkurs.krs.valkalk-Mappe1", fs::file_time_type::clock::now() - std::chrono::hours(1),
+                        ec);
     h.run("type:Text13:7 yes click:Command16");
     EXPECT_EQ(h.boxes.shown.size(), 1u) << "the question alone";
     EXPECT_EQ(h.dir.read("Nkrkurs.krs"), "7         ");
@@ -175,6 +180,9 @@ TEST(RateFiles, WhatStandsBesideARateFileStaysAndHindersNoSave)
 
 TEST(RateFiles, FilesThatFailForDifferentReasonsAreEachNamedWithTheirOwn)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a FIFO, which is POSIX's";
+#endif
     Harness h;
     h.start();
     std::filesystem::remove(h.dir.path() / "svkurs.krs");
@@ -320,6 +328,9 @@ TEST(RateFiles, ARateThatCouldNotBeReadIsNeverOverwrittenUnasked)
 // more than before.
 TEST(RateFiles, ATailPastItsBoundIsNotReadAndTheTableStaysAsItIs)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file of 100 GiB that is almost all hole is POSIX's: NTFS would give it the room";
+#else
     Harness h;
     const fs::path nkr = h.dir.path() / "Nkrkurs.krs";
     h.dir.write("Nkrkurs.krs", "6.5       ");
@@ -349,4 +360,5 @@ TEST(RateFiles, ATailPastItsBoundIsNotReadAndTheTableStaysAsItIs)
     EXPECT_EQ(fs::file_size(nkr), static_cast<std::uintmax_t>(rateRecordLength + rateTailBound));
     EXPECT_EQ(h.dir.read("Nkrkurs.krs").substr(0, 10), "7         ");
     EXPECT_EQ(h.dir.read("dkkurs.krs"), "5.5       " + std::string(rateTailBound, 'x'));
+#endif
 }

@@ -8,14 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace valkalk;
 using valkalk::test::TempDir;
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 namespace {
 
 void age(const fs::path& p, std::chrono::minutes by)
@@ -26,9 +29,13 @@ void age(const fs::path& p, std::chrono::minutes by)
 }
 
 } // namespace
+#endif
 
 TEST(FileBeside, AChainOfLinksLeadsToTheFileAtItsEnd)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
     for (bool exists : {true, false}) {
         TempDir dir;
         if (exists) {
@@ -54,10 +61,14 @@ TEST(FileBeside, AChainOfLinksLeadsToTheFileAtItsEnd)
         }
         EXPECT_EQ(dir.names().size(), 3u) << "nothing beside them";
     }
+#endif
 }
 
 TEST(FileBeside, WhatIsNotCommittedLeavesNoTraceAndAnOldFileAsItWas)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows (WindowsFiles.AFileBeside... holds the rest there)";
+#else
     TempDir dir;
     dir.write("strimmel.txt", "den gamle");
     dir.write("fil", "ikke en mappe");
@@ -81,10 +92,14 @@ TEST(FileBeside, WhatIsNotCommittedLeavesNoTraceAndAnOldFileAsItWas)
     }
     fs::remove(dir.path() / "runde.txt");
     EXPECT_EQ(dir.files(), before);
+#endif
 }
 
 TEST(FileBeside, OnlyOldLeftoversOfOursAreRemoved)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "links and another uid are POSIX's (WindowsFiles.AFileBeside... holds the rest there)";
+#else
     TempDir dir;
     const fs::path target = dir.path() / "strimmel.pdf";
     struct Entry {
@@ -138,4 +153,5 @@ TEST(FileBeside, OnlyOldLeftoversOfOursAreRemoved)
     const std::string own = file.path().filename().string();
     EXPECT_EQ(own.size(), std::string(".strimmel.pdf.valkalk-Ab12Cd").size());
     EXPECT_TRUE(own.starts_with(".strimmel.pdf.valkalk-"));
+#endif
 }

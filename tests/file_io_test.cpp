@@ -4,14 +4,18 @@
 #include "support/child.h"
 #include "support/fakes.h"
 
+#ifndef _WIN32
 #include <csignal>
 #include <fcntl.h>
+#endif
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace valkalk;
 using valkalk::test::TempDir;
@@ -21,6 +25,10 @@ using Claim = FolderClaim::Status;
 
 TEST(FolderClaim, OneHolderPerFolderWhateverPathLeadsThere)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows (WindowsFiles.OneFolderIsOneClaimWhateverItsSpelling holds the "
+                    "point there)";
+#else
     TempDir work, other;
     fs::create_directory(work.path() / "sub");
     fs::create_symlink(work.path(), other.path() / "link");
@@ -46,6 +54,7 @@ TEST(FolderClaim, OneHolderPerFolderWhateverPathLeadsThere)
 
     first.release();
     EXPECT_EQ(FolderClaim::take(other.path() / "link").status(), Claim::Taken);
+#endif
 }
 
 TEST(FolderClaim, AMovedClaimStaysHeldAndAMissingFolderHasNone)
@@ -72,6 +81,9 @@ using valkalk::test::OddFile;
 
 TEST(Files, OnlyARegularFileIsOpenedAndNothingElseIsTouched)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs, sockets and links to /dev are POSIX's (WindowsFiles.DeviceNames... holds the point there)";
+#else
     using Access = File::Access;
     const OddFile kinds[] = {OddFile::Fifo, OddFile::Socket, OddFile::DevNull, OddFile::DevZero};
     for (OddFile kind : kinds) {
@@ -102,20 +114,23 @@ TEST(Files, OnlyARegularFileIsOpenedAndNothingElseIsTouched)
     fs::create_directory(d.path() / "mappe.dad");
     EXPECT_EQ(File::open(d.path(), "mappe.dad", File::Access::Read, true).status(), Status::IsFolder);
     EXPECT_EQ(replaceFile(d.path(), "mappe.dad", "x"), Status::IsFolder);
+#endif
 }
 
 TEST(Files, ANameIsFoundWhateverItsCaseAndFollowsWhatOthersDoToTheFolder)
 {
     TempDir d;
     const Folder folder(d.path()); // one listing for every look below
-    auto found = [&](const char* name) { return folder.resolve(name).filename().string(); };
+    auto found = [&](const char* name) { return toUtf8(folder.resolve(name).filename()); };
     d.write("NKRKURS.KRS", "a");
     EXPECT_EQ(found("nkrkurs.krs"), "NKRKURS.KRS");
+#ifndef _WIN32                   // a Windows folder cannot hold two names that differ only in case
     d.write("Nkrkurs.krs", "b"); // another program, at once
     EXPECT_EQ(found("nkrkurs.krs"), "NKRKURS.KRS") << "the first in byte order";
     EXPECT_EQ(found("Nkrkurs.krs"), "Nkrkurs.krs") << "the name as written first";
     fs::remove(d.path() / "NKRKURS.KRS");
     EXPECT_EQ(found("nkrkurs.krs"), "Nkrkurs.krs");
+#endif
     EXPECT_EQ(found("dkkurs.krs"), "dkkurs.krs") << "none there: the name as asked";
     // A file the program makes itself is found at once, in its own case.
     File made = File::open(folder, "Dkkurs.krs", File::Access::ReadWrite, true);
@@ -125,6 +140,9 @@ TEST(Files, ANameIsFoundWhateverItsCaseAndFollowsWhatOthersDoToTheFolder)
 
 TEST(Files, AKillWhileReplacingLeavesTheOldContentOrTheNew)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a forked child to kill";
+#else
     // The child ends itself just before one of the calls; the step after
     // the last call is a replacement that runs to its end.
     for (int step = 1;; ++step) {
@@ -163,10 +181,14 @@ TEST(Files, AKillWhileReplacingLeavesTheOldContentOrTheNew)
         EXPECT_EQ(d.read("Fkonf.dat"), "5\r\n");
         EXPECT_EQ(d.names(), (std::vector<std::string> {"Fkonf.dat"})) << "killed at step " << step;
     }
+#endif
 }
 
 TEST(Files, AFailedReplacementKeepsTheOldContentAndALinkStaysALink)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
     for (FileCall failing : {FileCall::Create, FileCall::Write, FileCall::Flush, FileCall::Rename}) {
         TempDir d;
         d.write("real.dat", "3\r\n");
@@ -185,4 +207,5 @@ TEST(Files, AFailedReplacementKeepsTheOldContentAndALinkStaysALink)
         EXPECT_TRUE(fs::is_symlink(d.path() / "Fkonf.dat"));
         EXPECT_EQ(d.read("real.dat"), "7\r\n");
     }
+#endif
 }

@@ -10,15 +10,18 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#ifndef _WIN32
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace valkalk;
 using valkalk::test::TempDir;
 namespace fs = std::filesystem;
 using Claim = FolderClaim::Status;
 
+#ifndef _WIN32
 namespace {
 
 // Sets an environment variable for the life of the object (unset when
@@ -67,9 +70,13 @@ bool asAnotherUser()
 constexpr uid_t nobody = 65534;
 
 } // namespace
+#endif
 
 TEST(FolderClaim, ThePlaceIsTheUsersOwnOrNone)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the place by uid and mode is POSIX's; Windows' is the user's local application data";
+#else
     enum Runtime { None, Own, Open, Others };
     enum Temp { Fresh, OwnWide, OthersTemp, Link, AFile };
     // clang-format off
@@ -124,12 +131,16 @@ TEST(FolderClaim, ThePlaceIsTheUsersOwnOrNone)
             EXPECT_EQ(modeOf(temp), 0700u) << "left as the other user made it";
         }
     }
+#endif
 }
 
 // Every start of the same user finds the same place: a start from the
 // desktop, with HOME and a session, and one with neither.
 TEST(FolderClaim, ThePlaceIsTheSameWhateverTheEnvironment)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "HOME and XDG_RUNTIME_DIR are POSIX's; Windows asks the shell for the user's folder";
+#else
     const FolderClaim::Place withAll = FolderClaim::userPlace();
     ASSERT_TRUE(withAll.own) << withAll.path;
     ScopedEnv r("XDG_RUNTIME_DIR", nullptr), x("XDG_CACHE_HOME", nullptr), h("HOME", nullptr), t("TMPDIR", "/var/tmp");
@@ -140,10 +151,14 @@ TEST(FolderClaim, ThePlaceIsTheSameWhateverTheEnvironment)
     ASSERT_EQ(first.status(), Claim::Taken);
     ScopedEnv r2("XDG_RUNTIME_DIR", work.path().c_str()), h2("HOME", work.path().c_str());
     EXPECT_EQ(FolderClaim::take(work.path()).status(), Claim::HeldElsewhere);
+#endif
 }
 
 TEST(FolderClaim, HeldInThePlaceNeverOnTheFolder)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "flock on a folder is POSIX's";
+#else
     TempDir work, place;
     FolderClaim first = FolderClaim::take(work.path(), {place.path()});
     ASSERT_EQ(first.status(), Claim::Taken);
@@ -163,4 +178,5 @@ TEST(FolderClaim, HeldInThePlaceNeverOnTheFolder)
 
     // A claim needs a place: without one the program runs unclaimed.
     EXPECT_EQ(FolderClaim::take(work.path(), {}).status(), Claim::Unavailable);
+#endif
 }

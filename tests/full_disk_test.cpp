@@ -9,13 +9,19 @@
 #include "support/scenario.h"
 
 #include <cerrno>
+#ifndef _WIN32
 #include <csignal>
+#endif
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sched.h>
+#endif
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/resource.h>
+#endif
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -104,6 +110,7 @@ TEST(WholePostings, DelOnAFailingDiskLeavesTheRecord)
 
 namespace {
 
+#ifndef _WIN32
 // A small file system of the child's own where it may have one, filled
 // up: a private mount of a tmpfs. False where it may not.
 bool mountSmallDisk(const fs::path& at)
@@ -121,6 +128,8 @@ void fillUp(const fs::path& at)
     while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {}
     for (int i = 0; i < 64; ++i) std::ofstream(at / ("small" + std::to_string(i))) << 'x'; // the last odd bytes
 }
+
+#endif
 
 enum class Disk { SmallTmpfs, FileSizeLimit };
 
@@ -147,6 +156,7 @@ const FullRow fullRows[] = {
 
 void PrintTo(const FullRow& row, std::ostream* os) { *os << row.name; }
 
+#ifndef _WIN32
 std::string runOnFullDisk(const FullRow& row, Disk disk, const fs::path& folder)
 {
     return inChild(
@@ -182,6 +192,7 @@ std::string runOnFullDisk(const FullRow& row, Disk disk, const fs::path& folder)
         },
         false, 60);
 }
+#endif
 
 } // namespace
 
@@ -189,11 +200,16 @@ class FullDisk : public testing::TestWithParam<FullRow> {};
 
 TEST_P(FullDisk, APostingThatReusesRecordsLandsWholeOrNotAtAll)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a real full disk (a tmpfs of its own, or a file-size limit) needs fork and mount: WholePostings, through "
+                    "the fault seam, holds the point there";
+#else
     TempDir limited, mounted;
     EXPECT_EQ(runOnFullDisk(GetParam(), Disk::FileSizeLimit, limited.path()), "");
     const std::string onTmpfs = runOnFullDisk(GetParam(), Disk::SmallTmpfs, mounted.path());
     if (onTmpfs == "skip") GTEST_SKIP() << "no tmpfs may be mounted here; the file size limit stood in";
     EXPECT_EQ(onTmpfs, "");
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FullDisk, testing::ValuesIn(fullRows),

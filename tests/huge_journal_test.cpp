@@ -9,18 +9,23 @@
 #include "support/child.h"
 #include "support/scenario.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
+#endif
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sched.h>
+#ifndef _WIN32
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 using namespace valkalk;
 using namespace valkalk::test;
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 namespace {
 
 // A journal of records records, of which only the first, the middle and
@@ -56,9 +61,13 @@ bool underAddressSanitizer()
 }
 
 } // namespace
+#endif
 
 TEST(HugeJournals, LeseAlleHoldsTenMillionRecordsAndRefusesWhatWillNotFit)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "sparse journals of many gigabytes under a limit on address space (setrlimit) in a forked child are POSIX's";
+#else
     if (underAddressSanitizer()) GTEST_SKIP() << "the sanitizer reserves far more address space than the limit";
     struct Case {
         long long records;
@@ -114,10 +123,14 @@ TEST(HugeJournals, LeseAlleHoldsTenMillionRecordsAndRefusesWhatWillNotFit)
             false, 120);
         EXPECT_EQ(verdict, "");
     }
+#endif
 }
 
 TEST(HugeJournals, AtStartUpA50GigabyteJournalCountsAndTheStampGoesAfterItsLastRecord)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "sparse journals of many gigabytes under a limit on address space (setrlimit) in a forked child are POSIX's";
+#else
     const long long records = 2'500'000'000LL; // past what 32 bits can count
     Harness h;
     makeSparseJournal(h.dir.path() / "forste.dad", records);
@@ -141,10 +154,14 @@ TEST(HugeJournals, AtStartUpA50GigabyteJournalCountsAndTheStampGoesAfterItsLastR
     ASSERT_EQ(::pread(fd, tail.data(), tail.size(), (records - 1) * recordLength), 3 * recordLength);
     ::close(fd);
     EXPECT_EQ(tail, rec("last") + rec(h.stamp()) + rec("+000005.00"));
+#endif
 }
 
 TEST(HugeJournals, AJournalTooLongToNumberIsRefusedAndNeverWritten)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a sparse journal on a tmpfs of its own needs fork and mount";
+#else
     Harness h;
     const std::string verdict = inChild(
         [&]() -> std::string {
@@ -177,4 +194,5 @@ TEST(HugeJournals, AJournalTooLongToNumberIsRefusedAndNeverWritten)
         false, 30);
     if (verdict == "skip") GTEST_SKIP() << "no tmpfs may be mounted here, and no other file system holds such a file";
     EXPECT_EQ(verdict, "");
+#endif
 }

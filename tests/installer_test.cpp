@@ -171,7 +171,12 @@ TEST(Installer, AFolderThatCannotBeMadeIsReportedAndNothingIsCopied)
     const struct { std::string folder, why; } cases[] = {
         {"/nonexistent-parent/valprog", fileProblem(File::Status::NotFound)},
         {file, "Det finnes en fil med dette navnet."},
+#ifdef _WIN32
+        // Windows tells a path below a file as a missing folder.
+        {file + "/under", fileProblem(File::Status::NotFound)},
+#else
         {file + "/under", "Det finnes en fil med dette navnet."},
+#endif
         {"", "Skriv navnet på katalogen."},
     };
     // clang-format on

@@ -8,11 +8,15 @@
 #include "support/child.h"
 #include "support/scenario.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -24,6 +28,26 @@ namespace {
 // reader may take it; let go when this ends.
 class ReadLock {
 public:
+#ifdef _WIN32
+    // Shared, over every byte: the program's lock byte among them.
+    explicit ReadLock(const fs::path& file)
+        : h_(::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))
+    {
+        OVERLAPPED from {};
+        if (h_ != INVALID_HANDLE_VALUE && !::LockFileEx(h_, LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD, &from)) release();
+    }
+    ~ReadLock() { release(); }
+    bool holds() const { return h_ != INVALID_HANDLE_VALUE; }
+    void release()
+    {
+        if (h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
+        h_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE h_ = INVALID_HANDLE_VALUE;
+#else
     explicit ReadLock(const fs::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC))
     {
         struct flock lock {};
@@ -41,6 +65,7 @@ public:
 
 private:
     int fd_ = -1;
+#endif
 };
 
 // The actions that post entry (a whole number) and press +.
@@ -115,6 +140,7 @@ void expectEveryEntryOnce(const std::string& journal, const std::vector<std::pai
 // counter points at its own record after each posting.
 TEST(TwoWriters, ThroughTwoNamesOfOneJournalLoseNothing)
 {
+    SKIP_WITHOUT_FORK();
     constexpr int each = 300;
     for (const bool hardLink : {true, false}) {
         SCOPED_TRACE(hardLink ? "hard link" : "symbolic link");
@@ -218,6 +244,9 @@ TEST(HeldJournalAtStart, TheStampIsPassedOverInSilence)
 // such a lock file of the user's own, a regular file, is taken away.
 TEST(PlantedNames, BesideTheJournalChangeNothing)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "the lock files an earlier version planted were POSIX's, as are FIFOs and another uid";
+#else
     enum class Kind { OwnFile, OthersHeldFile, Link, Fifo, Folder };
     for (const Kind kind : {Kind::OwnFile, Kind::OthersHeldFile, Kind::Link, Kind::Fifo, Kind::Folder}) {
         SCOPED_TRACE(static_cast<int>(kind));
@@ -255,6 +284,7 @@ TEST(PlantedNames, BesideTheJournalChangeNothing)
         EXPECT_EQ(fs::exists(fs::symlink_status(planted, ec)), kind != Kind::OwnFile && (kind != Kind::OthersHeldFile || others));
         if (held >= 0) ::close(held);
     }
+#endif
 }
 
 // A write cut short by the file-size limit, while another writer appends
@@ -262,6 +292,9 @@ TEST(PlantedNames, BesideTheJournalChangeNothing)
 // so the journal stays whole records and every one of the other's stays.
 TEST(ShortWrite, IsCutBackBeforeAnotherWriterGetsTheFile)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file-size limit (setrlimit) and fork are POSIX's";
+#else
     constexpr int each = 200;
     Harness a, b;
     a.dir.write("forste.dad", "");
@@ -286,4 +319,5 @@ TEST(ShortWrite, IsCutBackBeforeAnotherWriterGetsTheFile)
     });
     for (const std::string& v : verdicts) EXPECT_EQ(v, "");
     expectEveryEntryOnce(a.dir.read("forste.dad"), {{100000, each}, {200000, each}}, 0);
+#endif
 }

@@ -78,7 +78,7 @@ TEST(Journal, NamesMatchWithoutRegardToCase)
     TempDir d;
     d.write("FORSTE.DAD", rec("old"));
     writeRecords(d.path(), "forste.dad", 2, {"new"});
-    EXPECT_FALSE(d.exists("forste.dad"));
+    EXPECT_EQ(d.names(), std::vector<std::string> {"FORSTE.DAD"});
     EXPECT_EQ(d.read("FORSTE.DAD"), rec("old") + rec("new"));
 }
 

@@ -10,13 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 using namespace valkalk;
 using valkalk::test::TempDir;
 namespace fs = std::filesystem;
 using Status = File::Status;
 
+#ifndef _WIN32
 namespace {
 
 constexpr uid_t colleague = 65534;
@@ -29,9 +32,13 @@ void plant(const fs::path& to, const fs::path& link)
 }
 
 } // namespace
+#endif
 
 TEST(Links, AnotherUsersLinkIsRefusedWhereverItStandsAndNamed)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows, another user's one more";
+#else
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
     // clang-format off
     const struct {
@@ -80,10 +87,14 @@ TEST(Links, AnotherUsersLinkIsRefusedWhereverItStandsAndNamed)
         EXPECT_EQ(home.names(), (std::vector<std::string> {"mappe", "notater.txt"}));
         EXPECT_EQ(work.names(), (std::vector<std::string> {"delt", "gjennom.dad", "kjede.dad", "tredje.dad"}));
     }
+#endif
 }
 
 TEST(Links, TheUsersOwnLinksAreFollowedToTheFileAtTheirEnd)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
     TempDir work, home;
     home.write("notater.dad", "12345678901234567890");
     fs::create_symlink(home.path() / "notater.dad", work.path() / "fjerde.dad");
@@ -102,12 +113,16 @@ TEST(Links, TheUsersOwnLinksAreFollowedToTheFileAtTheirEnd)
     EXPECT_EQ(replaceFile(folder, "kjede.dad", "ny"), Status::Ok);
     EXPECT_EQ(home.read("notater.dad"), "ny");
     EXPECT_TRUE(fs::is_symlink(work.path() / "kjede.dad") && fs::is_symlink(work.path() / "fjerde.dad"));
+#endif
 }
 
 // A folder reached through another user's link is refused as well: the
 // link is named by its path, as it lies outside the working folder.
 TEST(Links, AWorkingFolderBehindAnotherUsersLinkIsRefused)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links need a privilege on Windows, another user's one more";
+#else
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a link to another user";
     TempDir outer, home;
     plant(home.path(), outer.path() / "arbeid");
@@ -117,4 +132,5 @@ TEST(Links, AWorkingFolderBehindAnotherUsersLinkIsRefused)
               (outer.path() / "arbeid").string() + " er en lenke som tilhører en annen bruker, og brukes ikke.");
     EXPECT_EQ(replaceFile(folder, "Fkonf.dat", "1\r\n"), Status::ForeignLink);
     EXPECT_TRUE(home.names().empty());
+#endif
 }

@@ -13,18 +13,30 @@
 #include "support/scenario.h"
 
 #include <cerrno>
+#ifndef _WIN32
 #include <csignal>
+#endif
 #include <filesystem>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace valkalk;
 using namespace valkalk::test;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The second names a test makes of one file: symbolic links need a
+// privilege on Windows, so a hard link alone there.
+#ifdef _WIN32
+constexpr bool secondNames[] = {true};
+#else
+constexpr bool secondNames[] = {false, true};
+#endif
 
 std::string records(const std::vector<std::string>& texts)
 {
@@ -131,7 +143,7 @@ TEST(FailedCounts, NeverBecomeARecordNumber)
 
 TEST(TwoWindows, OnOneJournalThroughALinkAppendAfterEachOther)
 {
-    for (bool hardLink : {false, true}) {
+    for (bool hardLink : secondNames) {
         SCOPED_TRACE(hardLink ? "hard link" : "symbolic link");
         Harness a, b;
         a.start();
@@ -213,7 +225,7 @@ TEST(OwnFiles, AreNeverTakenForAJournal)
 
 TEST(OwnFiles, AreNeverWrittenThroughALinkEither)
 {
-    for (bool hardLink : {false, true}) {
+    for (bool hardLink : secondNames) {
         SCOPED_TRACE(hardLink ? "hard link" : "symbolic link");
         Harness h;
         h.dir.write("Nkrkurs.krs", "6.5       ");
@@ -293,6 +305,10 @@ TEST(TapeCopy, WhatLeseAlleReadStaysWhateverAnotherProgramDoesToTheFile)
 
 TEST(FileSizeLimit, EndsNothingAndChangesNothing)
 {
+#ifdef _WIN32
+    GTEST_SKIP()
+        << "a file-size limit (setrlimit, SIGXFSZ) and fork are POSIX's (WindowsFiles.AFullDisk... holds the point there)";
+#else
     // The limit is met with the signal at its default action, as the
     // program meets it; what the program does at its start keeps it alive.
     Harness h;
@@ -319,6 +335,7 @@ TEST(FileSizeLimit, EndsNothingAndChangesNothing)
         return "";
     });
     EXPECT_EQ(verdict, "");
+#endif
 }
 
 TEST(RateFiles, AReadOnlyFileChangesNoneOfTheSeven)
@@ -330,24 +347,31 @@ TEST(RateFiles, AReadOnlyFileChangesNoneOfTheSeven)
     fs::permissions(h.dir.path(), fs::perms::all);
     fs::permissions(h.dir.path() / "Nkrkurs.krs", fs::perms::all);
     fs::permissions(h.dir.path() / "eukurs.krs", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    const std::string verdict = inChild(
-        [&]() -> std::string {
-            h.start();
-            const auto before = h.dir.files();
-            h.run("type:Text13:7 type:Text7:5.5 type:Text9:1.1 yes click:Command16");
-            CHECK_IN_CHILD(h.boxes.shown.size() == 2); // the question, then what became of the answer
-            CHECK_IN_CHILD(h.boxes.shown[1].text ==
-                           "Kan ikke lagre kursene i eukurs.krs.\r\nFilen eller mappen er skrivebeskyttet.\r\n"
-                           "Ingen av kursfilene er endret. Kursene i feltene gjelder til programmet avsluttes.");
-            CHECK_IN_CHILD(h.dir.files() == before);
-            return "";
-        },
-        /*unprivileged=*/true);
+    const auto check = [&]() -> std::string {
+        h.start();
+        const auto before = h.dir.files();
+        h.run("type:Text13:7 type:Text7:5.5 type:Text9:1.1 yes click:Command16");
+        CHECK_IN_CHILD(h.boxes.shown.size() == 2); // the question, then what became of the answer
+        CHECK_IN_CHILD(h.boxes.shown[1].text ==
+                       "Kan ikke lagre kursene i eukurs.krs.\r\nFilen eller mappen er skrivebeskyttet.\r\n"
+                       "Ingen av kursfilene er endret. Kursene i feltene gjelder til programmet avsluttes.");
+        CHECK_IN_CHILD(h.dir.files() == before);
+        return "";
+    };
+#ifdef _WIN32
+    // No root there to drop: the tests run as an ordinary user.
+    const std::string verdict = check();
+#else
+    const std::string verdict = inChild(check, /*unprivileged=*/true);
+#endif
     EXPECT_EQ(verdict, "");
 }
 
 TEST(RateFiles, AKillWhileSavingLeavesTheOldTableOrTheNewInSaveOrder)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a forked child to kill";
+#else
     const std::vector<std::string> saveOrder = rateFiles(RateNames::AsOpened, RateOrder::Save);
     const std::string oldRecord = "1         ", newRecord = "2         ";
     for (int step = 1;; ++step) {
@@ -388,4 +412,5 @@ TEST(RateFiles, AKillWhileSavingLeavesTheOldTableOrTheNewInSaveOrder)
             break;
         }
     }
+#endif
 }

@@ -18,6 +18,7 @@ using namespace valkalk;
 using namespace valkalk::test;
 namespace fs = std::filesystem;
 
+#ifndef _WIN32
 namespace {
 
 const std::string notRegular = "Dette er ikke en vanlig fil, men en enhet, et rør eller en sokkel.";
@@ -93,9 +94,13 @@ fs::file_type typeOf(OddFile kind)
 }
 
 } // namespace
+#endif
 
 TEST(OddFiles, AreNeverOpenedAndNamedWhenSomethingCannotBeDone)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "FIFOs, sockets and links to /dev are POSIX's (WindowsFiles.DeviceNames... holds the point there)";
+#else
     for (OddFile kind : {OddFile::Fifo, OddFile::Socket, OddFile::DevNull, OddFile::DevZero}) {
         for (const OddRow& row : oddRows()) {
             SCOPED_TRACE(std::string(oddFileName(kind)) + " as " + row.name + ", " + row.actions);
@@ -128,4 +133,5 @@ TEST(OddFiles, AreNeverOpenedAndNamedWhenSomethingCannotBeDone)
             EXPECT_EQ(h.dir.names(), expectedNames(row));
         }
     }
+#endif
 }

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cctype>
+#ifndef _WIN32
 #include <csignal>
+#endif
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -19,10 +21,12 @@
 #include <random>
 #include <regex>
 #include <set>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using namespace valkalk;
 using namespace valkalk::test;
@@ -46,6 +50,9 @@ bool anyFieldShowsNoNumber(WindowModel& w)
 
 TEST(Faults, AReadOnlyFolderAtStartUpIsPassedOverThenReported)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a folder's write permission is its ACL's on Windows, not a mode bit";
+#else
     Harness h;
     const fs::path work = h.dir.path() / "work";
     fs::create_directory(work);
@@ -72,6 +79,7 @@ TEST(Faults, AReadOnlyFolderAtStartUpIsPassedOverThenReported)
         },
         /*unprivileged=*/true);
     EXPECT_EQ(verdict, "");
+#endif
 }
 
 TEST(Faults, AJournalMadeReadOnlyWhileRunningKeepsItsRecords)
@@ -81,33 +89,40 @@ TEST(Faults, AJournalMadeReadOnlyWhileRunningKeepsItsRecords)
     fs::create_directory(work);
     fs::permissions(h.dir.path(), fs::perms::owner_all | fs::perms::others_exec | fs::perms::others_read);
     fs::permissions(work, fs::perms::all);
-    std::string verdict = inChild(
-        [&]() -> std::string {
-            ScriptedBoxes boxes;
-            FixedClock clock;
-            auto w = makeWindowModel(work, boxes, clock);
-            startUp(*w);
-            w->form.click(*w->digitButtons[5]);
-            w->form.click(*w->operatorButtons[0]);
-            const std::string before = TempDir::readFile(work / "forste.dad");
-            CHECK_IN_CHILD(before.size() == 40);
-            fs::permissions(work / "forste.dad", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-            w->form.click(*w->digitButtons[3]);
-            w->form.click(*w->equalsButton);
-            CHECK_IN_CHILD(boxes.shown.size() == 1 && boxes.shown[0].title == "Feil!");
-            CHECK_IN_CHILD(TempDir::readFile(work / "forste.dad") == before);
-            CHECK_IN_CHILD(w->postingCounter->text == "2");
-            // Reading still works from a read-only journal.
-            w->form.click(w->form.get("Command10"));
-            CHECK_IN_CHILD(w->tape->lines.count() == 2 && boxes.shown.size() == 1);
-            return "";
-        },
-        /*unprivileged=*/true);
+    const auto check = [&]() -> std::string {
+        ScriptedBoxes boxes;
+        FixedClock clock;
+        auto w = makeWindowModel(work, boxes, clock);
+        startUp(*w);
+        w->form.click(*w->digitButtons[5]);
+        w->form.click(*w->operatorButtons[0]);
+        const std::string before = TempDir::readFile(work / "forste.dad");
+        CHECK_IN_CHILD(before.size() == 40);
+        fs::permissions(work / "forste.dad", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        w->form.click(*w->digitButtons[3]);
+        w->form.click(*w->equalsButton);
+        CHECK_IN_CHILD(boxes.shown.size() == 1 && boxes.shown[0].title == "Feil!");
+        CHECK_IN_CHILD(TempDir::readFile(work / "forste.dad") == before);
+        CHECK_IN_CHILD(w->postingCounter->text == "2");
+        // Reading still works from a read-only journal.
+        w->form.click(w->form.get("Command10"));
+        CHECK_IN_CHILD(w->tape->lines.count() == 2 && boxes.shown.size() == 1);
+        return "";
+    };
+#ifdef _WIN32
+    // No root there to drop: the tests run as an ordinary user.
+    const std::string verdict = check();
+#else
+    const std::string verdict = inChild(check, /*unprivileged=*/true);
+#endif
     EXPECT_EQ(verdict, "");
 }
 
 TEST(Faults, AFullDiskTearsNoRecord)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a file-size limit (setrlimit) and fork are POSIX's (WindowsFiles.AFullDisk... holds the point there)";
+#else
     // A real file system that fills up, as far as a process can have one:
     // the file may not grow past 50 bytes.
     Harness h;
@@ -125,6 +140,7 @@ TEST(Faults, AFullDiskTearsNoRecord)
         return "";
     });
     EXPECT_EQ(verdict, "");
+#endif
 }
 
 TEST(Faults, ADeletedJournalIsMadeAgainAndThePostingKept)
@@ -472,6 +488,9 @@ INSTANTIATE_TEST_SUITE_P(Seed, RandomRuns, ::testing::Values(1u, 2u, 3u));
 
 TEST(CrashSafety, AKilledProgramLeavesEveryCompletedPostingWhole)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "needs a forked child to kill";
+#else
     for (unsigned seed = 1; seed <= 8; ++seed) {
         TempDir dir;
         int pipeFd[2];
@@ -519,4 +538,5 @@ TEST(CrashSafety, AKilledProgramLeavesEveryCompletedPostingWhole)
         for (size_t r = 0; r < journal.size(); r += 20)
             EXPECT_TRUE(isJournalRecord(journal.substr(r, 20))) << "seed " << seed << " record " << r / 20 + 1;
     }
+#endif
 }

@@ -192,7 +192,9 @@ TEST(TapeMenu, PaperThatFailsIsOneWarningAndACancelIsNone)
         {"Lagre strimmelen som …", TapeOutcome::NotOpened, file, {0, "/hjem/delt/strimmel.pdf"}, "Lagre strimmelen",
          save + "/hjem/delt/strimmel.pdf er en lenke som tilhører en annen bruker, og brukes ikke." + none},
         {"Lagre strimmelen som …", TapeOutcome::NotWritten, file, {ENOSPC}, "Lagre strimmelen", save + "Disken er full." + none},
+#ifdef EDQUOT // a quota is POSIX's
         {"Lagre strimmelen som …", TapeOutcome::NotWritten, file, {EDQUOT}, "Lagre strimmelen", save + "Disken er full." + none},
+#endif
         {"Lagre strimmelen som …", TapeOutcome::NotWritten, file, {EFBIG}, "Lagre strimmelen",
          save + "Filen ble større enn grensen systemet setter for filstørrelse." + none},
         {"Lagre strimmelen som …", TapeOutcome::NotWritten, file, {EIO}, "Lagre strimmelen", save + "Disken meldte en feil." + none},

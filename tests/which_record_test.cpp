@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 using namespace valkalk;
 using namespace valkalk::test;
 
@@ -30,6 +33,14 @@ class TwoFiles : public testing::TestWithParam<TwoFilesRow> {};
 TEST_P(TwoFiles, WhatIsSavedIsWhatTheNextStartReads)
 {
     const TwoFilesRow& row = GetParam();
+#ifdef _WIN32
+    for (const auto& [a, ignored] : row.files)
+        for (const auto& [b, alsoIgnored] : row.files)
+            if (a != b && std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+                    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+                }))
+                GTEST_SKIP() << "a Windows folder cannot hold two names that differ only in case";
+#endif
     Harness h;
     for (const auto& [name, bytes] : row.files) h.dir.write(name, bytes);
     h.start();

@@ -6,6 +6,8 @@
 // (file_io.h).
 #pragma once
 
+#include "platform/native_handle.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,7 +34,7 @@ class DescriptorSink final : public ByteSink {
 public:
     // The caller's descriptor, opened for reading and writing and without
     // O_APPEND; it stays the caller's to close.
-    explicit DescriptorSink(int fd) : fd_(fd) {}
+    explicit DescriptorSink(NativeHandle fd) : fd_(fd) {}
 
     bool write(std::string_view bytes) override;
     bool readBack(std::uint64_t offset, char* into, std::size_t size) override;
@@ -41,7 +43,7 @@ public:
     int error() const { return error_; }
 
 private:
-    int fd_ = -1;
+    NativeHandle fd_ = noHandle;
     int error_ = 0;
     std::uint64_t offset_ = 0;
 };

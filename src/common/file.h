@@ -9,6 +9,7 @@
 #pragma once
 
 #include "common/folder.h"
+#include "platform/native_handle.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -69,8 +70,9 @@ public:
     static File openOrCreate(const Folder& folder, std::string_view name);
     // A new file named name in the open folder, for reading and writing,
     // made by this call: never one that was there (or a link) already.
-    // Mode 0644 less the umask; path is how it is told.
-    static File createIn(int folder, const std::string& name, const std::filesystem::path& path);
+    // Mode 0644 less the umask; path is how it is told (and, on Windows,
+    // where it is made: the folder is held open until then).
+    static File createIn(NativeHandle folder, const std::string& name, const std::filesystem::path& path);
 
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
@@ -118,7 +120,7 @@ private:
     File() = default;
     void openPath(Access access, bool create, const std::filesystem::path& shownFrom);
     void fail(int err);
-    int fd_ = -1;
+    NativeHandle fd_ = noHandle;
     Status status_ = Status::Failed;
     long long knownSize_ = -1; // length seen at open, until the file changes
     long long links_ = 1;

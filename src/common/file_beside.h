@@ -52,7 +52,7 @@ public:
     bool make();
     // The new file's descriptor, open for reading and writing: the only way
     // to its bytes. The writer leaves it open; commit() closes it.
-    int fd() const { return fd_; }
+    NativeHandle fd() const { return fd_; }
     // Appends bytes to the new file through fd(); false on a failure (a
     // short write is one too), with error() telling why.
     bool write(const char* data, std::size_t n);
@@ -73,9 +73,9 @@ public:
 private:
     bool failWith(int err);
     std::filesystem::path chosen_, target_, temp_;
-    int folder_ = -1; // the target's folder, held from make() to commit()
+    NativeHandle folder_ = noHandle; // the target's folder, held from make() to commit()
     std::string targetName_, tempName_;
-    int fd_ = -1;
+    NativeHandle fd_ = noHandle;
     int error_ = 0;
     std::string refused_;
     bool committed_ = false, replaced_ = false, writeFailed_ = false;
@@ -85,7 +85,7 @@ private:
 // folder: regular files named as temporaryName names them, owned by this
 // user and untouched for longer than olderThan. Anything else stays.
 // Returns how many went.
-int removeLeftovers(int folder, std::string_view target, std::chrono::seconds olderThan = leftoverAge);
+int removeLeftovers(NativeHandle folder, std::string_view target, std::chrono::seconds olderThan = leftoverAge);
 // The same beside a path (its folder reached as any other, see file_resolve.h).
 int removeLeftovers(const std::filesystem::path& target, std::chrono::seconds olderThan = leftoverAge);
 

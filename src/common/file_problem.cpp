@@ -52,6 +52,7 @@ File::Status file_calls::statusOf(int err)
     case EROFS: return File::Status::Denied;
     case EISDIR: return File::Status::IsFolder;
     case ENXIO: return File::Status::NotRegular; // a socket, or a FIFO with no reader
+    case EBUSY: return File::Status::Busy;       // another program has it open or locked
     case ENOSPC:
     case EFBIG: // the file may grow no further: for the user, no room
 #ifdef EDQUOT

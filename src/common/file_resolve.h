@@ -18,6 +18,7 @@
 #pragma once
 
 #include "common/file.h"
+#include "common/utf8_path.h"
 
 #include <filesystem>
 #include <string>
@@ -43,17 +44,17 @@ public:
     bool ok() const { return status_ == File::Status::Ok; }
     int error() const { return error_; } // the errno behind a failure; 0 for a refused link
 
-    int folder() const { return folder_; }            // O_PATH descriptor, for the *at calls
+    NativeHandle folder() const { return folder_; }   // the folder, held open (O_PATH: for the *at calls)
     const std::string& name() const { return name_; } // the last name, in folder()
     // The folder's path and the name, the links taken: for messages and
     // for comparing two names.
-    std::filesystem::path path() const { return at_ / name_; }
+    std::filesystem::path path() const { return at_ / fromUtf8(name_); }
     bool followedLink() const { return followed_; }
     const std::string& refusedLink() const { return refused_; }
 
 private:
     ResolvedName() = default;
-    int folder_ = -1;
+    NativeHandle folder_ = noHandle;
     std::string name_;
     std::filesystem::path at_;
     bool followed_ = false;
@@ -62,10 +63,15 @@ private:
     std::string refused_;
 };
 
+#ifndef _WIN32
 // Whether a link of this owner may be followed: the user's own, or root's
 // (the system's own links, /lib and the like).
 bool mayFollowLinkOf(unsigned uid);
+#endif
 
+// A refused link as the user is told it: a bare name where it lies in
+// from (the working folder), else its path.
+std::string shownLink(const std::filesystem::path& link, const std::filesystem::path& from);
 // How a refused link is told, and the last one refused on this thread,
 // for fileProblem(ForeignLink).
 std::string linkProblem(const std::string& link);

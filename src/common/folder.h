@@ -18,6 +18,12 @@ namespace valkalk {
 // A name that stays inside its folder: not empty, no path separator, no
 // drive, not "." or "..", no control characters.
 bool isPlainFileName(std::string_view name);
+#ifdef _WIN32
+// And on Windows none it keeps for a device (CON, NUL, COM1 ... with any
+// extension), none with < > " | ? * and none ending in a dot or a blank:
+// what is wrong with such a name, in the user's words; empty for any other.
+std::string windowsNameProblem(std::string_view name);
+#endif
 
 // The existing entry of folder whose name equals name when letter case is
 // ignored: an exact match, else the first such entry in byte order, so the

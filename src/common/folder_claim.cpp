@@ -1,17 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The claim's part that is alike on every system; its locks and the
+// user's place are the platform's (platform/*/folder_claim.cpp).
 #include "common/folder_claim.h"
 
-#include "common/utf8_path.h"
-
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <system_error>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace valkalk {
 
@@ -21,9 +14,8 @@ namespace {
 
 // A short name for a folder that needs no escaping anywhere: a socket's
 // name cannot hold every character a path can.
-std::string folderKey(const fs::path& real)
+std::string folderKey(const std::string& bytes)
 {
-    const std::string bytes = toUtf8(real);
     std::uint64_t h = 14695981039346656037ull; // FNV-1a
     for (unsigned char c : bytes) {
         h ^= c;
@@ -34,34 +26,7 @@ std::string folderKey(const fs::path& real)
     return text;
 }
 
-// The user's own folder and no one else's: owned by uid, no access for
-// group or others, not a link. Ours with a wider mode is narrowed when fix
-// is set.
-bool isOwnPrivateFolder(const fs::path& p, uid_t uid, bool fix)
-{
-    const int fd = ::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st {};
-    bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == uid;
-    if (own && (st.st_mode & 0777) != 0700) own = fix && ::fchmod(fd, 0700) == 0;
-    ::close(fd);
-    return own;
-}
-
 } // namespace
-
-FolderClaim::Place FolderClaim::userPlace() { return userPlace(::geteuid(), "/run/user", "/tmp"); }
-
-FolderClaim::Place FolderClaim::userPlace(uid_t uid, const fs::path& runRoot, const fs::path& tmpRoot)
-{
-    // The session's runtime folder, but only as the system made it.
-    if (fs::path runtime = runRoot / std::to_string(uid); isOwnPrivateFolder(runtime, uid, false)) return {runtime, true};
-    // A name in the shared temporary folder that someone else made first is
-    // theirs, whatever its mode.
-    const fs::path place = tmpRoot / ("valkalk-" + std::to_string(uid));
-    ::mkdir(place.c_str(), 0700);
-    return {place, isOwnPrivateFolder(place, uid, true)};
-}
 
 FolderClaim FolderClaim::take(const fs::path& folder)
 {
@@ -77,10 +42,9 @@ FolderClaim FolderClaim::take(const fs::path& folder)
 FolderClaim FolderClaim::take(const fs::path& folder, const std::vector<fs::path>& places)
 {
     FolderClaim claim;
-    std::error_code ec;
-    const fs::path real = fs::canonical(folder, ec);
-    if (ec) return claim;
-    claim.key_ = folderKey(real);
+    const std::string id = identity(folder);
+    if (id.empty()) return claim;
+    claim.key_ = folderKey(id);
     const std::string name = "valkalk-" + claim.key_;
     if (places.empty()) return claim;
     claim.rendezvous_ = places.front() / name;
@@ -97,37 +61,6 @@ FolderClaim FolderClaim::take(const fs::path& folder, const std::vector<fs::path
     if (claim.locks_.empty()) return claim;
     claim.status_ = Status::Taken;
     return claim;
-}
-
-// Locks file, or tells why not: status_ becomes HeldElsewhere when another
-// program holds it.
-bool FolderClaim::lock(const fs::path& file)
-{
-    // The lock goes with the last descriptor, which the kernel closes when
-    // we die. The holder removes the file as it lets go; a start that got
-    // the lock of a file removed meanwhile tries again with the new one.
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) return false;
-        int r;
-        do r = ::flock(fd, LOCK_EX | LOCK_NB);
-        while (r != 0 && errno == EINTR);
-        if (r != 0) {
-            const int err = errno;
-            ::close(fd);
-            if (err == EWOULDBLOCK) status_ = Status::HeldElsewhere;
-            return false;
-        }
-        struct stat held {
-        }, named {};
-        if (::fstat(fd, &held) == 0 && ::lstat(file.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino) {
-            locks_.push_back({fd, file});
-            return true;
-        }
-        ::close(fd);
-    }
-    return false;
 }
 
 FolderClaim::FolderClaim(FolderClaim&& o) noexcept
@@ -155,12 +88,7 @@ FolderClaim::~FolderClaim() { release(); }
 
 void FolderClaim::release()
 {
-    for (const Lock& l : locks_) {
-        // Removed while still held, so no later start can lock it unseen.
-        ::unlink(l.file.c_str());
-        ::close(l.fd);
-    }
-    locks_.clear();
+    unlockAll();
     if (status_ == Status::Taken) status_ = Status::Unavailable;
 }
 

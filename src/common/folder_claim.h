@@ -13,11 +13,11 @@
 // (file_io.h).
 #pragma once
 
+#include "platform/native_handle.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
-
-#include <sys/types.h>
 
 namespace valkalk {
 
@@ -46,8 +46,12 @@ public:
         std::filesystem::path path;
         bool own = false;
     };
+    // On Windows: valkalk in the user's local application data, which
+    // only the user (and the system) may reach.
     static Place userPlace();
-    static Place userPlace(uid_t uid, const std::filesystem::path& runRoot, const std::filesystem::path& tmpRoot);
+#ifndef _WIN32
+    static Place userPlace(unsigned uid, const std::filesystem::path& runRoot, const std::filesystem::path& tmpRoot);
+#endif
 
     FolderClaim(FolderClaim&& other) noexcept;
     FolderClaim& operator=(FolderClaim&& other) noexcept;
@@ -67,10 +71,15 @@ public:
 private:
     FolderClaim() = default;
     struct Lock {
-        int fd = -1; // the lock file's descriptor
+        NativeHandle fd = noHandle; // the lock file, open
         std::filesystem::path file;
     };
+    // The platform's: what is the same for every path to the folder (its
+    // real path; on Windows its volume and file index), empty when it
+    // cannot be found; a lock taken on file; every lock let go.
+    static std::string identity(const std::filesystem::path& folder);
     bool lock(const std::filesystem::path& file);
+    void unlockAll();
     Status status_ = Status::Unavailable;
     std::string key_;
     std::filesystem::path rendezvous_;

@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/folder_listing.h"
 
-#include <cstring>
-#include <ctime>
-#include <dirent.h>
-#include <sys/stat.h>
-
 namespace valkalk {
 
 namespace {
@@ -32,14 +27,6 @@ bool sameIgnoringCase(std::string_view a, std::string_view b)
 
 } // namespace
 
-std::optional<FolderListing::Stamp> FolderListing::stampOf(const std::filesystem::path& folder)
-{
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) return std::nullopt;
-    auto ns = [](const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
-    return Stamp {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino), ns(st.st_mtim), ns(st.st_ctim)};
-}
-
 bool FolderListing::current(const std::filesystem::path& folder) const { return stamp_ && stampOf(folder) == stamp_; }
 
 void FolderListing::insert(std::uint32_t entry)
@@ -57,18 +44,9 @@ void FolderListing::list(const std::filesystem::path& folder)
     starts_.clear();
     // The stamp before the pass: a change made during it shows at the next look.
     const std::optional<Stamp> stamp = stampOf(folder);
-    DIR* dir = stamp ? ::opendir(folder.c_str()) : nullptr;
-    if (!dir) return;
-    while (const dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
-        starts_.push_back(static_cast<std::uint32_t>(names_.size()));
-        names_.append(e->d_name).push_back('\0');
-    }
-    ::closedir(dir);
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const std::int64_t margin = 2'000'000'000, nowNs = static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-    racy_ = nowNs - stamp->modified < margin || nowNs - stamp->changed < margin;
+    if (!stamp || !readNames(folder)) return;
+    const std::int64_t margin = 2'000'000'000, now = nowNs();
+    racy_ = now - stamp->modified < margin || now - stamp->changed < margin;
     size_t capacity = 64;
     while (capacity < starts_.size() * 2 + 64) capacity *= 2;
     slots_.assign(capacity, 0);

@@ -28,6 +28,12 @@ public:
     // nothing when there is none (or the folder cannot be listed).
     std::optional<std::string> find(const std::filesystem::path& folder, std::string_view name);
 
+    // The entry of folder that name leads to as written, in the case it is
+    // stored in; nothing when the name as written leads nowhere. One look,
+    // no listing: where the file system ignores case (Windows), a name
+    // asked in another case is found here.
+    static std::optional<std::string> entryAsWritten(const std::filesystem::path& folder, std::string_view name);
+
     // Whether the listing still tells what the folder holds; taken before
     // the program changes the folder itself.
     bool current(const std::filesystem::path& folder) const;
@@ -41,7 +47,12 @@ private:
         std::int64_t modified = 0, changed = 0; // in nanoseconds
         bool operator==(const Stamp&) const = default;
     };
+    // The platform's: the folder's stamp, its names (each appended to
+    // names_ and ended by a NUL, "." and ".." left out), and the time of
+    // the clock the stamps keep, in nanoseconds.
     static std::optional<Stamp> stampOf(const std::filesystem::path& folder);
+    bool readNames(const std::filesystem::path& folder);
+    static std::int64_t nowNs();
     void list(const std::filesystem::path& folder);
     void insert(std::uint32_t entry);
 

@@ -235,8 +235,11 @@ std::string badJournalName(const Folder& folder, const std::string& name)
 {
     const bool blank = name.find_first_not_of(" \t") == std::string::npos;
     std::string why = "Skriv bare et filnavn, uten mappe eller stasjon.";
-    if (blank)
-        why = "Skriv navnet på en journalfil.";
+    if (blank) why = "Skriv navnet på en journalfil.";
+#ifdef _WIN32
+    else if (const std::string problem = windowsNameProblem(name); !problem.empty())
+        why = problem;
+#endif
     else if (const auto role = ownFileRole(name))
         why = "Det er " + *role + ". Skriv navnet på en journalfil.";
     else if (const auto id = isPlainFileName(name) ? fileIdOf(folder, name) : std::nullopt)

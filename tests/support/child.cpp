@@ -1,6 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/child.h"
 
+#ifdef _WIN32
+
+namespace valkalk::test {
+
+// Windows has no fork: a test that needs a child skips there
+// (SKIP_WITHOUT_FORK) before it would get here.
+std::string inChild(const std::function<std::string()>&, bool, int) { return "no fork on Windows"; }
+
+std::vector<std::string> inChildrenAtOnce(const std::vector<ReadyCheck>& checks, int)
+{
+    return std::vector<std::string>(checks.size(), "no fork on Windows");
+}
+
+} // namespace valkalk::test
+
+#else
+
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -82,3 +99,5 @@ std::vector<std::string> inChildrenAtOnce(const std::vector<ReadyCheck>& checks,
 }
 
 } // namespace valkalk::test
+
+#endif

@@ -27,3 +27,11 @@ std::vector<std::string> inChildrenAtOnce(const std::vector<ReadyCheck>& checks,
 
 #define CHECK_IN_CHILD(cond)                                                                                                     \
     if (!(cond)) return std::string(#cond " failed at line ") + std::to_string(__LINE__)
+
+// A check that needs a forked child of its own is POSIX's: on Windows its
+// test skips, and says so.
+#ifdef _WIN32
+#define SKIP_WITHOUT_FORK() GTEST_SKIP() << "needs a forked child, which Windows has not"
+#else
+#define SKIP_WITHOUT_FORK() static_cast<void>(0)
+#endif

@@ -2,6 +2,7 @@
 #include "support/fakes.h"
 
 #include "common/codepage.h"
+#include "common/utf8_path.h"
 #include "journal/journal.h"
 
 #include <algorithm>
@@ -10,10 +11,12 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 #include <utility>
 
 namespace valkalk::test {
@@ -62,9 +65,20 @@ BoxAnswer ScriptedBoxes::present(const std::string& text, const std::string& tit
 
 TempDir::TempDir()
 {
+#ifdef _WIN32
+    // A new folder of a random name: made by this call, as mkdtemp makes one.
+    std::mt19937_64 pick {std::random_device {}()};
+    for (int tries = 0; path_.empty(); ++tries) {
+        if (tries == 100) std::abort();
+        const std::filesystem::path p = std::filesystem::temp_directory_path() / ("valkalk-test-" + std::to_string(pick()));
+        std::error_code ec;
+        if (std::filesystem::create_directory(p, ec)) path_ = p;
+    }
+#else
     std::string tmpl = (std::filesystem::temp_directory_path() / "valkalk-test-XXXXXX").string();
     if (!::mkdtemp(tmpl.data())) std::abort();
     path_ = tmpl;
+#endif
 }
 
 TempDir::~TempDir()
@@ -77,9 +91,9 @@ TempDir::~TempDir()
     std::filesystem::remove_all(path_, ec);
 }
 
-void TempDir::write(const std::string& name, const std::string& bytes) const { writeFile(path_ / name, bytes); }
+void TempDir::write(const std::string& name, const std::string& bytes) const { writeFile(path_ / fromUtf8(name), bytes); }
 
-std::string TempDir::read(const std::string& name) const { return readFile(path_ / name); }
+std::string TempDir::read(const std::string& name) const { return readFile(path_ / fromUtf8(name)); }
 
 std::string TempDir::readFile(const std::filesystem::path& p)
 {
@@ -93,7 +107,7 @@ void TempDir::writeFile(const std::filesystem::path& p, const std::string& bytes
     out << bytes;
 }
 
-bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / name); }
+bool TempDir::exists(const std::string& name) const { return std::filesystem::exists(path_ / fromUtf8(name)); }
 
 const char* oddFileName(OddFile kind)
 {
@@ -108,7 +122,14 @@ const char* oddFileName(OddFile kind)
 
 void TempDir::makeOdd(const std::string& name, OddFile kind) const
 {
-    const std::filesystem::path at = path_ / name;
+    const std::filesystem::path at = path_ / fromUtf8(name);
+#ifdef _WIN32
+    // FIFOs, sockets and links to devices are POSIX's: a test that makes
+    // one skips on Windows before it gets here.
+    (void)at;
+    (void)kind;
+    std::abort();
+#else
     switch (kind) {
     case OddFile::Fifo:
         if (::mkfifo(at.c_str(), 0644) != 0) std::abort();
@@ -127,12 +148,13 @@ void TempDir::makeOdd(const std::string& name, OddFile kind) const
     case OddFile::DevNull: std::filesystem::create_symlink("/dev/null", at); break;
     case OddFile::DevZero: std::filesystem::create_symlink("/dev/zero", at); break;
     }
+#endif
 }
 
 std::vector<std::string> TempDir::names() const
 {
     std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(path_)) out.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(path_)) out.push_back(toUtf8(e.path().filename()));
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -141,7 +163,7 @@ std::map<std::string, std::string> TempDir::files() const
 {
     std::map<std::string, std::string> out;
     for (const auto& e : std::filesystem::directory_iterator(path_))
-        if (e.is_regular_file()) out[e.path().filename().string()] = readFile(e.path());
+        if (e.is_regular_file()) out[toUtf8(e.path().filename())] = readFile(e.path());
     return out;
 }
 

@@ -66,6 +66,10 @@ VALKALK_SOURCE_DIR=$(windows_path "$source_dir")
 VALKALK_BUILD_DIR=$(windows_path "$build")
 export VALKALK_SOURCE_DIR VALKALK_BUILD_DIR
 export GTEST_COLOR=no
+# The random runs take 6000 actions a seed on Linux; under Wine, where every
+# file call goes through the wineserver, 1000 show the Win32 layer's part
+# at a sixth of the time.
+export VALKALK_RANDOM_ACTIONS="${VALKALK_RANDOM_ACTIONS:-1000}"
 
 passed=0
 failed=0
