@@ -13,6 +13,7 @@ add_compile_definitions(_WIN32_WINNT=0x0A00 UNICODE _UNICODE NOMINMAX _POSIX_THR
 # compiler's, and can be copied anywhere alone.
 add_link_options(-static)
 
+list(TRANSFORM VALKALK_FILE_BACKEND REPLACE "^(.+)$" "src/platform/windows/\\1.cpp" OUTPUT_VARIABLE WINDOWS_BACKEND)
 # One static library holds the whole core, so the installer's core and the
 # tests link the same objects once (a DLL's auto-exported copy beside a
 # static one would collide).
@@ -21,16 +22,8 @@ add_library(valkalk_core STATIC
   ${VALKALK_PORTABLE_CORE}
   ${VALKALK_FILE_LAYER}
   ${VALKALK_FILE_CORE}
+  ${WINDOWS_BACKEND}
   src/platform/windows/win_calls.cpp
-  src/platform/windows/file.cpp
-  src/platform/windows/file_lock.cpp
-  src/platform/windows/file_replace.cpp
-  src/platform/windows/file_beside.cpp
-  src/platform/windows/file_resolve.cpp
-  src/platform/windows/byte_sink.cpp
-  src/platform/windows/folder_listing.cpp
-  src/platform/windows/folder_claim.cpp
-  src/platform/windows/process.cpp
 )
 target_include_directories(valkalk_core PUBLIC src)
 # zlib deflates the workbook (libz-mingw-w64-dev, static); the owner of a

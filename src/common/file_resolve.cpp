@@ -5,6 +5,8 @@
 
 #include "common/utf8_path.h"
 
+#include <utility>
+
 namespace valkalk {
 
 namespace fs = std::filesystem;
@@ -33,5 +35,27 @@ std::string& refusedOnThisThread()
 
 void noteRefusedLink(const std::string& link) { refusedOnThisThread() = link; }
 const std::string& lastRefusedLink() { return refusedOnThisThread(); }
+
+ResolvedName::ResolvedName(ResolvedName&& o) noexcept
+    : folder_(std::exchange(o.folder_, noHandle)), name_(std::move(o.name_)), at_(std::move(o.at_)), followed_(o.followed_),
+      status_(o.status_), error_(o.error_), refused_(std::move(o.refused_))
+{}
+
+ResolvedName& ResolvedName::operator=(ResolvedName&& o) noexcept
+{
+    if (this != &o) {
+        closeNative(folder_);
+        folder_ = std::exchange(o.folder_, noHandle);
+        name_ = std::move(o.name_);
+        at_ = std::move(o.at_);
+        followed_ = o.followed_;
+        status_ = o.status_;
+        error_ = o.error_;
+        refused_ = std::move(o.refused_);
+    }
+    return *this;
+}
+
+ResolvedName::~ResolvedName() { closeNative(folder_); }
 
 } // namespace valkalk

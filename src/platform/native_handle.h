@@ -12,4 +12,7 @@ namespace valkalk {
 using NativeHandle = std::intptr_t;
 inline constexpr NativeHandle noHandle = -1;
 
+// Closes an open handle and marks it closed; noHandle stays as it is.
+void closeNative(NativeHandle& h);
+
 } // namespace valkalk

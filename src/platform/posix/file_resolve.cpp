@@ -22,12 +22,6 @@ namespace {
 // As the kernel allows along one name.
 constexpr int maxLinks = 40;
 
-void closeFd(NativeHandle& fd)
-{
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-}
-
 // The parts of a path as the walk takes them: no empty ones (a doubled or
 // trailing separator), the root as its own first part.
 void pushParts(std::deque<std::string>& todo, const fs::path& p)
@@ -48,7 +42,7 @@ ResolvedName ResolvedName::of(const fs::path& path, const fs::path& shownFrom)
 {
     ResolvedName r;
     auto fail = [&r](int err) {
-        closeFd(r.folder_);
+        closeNative(r.folder_);
         r.error_ = err;
         r.status_ = file_calls::statusOf(err);
         if (r.status_ == File::Status::Ok) r.status_ = File::Status::Failed;
@@ -78,27 +72,27 @@ ResolvedName ResolvedName::of(const fs::path& path, const fs::path& shownFrom)
         struct stat st {};
         if (::fstat(fd, &st) != 0) {
             const int err = errno;
-            closeFd(fd);
+            closeNative(fd);
             return fail(err);
         }
         if (S_ISLNK(st.st_mode)) {
             if (!mayFollowLinkOf(st.st_uid)) {
-                closeFd(fd);
-                closeFd(r.folder_);
+                closeNative(fd);
+                closeNative(r.folder_);
                 r.refused_ = shownLink(r.at_ / part, shownFrom);
                 noteRefusedLink(r.refused_);
                 r.status_ = File::Status::ForeignLink;
                 return r;
             }
             if (++links > maxLinks) {
-                closeFd(fd);
+                closeNative(fd);
                 return fail(ELOOP);
             }
             // The link read is the link whose owner was looked at.
             std::string to(static_cast<size_t>(st.st_size > 0 ? st.st_size : 255) + 1, '\0');
             const ssize_t n = ::readlinkat(fd, "", to.data(), to.size());
             const int err = errno;
-            closeFd(fd);
+            closeNative(fd);
             if (n < 0) return fail(err);
             if (static_cast<size_t>(n) >= to.size() || n == 0) return fail(ELOOP); // changed under us, or empty
             to.resize(static_cast<size_t>(n));
@@ -107,7 +101,7 @@ ResolvedName ResolvedName::of(const fs::path& path, const fs::path& shownFrom)
             if (target.is_absolute()) {
                 const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
                 if (root < 0) return fail(errno);
-                closeFd(r.folder_);
+                closeNative(r.folder_);
                 r.folder_ = root;
                 r.at_ = "/";
             }
@@ -116,16 +110,16 @@ ResolvedName ResolvedName::of(const fs::path& path, const fs::path& shownFrom)
             continue;
         }
         if (last) {
-            closeFd(fd);
+            closeNative(fd);
             r.name_ = part;
             r.status_ = File::Status::Ok;
             return r;
         }
         if (!S_ISDIR(st.st_mode)) {
-            closeFd(fd);
+            closeNative(fd);
             return fail(ENOTDIR);
         }
-        closeFd(r.folder_);
+        closeNative(r.folder_);
         r.folder_ = fd;
         r.at_ /= part;
     }
@@ -135,26 +129,10 @@ ResolvedName ResolvedName::of(const fs::path& path, const fs::path& shownFrom)
     return r;
 }
 
-ResolvedName::ResolvedName(ResolvedName&& o) noexcept
-    : folder_(std::exchange(o.folder_, -1)), name_(std::move(o.name_)), at_(std::move(o.at_)), followed_(o.followed_),
-      status_(o.status_), error_(o.error_), refused_(std::move(o.refused_))
-{}
-
-ResolvedName& ResolvedName::operator=(ResolvedName&& o) noexcept
+void closeNative(NativeHandle& h)
 {
-    if (this != &o) {
-        closeFd(folder_);
-        folder_ = std::exchange(o.folder_, -1);
-        name_ = std::move(o.name_);
-        at_ = std::move(o.at_);
-        followed_ = o.followed_;
-        status_ = o.status_;
-        error_ = o.error_;
-        refused_ = std::move(o.refused_);
-    }
-    return *this;
+    if (h >= 0) ::close(static_cast<int>(h));
+    h = noHandle;
 }
-
-ResolvedName::~ResolvedName() { closeFd(folder_); }
 
 } // namespace valkalk

@@ -24,12 +24,6 @@ namespace {
 // As the system allows along one name.
 constexpr int maxLinks = 31;
 
-void closeHandle(NativeHandle& h)
-{
-    if (h >= 0) ::CloseHandle(handleOf(h));
-    h = noHandle;
-}
-
 HANDLE openForLook(const fs::path& p, bool follow)
 {
     const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (follow ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
@@ -43,7 +37,7 @@ ResolvedName ResolvedName::of(const fs::path& path, const fs::path& shownFrom)
 {
     ResolvedName r;
     auto fail = [&r](int err) {
-        closeHandle(r.folder_);
+        closeNative(r.folder_);
         r.error_ = err;
         r.status_ = file_calls::statusOf(err);
         if (r.status_ == File::Status::Ok) r.status_ = File::Status::Failed;
@@ -127,26 +121,10 @@ ResolvedName ResolvedName::of(const fs::path& path, const fs::path& shownFrom)
     return r;
 }
 
-ResolvedName::ResolvedName(ResolvedName&& o) noexcept
-    : folder_(std::exchange(o.folder_, noHandle)), name_(std::move(o.name_)), at_(std::move(o.at_)), followed_(o.followed_),
-      status_(o.status_), error_(o.error_), refused_(std::move(o.refused_))
-{}
-
-ResolvedName& ResolvedName::operator=(ResolvedName&& o) noexcept
+void closeNative(NativeHandle& h)
 {
-    if (this != &o) {
-        closeHandle(folder_);
-        folder_ = std::exchange(o.folder_, noHandle);
-        name_ = std::move(o.name_);
-        at_ = std::move(o.at_);
-        followed_ = o.followed_;
-        status_ = o.status_;
-        error_ = o.error_;
-        refused_ = std::move(o.refused_);
-    }
-    return *this;
+    if (h >= 0) ::CloseHandle(handleOf(h));
+    h = noHandle;
 }
-
-ResolvedName::~ResolvedName() { closeHandle(folder_); }
 
 } // namespace valkalk
